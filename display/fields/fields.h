@@ -1,0 +1,5 @@
+#pragma once
+// Data-field layouts, catalogue and menu.
+
+void fields_load();
+void fields_install_defaults();

@@ -1,0 +1,5 @@
+#include "gps/gps.h"
+
+// The GPS input arrives with its own issue; the desktop host never runs its
+// serial task, so every navigation value stays invalid.
+void gps_second_tick() {}

@@ -1,0 +1,83 @@
+#include "graphics/frame.h"
+
+#include <cstring>
+
+FrameLayer layer_overlay;
+FrameLayer layer_base;
+FrameLayer layer_scratch;
+
+void gfx_clear(Color* layer) { std::memset(layer, 0, sizeof(FrameLayer)); }
+
+void gfx_fill_rect(Color* layer, int x, int y, int width, int height, Color color) {
+  if (width <= 0 || height <= 0) return;
+  for (int j = 0; j < height; ++j) {
+    Color* row = layer + (y + j) * SCREEN_W + x;
+    for (int i = 0; i < width; ++i) row[i] = color;
+  }
+}
+
+void gfx_copy(Color* dest, const Color* src, int stride, int /*height*/, int x, int y, int width,
+              int height_src) {
+  if (width <= 0) return;
+  for (int j = 0; j < height_src; ++j)
+    std::memcpy(dest + (y + j) * stride + x, src + j * width, sizeof(Color) * width);
+}
+
+// The mixing fraction of a source alpha byte, as the blend computes it.
+static inline float alpha_fraction(Color c) { return static_cast<float>(c >> 24) / 255.0f; }
+
+void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride, int /*height*/,
+               int x, int y, int width, int height_src) {
+  for (int j = 0; j < height_src; ++j) {
+    const Color* s = src + j * width;
+    const Color* u = underlay + (y + j) * stride + x;
+    Color* d = dest + (y + j) * stride + x;
+    for (int i = 0; i < width; ++i) {
+      // Alpha 0 and 255 give the underlay and the source exactly (t = 0 or 1),
+      // so these shortcuts are bit-identical to the mix.
+      Color a = s[i] >> 24;
+      if (a == 0)
+        d[i] = u[i];
+      else if (a == 255)
+        d[i] = s[i];
+      else
+        d[i] = color_mix(u[i], s[i], alpha_fraction(s[i]));
+    }
+  }
+}
+
+void gfx_wait() {}
+
+Color color_mix(Color under, Color over, float t) {
+  const float keep = 1.0f - t;
+  Color out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const float a = static_cast<float>((under >> shift) & 0xFF) * keep;
+    const float b = static_cast<float>((over >> shift) & 0xFF) * t;
+    const float sum = a + b;
+    // A NaN or negative t is a caller's fault; keep the channel in 0..255
+    // rather than converting an out-of-range float.
+    unsigned v = (sum >= 255.0f) ? 255u : (sum > 0.0f ? static_cast<unsigned>(sum) : 0u);
+    out |= v << shift;
+  }
+  return out;
+}
+
+Color color_scale(Color color, float k) {
+  Color out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const float v = static_cast<float>((color >> shift) & 0xFF) * k;
+    unsigned c = (v >= 255.0f) ? 255u : (v > 0.0f ? static_cast<unsigned>(v) : 0u);
+    out |= c << shift;
+  }
+  return out;
+}
+
+Color color_add(Color a, Color b) {
+  Color out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    unsigned v = ((a >> shift) & 0xFF) + ((b >> shift) & 0xFF);
+    out |= (v > 255 ? 255u : v) << shift;
+  }
+  return out;
+}

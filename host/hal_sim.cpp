@@ -1,0 +1,591 @@
+// The simulated hardware layer of the desktop build: settings in memory,
+// fixed or slowly sweeping sensors, small transponder and calibration
+// simulations, outputs that do nothing, and the serial channels carried by
+// the UDP link. Every value can be overridden from the host (sim_overrides.h).
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "host/hal.h"
+#include "host/link.h"
+#include "host/sim_overrides.h"
+#include "setup/config.h"
+
+namespace {
+
+enum class Kind : uint8_t { Float, Int, State };
+
+// One overridable operation. State entries write the simulation's own state
+// instead of pinning the result.
+struct SimEntry {
+  const char* name;
+  Kind kind;
+  bool set;
+  double value;
+};
+
+enum SimId : int {
+  S_ROLL_DEG, S_PITCH_DEG, S_HEADING_DEG, S_IAS_KT, S_TAS_KT, S_VS_FPM, S_AOA_DEG, S_G_LOAD,
+  S_SLIP, S_ACCEL_Z_G, S_ACCEL_X_G, S_ACCEL_Y_G, S_OAT_C, S_BUS_VOLTS, S_BARO_SETTING,
+  S_PRESSURE_ALT_FT, S_BARO_ALT_FT, S_DENSITY_ALT_FT,
+  S_AHRS_VALID, S_ATTITUDE_OK, S_AHRS_DEGRADED, S_AOA_VALID, S_IAS_VALID, S_TAS_VALID,
+  S_VS_VALID, S_PALT_VALID, S_DALT_VALID, S_OAT_INSTALLED, S_OAT_VALID, S_STORAGE_FAULTS,
+  S_BATTERY_STATE, S_BATTERY_PERCENT, S_EXTERNAL_POWER, S_ON_BATTERY, S_POWER_DOWN_PENDING,
+  S_XPDR_SQUAWK, S_XPDR_MODE, S_XPDR_STATUS, S_XPDR_REPLYING, S_XPDR_NIC, S_XPDR_NACP,
+  S_XPDR_VFR_CODE, S_IDENT_REQUEST, S_XPDR_GTM_PENDING,
+  S_CAL_COUNTER, S_OPERATING_MINUTES, S_WARMUP_REMAINING,
+  S_REMOTE_MAG_INSTALLED, S_MAG_X, S_MAG_Y, S_MAG_Z, S_RATE_X, S_RATE_Y, S_RATE_Z,
+  S_REMOTE_MAG_X, S_REMOTE_MAG_Y, S_REMOTE_MAG_Z, S_AUX_ROLL_DEG, S_AUX_PITCH_DEG,
+  S_AUX_ATTITUDE_SELECTED, S_MAG_VALID, S_INTERNAL_MAG, S_REMOTE_MAG_CAL_VALID,
+  S_REMOTE_MAG_CAL_A, S_REMOTE_MAG_CAL_B, S_SENSOR_TEMPERATURE, S_ALIGN_COMPLETE,
+  S_ALIGN_COMPLETE_2, S_DEBUG_VALUE,
+  S_COUNT
+};
+
+SimEntry g_sims[S_COUNT] = {
+    {"roll_deg", Kind::Float}, {"pitch_deg", Kind::Float}, {"heading_deg", Kind::State},
+    {"ias_kt", Kind::Float}, {"tas_kt", Kind::Float}, {"vs_fpm", Kind::Float},
+    {"aoa_deg", Kind::Float}, {"g_load", Kind::Float}, {"slip", Kind::Float},
+    {"accel_z_g", Kind::Float}, {"accel_x_g", Kind::Float}, {"accel_y_g", Kind::Float},
+    {"oat_c", Kind::Float}, {"bus_volts", Kind::Float}, {"baro_setting", Kind::State},
+    {"pressure_alt_ft", Kind::Float}, {"baro_alt_ft", Kind::Int}, {"density_alt_ft", Kind::Float},
+    {"ahrs_valid", Kind::Int}, {"attitude_ok", Kind::Int}, {"ahrs_degraded", Kind::Int},
+    {"aoa_valid", Kind::Int}, {"ias_valid", Kind::Int}, {"tas_valid", Kind::Int},
+    {"vs_valid", Kind::Int}, {"palt_valid", Kind::Int}, {"dalt_valid", Kind::Int},
+    {"oat_installed", Kind::Int}, {"oat_valid", Kind::Int}, {"storage_faults", Kind::Int},
+    {"battery_state", Kind::Int}, {"battery_percent", Kind::Float}, {"external_power", Kind::Int},
+    {"on_battery", Kind::Int}, {"power_down_pending", Kind::Int},
+    {"xpdr_squawk", Kind::State}, {"xpdr_mode", Kind::State}, {"xpdr_status", Kind::Int},
+    {"xpdr_replying", Kind::Int}, {"xpdr_nic", Kind::Int}, {"xpdr_nacp", Kind::Int},
+    {"xpdr_vfr_code", Kind::Int}, {"ident_request", Kind::Int}, {"xpdr_gtm_pending", Kind::Int},
+    {"cal_counter", Kind::Int}, {"operating_minutes", Kind::Int}, {"warmup_remaining", Kind::Int},
+    {"remote_mag_installed", Kind::Int}, {"mag_x", Kind::Float}, {"mag_y", Kind::Float},
+    {"mag_z", Kind::Float}, {"rate_x", Kind::Float}, {"rate_y", Kind::Float},
+    {"rate_z", Kind::Float}, {"remote_mag_x", Kind::Float}, {"remote_mag_y", Kind::Float},
+    {"remote_mag_z", Kind::Float}, {"aux_roll_deg", Kind::Float}, {"aux_pitch_deg", Kind::Float},
+    {"aux_attitude_selected", Kind::Int}, {"mag_valid", Kind::Int}, {"internal_mag", Kind::Int},
+    {"remote_mag_cal_valid", Kind::Int}, {"remote_mag_cal_a", Kind::Float},
+    {"remote_mag_cal_b", Kind::Float}, {"sensor_temperature", Kind::Int},
+    {"align_complete", Kind::Int}, {"align_complete_2", Kind::Int}, {"debug_value", Kind::Float},
+};
+
+// Settings store.
+struct Banks {
+  int32_t settings[SETTINGS_COUNT];
+  int32_t layout[LAYOUT_COUNT];
+  uint8_t layout_bytes[LAYOUT_COUNT];  // kept beside the words, read by nobody
+  int32_t calib[CALIB_COUNT];
+};
+Banks g_banks;
+
+// Simulated state.
+struct Sim {
+  uint32_t tick_clock = 0;
+  float heading = 0.0f;
+  int heading_offset = 0;
+  float airspeed = 90.0f;
+  int airspeed_direction = 1;
+  float baro_hundredths = 2992.0f;
+  float baro_hpa = 1013.0f;
+  uint8_t ident_seconds = 0;
+  uint8_t xpdr_mode = 2;
+  int xpdr_squawk = 1200;
+  char flight_id[9] = {};
+  int gyro_state = 0;
+  int gyro_counter = 0;
+  int cal_runs = 0;
+  int zero_state = 2;
+  int zero_countdown = 10;
+  int vibration_enabled = 0;
+  int accel_level = 0, accel_peak = 0, gyro_level = 0, gyro_peak = 0;
+};
+Sim g_sim;
+
+constexpr int PRESSURE_ALT_BASE = 8200;
+constexpr int INDICATED_ALT_BASE = 8200;
+constexpr float HPA_PER_INHG = 33.8639f;
+
+float pinned_f(SimId id, float simulated) {
+  return g_sims[id].set ? static_cast<float>(g_sims[id].value) : simulated;
+}
+int pinned_i(SimId id, int simulated) {
+  return g_sims[id].set ? static_cast<int>(g_sims[id].value) : simulated;
+}
+
+// Altimeter correction for a setting in hundredths of inHg (0 outside 28..31).
+int altimeter_correction(int hundredths) {
+  const float c = static_cast<float>(hundredths) / 100.0f;
+  if (c < 28.0f || c > 31.0f) return 0;
+  const float b = (c - 28.0f) * 100.0f;
+  const float poly = -0.0000003f * b * b * b + 0.0014f * b * b - 9.7612f * b + 1833.92f;
+  return static_cast<int>(-poly);
+}
+
+// The current setting in whole hundredths, as the altitude computations use it.
+int baro_hundredths_int() { return static_cast<int>(g_sim.baro_hundredths); }
+
+// Sets the altimeter setting in the selected unit and keeps the other in step
+// (used by the baro_setting override; the knob goes through hal_baro_adjust).
+void baro_write(double value) {
+  if (settings_get(BARO_UNITS) == 0) {
+    g_sim.baro_hundredths = static_cast<float>(value * 100.0);
+    g_sim.baro_hpa = g_sim.baro_hundredths / 100.0f * HPA_PER_INHG;
+  } else {
+    g_sim.baro_hpa = static_cast<float>(value);
+    g_sim.baro_hundredths = g_sim.baro_hpa / HPA_PER_INHG * 100.0f;
+  }
+}
+
+float sweep_peek() { return g_sim.airspeed + g_sim.airspeed_direction * 0.1f; }
+
+float sweep_step() {
+  g_sim.airspeed = g_sim.airspeed + static_cast<float>(g_sim.airspeed_direction) * 0.1f;
+  if (std::fabs(g_sim.airspeed) > 200.0f) g_sim.airspeed_direction = -g_sim.airspeed_direction;
+  return g_sim.airspeed;
+}
+
+int vibration_walk(int& level, int& peak, int* peak_out) {
+  level = level + (std::rand() % 20) - 10;
+  if (level < 0) level = 0;
+  if (level > 100) level = 100;
+  if (level > peak) peak = level;
+  if (peak_out) *peak_out = peak;
+  return level;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Overrides.
+
+int sim_set(const char* name, double value) {
+  for (int i = 0; i < S_COUNT; ++i) {
+    SimEntry& e = g_sims[i];
+    if (std::strcmp(e.name, name) != 0) continue;
+    if (e.kind != Kind::Float && !std::isfinite(value)) return 0;
+    if (e.kind != Kind::Float && (value < -2147483648.0 || value > 2147483647.0)) return 0;
+    switch (i) {
+      case S_HEADING_DEG: g_sim.heading = static_cast<float>(value); return 1;
+      case S_BARO_SETTING: baro_write(value); return 1;
+      case S_XPDR_SQUAWK: g_sim.xpdr_squawk = static_cast<int>(value); return 1;
+      case S_XPDR_MODE: g_sim.xpdr_mode = static_cast<uint8_t>(static_cast<int>(value)); return 1;
+      default: break;
+    }
+    e.set = true;
+    e.value = value;
+    return 1;
+  }
+  return 0;
+}
+
+void sim_reset() {
+  sim_clear_all();
+  g_sim = Sim{};
+  g_banks = Banks{};
+}
+
+void sim_clear_all() {
+  for (SimEntry& e : g_sims) e.set = false;
+}
+
+int sim_count() { return S_COUNT; }
+const char* sim_name(int i) { return (i >= 0 && i < S_COUNT) ? g_sims[i].name : nullptr; }
+int sim_is_set(int i) { return (i >= 0 && i < S_COUNT && g_sims[i].set) ? 1 : 0; }
+
+double sim_current(int i) {
+  switch (i) {
+    case S_HEADING_DEG: return hal_heading_deg();
+    case S_IAS_KT: return pinned_f(S_IAS_KT, sweep_peek());
+    case S_TAS_KT: return pinned_f(S_TAS_KT, sweep_peek() + 5.0f);
+    case S_BARO_SETTING: return hal_baro_setting();
+    case S_XPDR_SQUAWK: return hal_xpdr_squawk();
+    case S_XPDR_MODE: return hal_xpdr_mode();
+    case S_DEBUG_VALUE: return hal_debug_value(19);
+    case S_WARMUP_REMAINING: return hal_warmup_remaining();
+    default: break;
+  }
+  // The remaining operations have no side effects: ask them.
+  switch (i) {
+    case S_ROLL_DEG: return hal_roll_deg();
+    case S_PITCH_DEG: return hal_pitch_deg();
+    case S_VS_FPM: return hal_vs_fpm();
+    case S_AOA_DEG: return hal_aoa_deg();
+    case S_G_LOAD: return hal_g_load();
+    case S_SLIP: return hal_slip();
+    case S_ACCEL_Z_G: return hal_accel_z_g();
+    case S_ACCEL_X_G: return hal_accel_x_g();
+    case S_ACCEL_Y_G: return hal_accel_y_g();
+    case S_OAT_C: return hal_oat_c();
+    case S_BUS_VOLTS: return hal_bus_volts();
+    case S_PRESSURE_ALT_FT: return hal_pressure_alt_ft();
+    case S_BARO_ALT_FT: return hal_baro_alt_ft();
+    case S_DENSITY_ALT_FT: return hal_density_alt_ft();
+    case S_AHRS_VALID: return hal_ahrs_valid();
+    case S_ATTITUDE_OK: return hal_attitude_ok();
+    case S_AHRS_DEGRADED: return hal_ahrs_degraded();
+    case S_AOA_VALID: return hal_aoa_valid();
+    case S_IAS_VALID: return hal_ias_valid();
+    case S_TAS_VALID: return hal_tas_valid();
+    case S_VS_VALID: return hal_vs_valid();
+    case S_PALT_VALID: return hal_palt_valid();
+    case S_DALT_VALID: return hal_dalt_valid();
+    case S_OAT_INSTALLED: return hal_oat_installed();
+    case S_OAT_VALID: return hal_oat_valid();
+    case S_STORAGE_FAULTS: return hal_storage_faults();
+    case S_BATTERY_STATE: return hal_battery_state();
+    case S_BATTERY_PERCENT: return hal_battery_percent();
+    case S_EXTERNAL_POWER: return hal_external_power();
+    case S_ON_BATTERY: return hal_on_battery();
+    case S_POWER_DOWN_PENDING: return hal_power_down_pending();
+    case S_XPDR_STATUS: return hal_xpdr_status();
+    case S_XPDR_REPLYING: return hal_xpdr_replying();
+    case S_XPDR_NIC: return hal_xpdr_nic();
+    case S_XPDR_NACP: return hal_xpdr_nacp();
+    case S_XPDR_VFR_CODE: return hal_xpdr_vfr_code();
+    case S_IDENT_REQUEST: return hal_ident_request();
+    case S_XPDR_GTM_PENDING: return hal_xpdr_gtm_pending();
+    case S_CAL_COUNTER: return hal_cal_counter();
+    case S_OPERATING_MINUTES: return hal_operating_minutes();
+    case S_REMOTE_MAG_INSTALLED: return hal_remote_mag_installed();
+    case S_MAG_X: return hal_mag_x();
+    case S_MAG_Y: return hal_mag_y();
+    case S_MAG_Z: return hal_mag_z();
+    case S_RATE_X: return hal_rate_x();
+    case S_RATE_Y: return hal_rate_y();
+    case S_RATE_Z: return hal_rate_z();
+    case S_REMOTE_MAG_X: return hal_remote_mag_x();
+    case S_REMOTE_MAG_Y: return hal_remote_mag_y();
+    case S_REMOTE_MAG_Z: return hal_remote_mag_z();
+    case S_AUX_ROLL_DEG: return hal_aux_roll_deg();
+    case S_AUX_PITCH_DEG: return hal_aux_pitch_deg();
+    case S_AUX_ATTITUDE_SELECTED: return hal_aux_attitude_selected();
+    case S_MAG_VALID: return hal_mag_valid();
+    case S_INTERNAL_MAG: return hal_internal_mag();
+    case S_REMOTE_MAG_CAL_VALID: return hal_remote_mag_cal_valid();
+    case S_REMOTE_MAG_CAL_A: return hal_remote_mag_cal_a();
+    case S_REMOTE_MAG_CAL_B: return hal_remote_mag_cal_b();
+    case S_SENSOR_TEMPERATURE: return hal_sensor_temperature();
+    case S_ALIGN_COMPLETE: return hal_align_complete();
+    case S_ALIGN_COMPLETE_2: return hal_align_complete_2();
+    default: return 0.0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Settings store.
+
+int settings_get(int index) { return g_banks.settings[index] & 0xFF; }
+int32_t settings_get_word(int index) { return g_banks.settings[index]; }
+int settings_set(int index, int value) {
+  g_banks.settings[index] = value & 0xFF;
+  return index;
+}
+int settings_set_word(int index, int32_t value) {
+  g_banks.settings[index] = value;
+  return index;
+}
+
+int settings_load_defaults() {
+  static constexpr struct { int index; int32_t value; } DEFAULTS[] = {
+      {0, 21}, {1, 67}, {5, 5000}, {6, 1}, {7, 1}, {8, 60}, {11, 90}, {19, 50},
+      {20, 60}, {21, 100}, {22, 150}, {23, 175}, {28, 2}, {31, 5}, {33, 15}, {34, 5},
+      {36, 2}, {37, -2}, {39, 35}, {40, 1}, {43, 1}, {65, 533},
+  };
+  std::memset(g_banks.settings, 0, sizeof g_banks.settings);
+  for (const auto& d : DEFAULTS) g_banks.settings[d.index] = d.value;
+  return 0;
+}
+
+int32_t layout_get_word(int index) { return g_banks.layout[index]; }
+void layout_set_word(int index, int32_t value) {
+  g_banks.layout[index] = value;
+  g_banks.layout_bytes[index] = static_cast<uint8_t>(value);
+}
+
+int calib_get(int index) { return g_banks.calib[index] & 0xFF; }
+int32_t calib_get_word(int index) { return g_banks.calib[index]; }
+int calib_set(int index, int value) {
+  g_banks.calib[index] = value & 0xFF;
+  return index;
+}
+int calib_set_word(int index, int32_t value) {
+  g_banks.calib[index] = value;
+  return index;
+}
+
+// ---------------------------------------------------------------------------
+// Time.
+
+void hal_tick_advance() { g_sim.tick_clock += 2; }
+uint32_t hal_tick_clock() { return g_sim.tick_clock; }
+void hal_delay(int n) {
+  if (n > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10 * n));
+}
+
+// ---------------------------------------------------------------------------
+// Attitude and air data.
+
+float hal_roll_deg() { return pinned_f(S_ROLL_DEG, 4.0f); }
+float hal_pitch_deg() { return pinned_f(S_PITCH_DEG, 2.0f); }
+float hal_heading_deg() { return g_sim.heading; }
+void hal_heading_nudge(int delta) {
+  g_sim.heading_offset += delta;
+  g_sim.heading += static_cast<float>(delta);
+}
+void hal_heading_set_offset(int value) {
+  g_sim.heading = g_sim.heading - static_cast<float>(g_sim.heading_offset) + static_cast<float>(value);
+  g_sim.heading_offset = value;
+}
+float hal_ias_kt() {
+  const float v = sweep_step();
+  return pinned_f(S_IAS_KT, v);
+}
+float hal_tas_kt() {
+  const float v = sweep_step() + 5.0f;
+  return pinned_f(S_TAS_KT, v);
+}
+float hal_vs_fpm() { return pinned_f(S_VS_FPM, 500.0f); }
+float hal_aoa_deg() { return pinned_f(S_AOA_DEG, 15.0f); }
+float hal_g_load() { return pinned_f(S_G_LOAD, 0.2f); }
+float hal_slip() { return pinned_f(S_SLIP, -0.4f); }
+float hal_accel_z_g() {
+  const float one = 1.0f;
+  return pinned_f(S_ACCEL_Z_G, one + 4.0f / 150.0f + 1.0f / 15.0f);
+}
+float hal_accel_x_g() { return pinned_f(S_ACCEL_X_G, 0.0f); }
+float hal_accel_y_g() { return pinned_f(S_ACCEL_Y_G, 0.0f); }
+float hal_oat_c() { return pinned_f(S_OAT_C, 20.0f); }
+float hal_bus_volts() { return pinned_f(S_BUS_VOLTS, 12.23f); }
+
+float hal_baro_setting() {
+  if (settings_get(BARO_UNITS) == 0) return g_sim.baro_hundredths / 100.0f;
+  return static_cast<float>(static_cast<int>(g_sim.baro_hpa));
+}
+
+void hal_baro_adjust(int step) {
+  if (settings_get(BARO_UNITS) != 0) {
+    g_sim.baro_hpa = g_sim.baro_hpa + static_cast<float>(step);
+    if (!(g_sim.baro_hpa < 1050.0f)) g_sim.baro_hpa = 1050.0f;
+    if (!(g_sim.baro_hpa > 946.0f)) g_sim.baro_hpa = 946.0f;
+    g_sim.baro_hundredths = g_sim.baro_hpa / HPA_PER_INHG * 100.0f;
+  } else {
+    g_sim.baro_hundredths = g_sim.baro_hundredths + static_cast<float>(step);
+    if (!(g_sim.baro_hundredths < 3100.0f))
+      g_sim.baro_hundredths = 3100.0f;
+    else if (!(g_sim.baro_hundredths > 2810.0f))
+      g_sim.baro_hundredths = 2810.0f;
+    g_sim.baro_hpa = g_sim.baro_hundredths / 100.0f * HPA_PER_INHG;
+  }
+}
+
+float hal_pressure_alt_ft() {
+  return pinned_f(S_PRESSURE_ALT_FT,
+                  static_cast<float>(PRESSURE_ALT_BASE + altimeter_correction(2992)));
+}
+int hal_baro_alt_ft() {
+  return pinned_i(S_BARO_ALT_FT, INDICATED_ALT_BASE + altimeter_correction(baro_hundredths_int()));
+}
+float hal_density_alt_ft() {
+  return pinned_f(S_DENSITY_ALT_FT,
+                  static_cast<float>(INDICATED_ALT_BASE + altimeter_correction(baro_hundredths_int())) +
+                      1000.0f);
+}
+
+int hal_ahrs_valid() { return pinned_i(S_AHRS_VALID, 1); }
+int hal_attitude_ok() { return pinned_i(S_ATTITUDE_OK, 1); }
+int hal_ahrs_degraded() { return pinned_i(S_AHRS_DEGRADED, 0); }
+int hal_aoa_valid() { return pinned_i(S_AOA_VALID, 1); }
+int hal_ias_valid() { return pinned_i(S_IAS_VALID, 1); }
+int hal_tas_valid() { return pinned_i(S_TAS_VALID, 1); }
+int hal_vs_valid() { return pinned_i(S_VS_VALID, 1); }
+int hal_palt_valid() { return pinned_i(S_PALT_VALID, 1); }
+int hal_dalt_valid() { return pinned_i(S_DALT_VALID, 1); }
+int hal_oat_installed() { return pinned_i(S_OAT_INSTALLED, 1); }
+int hal_oat_valid() { return pinned_i(S_OAT_VALID, 1); }
+int hal_storage_faults() { return pinned_i(S_STORAGE_FAULTS, 0); }
+
+// ---------------------------------------------------------------------------
+// Power.
+
+int hal_battery_state() { return pinned_i(S_BATTERY_STATE, 2); }
+float hal_battery_percent() { return pinned_f(S_BATTERY_PERCENT, 100.0f); }
+int hal_external_power() { return pinned_i(S_EXTERNAL_POWER, 1); }
+int hal_on_battery() { return pinned_i(S_ON_BATTERY, 0); }
+int hal_power_down_pending() { return pinned_i(S_POWER_DOWN_PENDING, 0); }
+void hal_power_down_cancel() {}
+void hal_power_off() {}
+
+// ---------------------------------------------------------------------------
+// Transponder.
+
+void hal_xpdr_init() {
+  g_sim.ident_seconds = 0;
+  g_sim.xpdr_mode = 2;
+  g_sim.xpdr_squawk = 1200;
+}
+void hal_xpdr_second() {
+  if (g_sim.ident_seconds != 0) --g_sim.ident_seconds;
+}
+void hal_xpdr_ident() {
+  if (g_sim.ident_seconds == 0) g_sim.ident_seconds = 18;
+}
+int hal_xpdr_ident_active() { return g_sim.ident_seconds != 0 ? 1 : 0; }
+int hal_xpdr_squawk() { return g_sim.xpdr_squawk; }
+void hal_xpdr_set_squawk(int code) { g_sim.xpdr_squawk = code; }
+uint8_t hal_xpdr_mode() { return g_sim.xpdr_mode; }
+void hal_xpdr_set_mode(uint8_t mode) { g_sim.xpdr_mode = mode; }
+int hal_xpdr_status() { return pinned_i(S_XPDR_STATUS, 0); }
+int hal_xpdr_replying() { return pinned_i(S_XPDR_REPLYING, 1); }
+uint8_t hal_xpdr_nic() { return static_cast<uint8_t>(pinned_i(S_XPDR_NIC, 8)); }
+uint8_t hal_xpdr_nacp() { return static_cast<uint8_t>(pinned_i(S_XPDR_NACP, 10)); }
+const char* hal_xpdr_registration() { return "N123"; }
+const char* hal_xpdr_flight_id() { return g_sim.flight_id; }
+void hal_xpdr_set_flight_id(const char* text) {
+  std::memset(g_sim.flight_id, 0, sizeof g_sim.flight_id);
+  if (text) std::strncpy(g_sim.flight_id, text, 8);
+  for (int i = 7; i >= 0 && (g_sim.flight_id[i] == ' ' || g_sim.flight_id[i] == '\0'); --i)
+    g_sim.flight_id[i] = '\0';
+}
+int hal_xpdr_vfr_code() { return pinned_i(S_XPDR_VFR_CODE, 1200); }
+int hal_ident_request() { return pinned_i(S_IDENT_REQUEST, 0); }
+void hal_ident_request_clear() {
+  // Real hardware lowers its request; a pinned request is lowered the same way.
+  if (g_sims[S_IDENT_REQUEST].set) g_sims[S_IDENT_REQUEST].value = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Calibration and monitoring.
+
+void hal_gyro_cal_start() { g_sim.gyro_state = 1; }
+void hal_gyro_cal_cancel() { g_sim.gyro_state = 6; }
+int hal_gyro_cal_poll() {
+  switch (g_sim.gyro_state) {
+    case 1:
+      if (++g_sim.gyro_counter > 50) {
+        g_sim.gyro_counter = 0;
+        g_sim.gyro_state = 2;
+      }
+      break;
+    case 2:
+      if (++g_sim.gyro_counter > 200) {
+        g_sim.gyro_counter = 0;
+        ++g_sim.cal_runs;
+        g_sim.gyro_state = (g_sim.cal_runs % 3 == 0) ? 5 : 3;
+      }
+      break;
+    case 3:
+      if (++g_sim.gyro_counter > 50) g_sim.gyro_state = 4;
+      break;
+    case 6:
+      g_sim.gyro_counter = 0;
+      g_sim.gyro_state = 0;
+      break;
+    default:
+      break;
+  }
+  return g_sim.gyro_state;
+}
+int hal_gyro_cal_progress() { return g_sim.gyro_counter * 100 / 200; }
+int hal_warmup_remaining() {
+  const int simulated =
+      g_sim.tick_clock < 20000 ? static_cast<int>((20000 - g_sim.tick_clock) / 1000) : 0;
+  return pinned_i(S_WARMUP_REMAINING, simulated);
+}
+void hal_zero_cal_start() {
+  g_sim.zero_state = 2;
+  g_sim.zero_countdown = 10;
+}
+int hal_zero_cal_step(int* status, float* difference) {
+  // The measurement is simulated as always good with no difference; the out
+  // values are written so a caller never reads what it did not initialise.
+  if (status) *status = 0;
+  if (difference) *difference = 0.0f;
+  hal_delay(10);
+  if (g_sim.zero_countdown != 0) {
+    --g_sim.zero_countdown;
+    g_sim.zero_state = 1;
+    return 0;
+  }
+  g_sim.zero_state = 0;
+  return 1;
+}
+int hal_zero_cal_state() { return g_sim.zero_state; }
+void hal_vibration_enable(int flag) { g_sim.vibration_enabled = flag; }
+void hal_vibration_reset() {
+  g_sim.vibration_enabled = 0;
+  g_sim.accel_level = g_sim.accel_peak = g_sim.gyro_level = g_sim.gyro_peak = 0;
+}
+int hal_vibration_accel(int* peak) { return vibration_walk(g_sim.accel_level, g_sim.accel_peak, peak); }
+int hal_vibration_gyro(int* peak) { return vibration_walk(g_sim.gyro_level, g_sim.gyro_peak, peak); }
+int hal_cal_counter() { return pinned_i(S_CAL_COUNTER, 1000); }
+int hal_operating_minutes() { return pinned_i(S_OPERATING_MINUTES, 0); }
+uint32_t hal_firmware_crc(uint32_t, uint32_t, uint32_t) { return 0x12345678u; }
+
+// ---------------------------------------------------------------------------
+// Magnetometer and sensor-processing inputs.
+
+int hal_remote_mag_installed() {
+  return pinned_i(S_REMOTE_MAG_INSTALLED, settings_get(SERIAL_4) == 1 ? 1 : 0);
+}
+void hal_remote_mag_version(uint8_t record[REMOTE_MAG_VERSION_SIZE]) {
+  static constexpr uint8_t VERSION[REMOTE_MAG_VERSION_SIZE] = {
+      1, 1, 1, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+  std::memcpy(record, VERSION, sizeof VERSION);
+}
+const char* hal_remote_mag_part_number() { return "ORV-2109062-002"; }
+uint32_t hal_remote_mag_query() { return 0xABABABABu; }
+float hal_mag_x() { return pinned_f(S_MAG_X, 0.0f); }
+float hal_mag_y() { return pinned_f(S_MAG_Y, 0.0f); }
+float hal_mag_z() { return pinned_f(S_MAG_Z, 0.0f); }
+float hal_rate_x() { return pinned_f(S_RATE_X, 0.0f); }
+float hal_rate_y() { return pinned_f(S_RATE_Y, 0.0f); }
+float hal_rate_z() { return pinned_f(S_RATE_Z, 0.0f); }
+float hal_remote_mag_x() { return pinned_f(S_REMOTE_MAG_X, 0.0f); }
+float hal_remote_mag_y() { return pinned_f(S_REMOTE_MAG_Y, 0.0f); }
+float hal_remote_mag_z() { return pinned_f(S_REMOTE_MAG_Z, 0.0f); }
+float hal_aux_roll_deg() { return pinned_f(S_AUX_ROLL_DEG, 0.0f); }
+float hal_aux_pitch_deg() { return pinned_f(S_AUX_PITCH_DEG, 0.0f); }
+int hal_aux_attitude_selected() { return pinned_i(S_AUX_ATTITUDE_SELECTED, 1); }
+int hal_mag_valid() { return pinned_i(S_MAG_VALID, 1); }
+int hal_internal_mag() { return pinned_i(S_INTERNAL_MAG, 1); }
+int hal_remote_mag_cal_valid() { return pinned_i(S_REMOTE_MAG_CAL_VALID, 1); }
+float hal_remote_mag_cal_a() { return pinned_f(S_REMOTE_MAG_CAL_A, 0.0f); }
+float hal_remote_mag_cal_b() { return pinned_f(S_REMOTE_MAG_CAL_B, 0.0f); }
+int hal_sensor_temperature() { return pinned_i(S_SENSOR_TEMPERATURE, 0); }
+void hal_mag_command(int, float) {}
+int hal_align_complete() { return pinned_i(S_ALIGN_COMPLETE, 1); }
+int hal_align_complete_2() { return pinned_i(S_ALIGN_COMPLETE_2, 1); }
+void hal_xpdr_gtm_request() {}
+int hal_xpdr_gtm_pending() { return pinned_i(S_XPDR_GTM_PENDING, 0); }
+
+// ---------------------------------------------------------------------------
+// Outputs and hooks.
+
+void hal_alert_output(int, int) {}
+void hal_alert_silence() {}
+void hal_motion_led(int) {}
+void hal_install_hook_a() {}
+void hal_install_hook_b() {}
+void hal_install_hook_c() {}
+void hal_install_hook_d() {}
+
+// ---------------------------------------------------------------------------
+// Other.
+
+float hal_debug_value(int) { return pinned_f(S_DEBUG_VALUE, 0.0f); }
+
+void* hal_alloc(std::size_t bytes) { return std::malloc((bytes + 7) & ~static_cast<std::size_t>(7)); }
+
+void hal_uart_read(int, uint8_t* byte, int, int* got) {
+  // Both channels read the one link stream; without a link nothing arrives.
+  int g = 0;
+  const uint8_t b = link_read_byte(&g);
+  if (byte && g) *byte = b;
+  if (got) *got = g;
+}
+
+void hal_uart_write(int, const uint8_t* data, int length) {
+  if (data && length > 0) link_write(data, length);
+}

@@ -1,0 +1,112 @@
+// The link over POSIX UDP sockets. Non-blocking reads stand in for the
+// original 1 ms receive time-out, so polling never stalls the frame tick.
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "host/link.h"
+
+namespace {
+struct Link {
+  int socket = -1;
+  bool open = false;
+  sockaddr_in peer{};
+  uint8_t buffer[LINK_DATAGRAM_MAX];
+  int length = 0;    // bytes of the buffered datagram still unread
+  int position = 0;  // next unread byte
+  char error[128] = {};
+  std::deque<uint8_t> injected;
+};
+Link g_link;
+
+int fail(const char* format, int code) {
+  std::snprintf(g_link.error, sizeof g_link.error, format, code);
+  if (g_link.socket >= 0) ::close(g_link.socket);
+  g_link.socket = -1;
+  return 0;
+}
+}  // namespace
+
+int link_open(const char* peer_host, int peer_port, int local_port) {
+  link_close();
+  g_link.error[0] = '\0';
+  g_link.socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (g_link.socket < 0) return fail("Socket failed with error %d", errno);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = htonl(INADDR_ANY);
+  local.sin_port = htons(static_cast<uint16_t>(local_port));
+  if (::bind(g_link.socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+    return fail("Failed to bind to socket with error %d", errno);
+
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(static_cast<uint16_t>(peer_port));
+  if (::inet_pton(AF_INET, peer_host, &peer.sin_addr) != 1) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    const int rc = ::getaddrinfo(peer_host, nullptr, &hints, &found);
+    if (rc != 0 || !found) return fail("Failed to resolve the link peer (error %d)", rc);
+    peer.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
+    ::freeaddrinfo(found);
+  }
+  g_link.peer = peer;
+  g_link.length = g_link.position = 0;
+  g_link.open = true;
+  return 1;
+}
+
+const char* link_error() { return g_link.error; }
+
+void link_close() {
+  if (g_link.socket >= 0) ::close(g_link.socket);
+  g_link.socket = -1;
+  g_link.open = false;
+  g_link.length = g_link.position = 0;
+}
+
+int link_is_open() { return g_link.open ? 1 : 0; }
+
+uint8_t link_read_byte(int* got) {
+  if (!g_link.injected.empty()) {
+    const uint8_t b = g_link.injected.front();
+    g_link.injected.pop_front();
+    *got = 1;
+    return b;
+  }
+  if (g_link.open && g_link.length == 0) {
+    // A datagram longer than the buffer is cut: recv drops the rest.
+    const ssize_t n = ::recv(g_link.socket, g_link.buffer, sizeof g_link.buffer, 0);
+    if (n > 0) {
+      g_link.length = static_cast<int>(n);
+      g_link.position = 0;
+    }
+  }
+  if (g_link.length == 0) {
+    *got = 0;
+    return 0;
+  }
+  const uint8_t b = g_link.buffer[g_link.position++];
+  if (g_link.position >= g_link.length) g_link.length = g_link.position = 0;
+  *got = 1;
+  return b;
+}
+
+int link_write(const uint8_t* data, int length) {
+  if (g_link.open && data && length > 0)
+    (void)::sendto(g_link.socket, data, static_cast<size_t>(length), MSG_NOSIGNAL,
+                   reinterpret_cast<const sockaddr*>(&g_link.peer), sizeof g_link.peer);
+  return 0;
+}
+
+void link_inject(const uint8_t* data, std::size_t length) {
+  g_link.injected.insert(g_link.injected.end(), data, data + length);
+}

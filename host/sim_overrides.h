@@ -1,0 +1,23 @@
+#pragma once
+// Host-side overrides of the simulated hardware: every simulated sensor, flag,
+// power and transponder value can be set by the name of its operation without
+// the hal_ prefix (roll_deg, ahrs_valid, g_load, baro_alt_ft, xpdr_squawk ...).
+// A sensor or flag override pins what the operation returns; for values the
+// simulation keeps as state (heading_deg, baro_setting, xpdr_squawk,
+// xpdr_mode) the override writes that state, so the firmware can still
+// change it. With no override the layer behaves as the simulated hardware.
+
+// Sets a value; returns 0 and changes nothing when the name is unknown or the
+// value is not finite where the operation cannot return such a value.
+int sim_set(const char* name, double value);
+// Returns the whole simulation (state, banks, overrides) to its start values,
+// as a fresh run begins.
+void sim_reset();
+// Removes every override (state values keep what they were set to).
+void sim_clear_all();
+int sim_count();
+const char* sim_name(int i);
+// What the operation returns now, without advancing any simulation.
+double sim_current(int i);
+// 1 when entry i is an override in force.
+int sim_is_set(int i);

@@ -1,0 +1,119 @@
+#include "graphics/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+struct MixCase {
+  Color under, over;
+  float t;
+  Color expected;
+};
+
+class ColorMix : public testing::TestWithParam<MixCase> {};
+
+TEST_P(ColorMix, TruncatesEachChannel) {
+  const MixCase& c = GetParam();
+  EXPECT_EQ(color_mix(c.under, c.over, c.t), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColorMix,
+    testing::Values(MixCase{0xFF000000, 0xFFFFFFFF, 0.5f, 0xFF7F7F7F},  // 127.5 truncates to 127
+                    MixCase{0x12345678, 0xFFFFFFFF, 0.0f, 0x12345678},  // t = 0 keeps the underlay
+                    MixCase{0x12345678, 0x9ABCDEF0, 1.0f, 0x9ABCDEF0},  // t = 1 gives the overlay
+                    MixCase{0xFF000000, 0x80FF0000, 128.0f / 255.0f, 0xBF800000}));
+
+TEST(ColorArithmetic, AddCapsAt255) {
+  EXPECT_EQ(color_add(0xFF808080, 0xFF808080), 0xFFFFFFFFu);
+  EXPECT_EQ(color_add(0x01020304, 0x10203040), 0x11223344u);
+}
+
+TEST(ColorArithmetic, ScaleTruncates) {
+  EXPECT_EQ(color_scale(0xFFFFFFFF, 0.5f), 0x7F7F7F7Fu);
+  EXPECT_EQ(color_scale(0xFF102030, 0.0f), 0u);
+  EXPECT_EQ(color_scale(0xFF102030, 1.0f), 0xFF102030u);
+}
+
+TEST(ColorArithmetic, MixNeverWrapsOnBadFractions) {
+  // A fraction outside 0..1 (or NaN) keeps each channel within 0..255.
+  EXPECT_EQ(color_mix(0xFF000000, 0xFFFFFFFF, 2.0f) & 0x00FFFFFF, 0x00FFFFFFu);
+  EXPECT_EQ(color_mix(0xFFFFFFFF, 0xFF000000, 2.0f) & 0x00FFFFFF, 0u);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  (void)color_mix(0xFFFFFFFF, 0xFF000000, nan);  // must not trap under UBSan
+}
+
+TEST(Blend, HalfTransparentRedOverOpaqueBlack) {
+  std::vector<Color> base(SCREEN_PIXELS, 0xFF000000);
+  const Color src = 0x80FF0000;
+  gfx_blend(base.data(), &src, base.data(), SCREEN_W, SCREEN_H, 5, 7, 1, 1);
+  EXPECT_EQ(base[7 * SCREEN_W + 5], 0xBF800000u);
+  EXPECT_EQ(base[7 * SCREEN_W + 6], 0xFF000000u);
+}
+
+TEST(Blend, OverlayOverBaseIntoSeparateOutput) {
+  gfx_clear(layer_overlay);
+  gfx_fill_rect(layer_base, 0, 0, SCREEN_W, SCREEN_H, 0xFF204060);
+  layer_overlay[0] = 0xFFFFFFFF;  // opaque wins
+  layer_overlay[1] = 0x00FFFFFF;  // alpha 0 leaves the base
+  std::vector<Color> out(SCREEN_PIXELS, 0x12345678);
+  gfx_blend(out.data(), layer_overlay, layer_base, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
+  EXPECT_EQ(out[0], 0xFFFFFFFFu);
+  EXPECT_EQ(out[1], 0xFF204060u);
+  EXPECT_EQ(out[SCREEN_PIXELS - 1], 0xFF204060u);
+}
+
+TEST(Blend, FastPathsMatchTheMix) {
+  // Alpha 0 and 255 are shortcuts; they must equal the arithmetic exactly.
+  for (Color under : {0x00000000u, 0xFF000000u, 0x80FF7F01u, 0xFFFFFFFFu})
+    for (Color rgb : {0x000000u, 0xFFFFFFu, 0x7F8081u}) {
+      for (Color a : {0u, 255u}) {
+        const Color src = (a << 24) | rgb;
+        Color dst = under;
+        gfx_blend(&dst, &src, &under, 1, 1, 0, 0, 1, 1);
+        EXPECT_EQ(dst, color_mix(under, src, static_cast<float>(a) / 255.0f));
+      }
+    }
+}
+
+TEST(FillRect, ZeroSizeChangesNothing) {
+  gfx_clear(layer_base);
+  gfx_fill_rect(layer_base, 10, 10, 0, 5, 0xFFFFFFFF);
+  gfx_fill_rect(layer_base, 10, 10, 5, 0, 0xFFFFFFFF);
+  gfx_fill_rect(layer_base, 10, 10, -3, 5, 0xFFFFFFFF);
+  for (Color c : layer_base) ASSERT_EQ(c, 0u);
+}
+
+TEST(FillRect, CoversExactlyTheRectangle) {
+  gfx_clear(layer_base);
+  gfx_fill_rect(layer_base, 3, 4, 2, 3, 0xFF00FF00);
+  int count = 0;
+  for (int y = 0; y < SCREEN_H; ++y)
+    for (int x = 0; x < SCREEN_W; ++x) {
+      const bool inside = x >= 3 && x < 5 && y >= 4 && y < 7;
+      EXPECT_EQ(layer_base[y * SCREEN_W + x], inside ? 0xFF00FF00u : 0u);
+      count += inside;
+    }
+  EXPECT_EQ(count, 6);
+}
+
+TEST(Copy, PlacesPackedImage) {
+  gfx_clear(layer_overlay);
+  const Color img[6] = {1, 2, 3, 4, 5, 6};  // 3 x 2
+  gfx_copy(layer_overlay, img, SCREEN_W, SCREEN_H, 10, 20, 3, 2);
+  EXPECT_EQ(layer_overlay[20 * SCREEN_W + 10], 1u);
+  EXPECT_EQ(layer_overlay[20 * SCREEN_W + 12], 3u);
+  EXPECT_EQ(layer_overlay[21 * SCREEN_W + 10], 4u);
+  EXPECT_EQ(layer_overlay[21 * SCREEN_W + 13], 0u);
+}
+
+TEST(Clear, EveryPixelZero) {
+  gfx_fill_rect(layer_scratch, 0, 0, SCREEN_W, SCREEN_H, 0xFFFFFFFF);
+  gfx_clear(layer_scratch);
+  for (Color c : layer_scratch) ASSERT_EQ(c, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit and end-to-end tests, then a
+# short run of each fuzz harness under AddressSanitizer and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh
+
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+(cd build && ctest --output-on-failure -j "$jobs")
+
+if ls fuzz/*.cpp >/dev/null 2>&1; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQD50_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  for harness in build-fuzz/bin/fuzz_*; do
+    name=$(basename "$harness"); name=${name#fuzz_}
+    corpus=$(mktemp -d)
+    seeds=()
+    [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+    echo "fuzz $name: 20 s"
+    "$harness" -max_total_time=20 -print_final_stats=0 "$corpus" "${seeds[@]}" 2>&1 | tail -n 2
+    rm -rf "$corpus"
+  done
+fi
+echo "All tests passed."

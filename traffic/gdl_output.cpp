@@ -1,0 +1,3 @@
+#include "traffic/gdl_output.h"
+
+void gdl_output_second() {}

@@ -1,0 +1,3 @@
+#include "ui/widgets.h"
+
+void knob_label_init() {}

@@ -1,0 +1,5 @@
+#pragma once
+// Transponder control page.
+
+void xpdr_init();
+void xpdr_second();
