@@ -1,0 +1,37 @@
+#pragma once
+// The host without its window: the creation sequence, the 20 ms and 1 s
+// ticks, the bezel controls under the mouse, and the presentation of each
+// composed frame into the 480 x 625 client picture. The SDL window and the
+// headless runner both drive the instrument through these calls only.
+#include <string>
+
+#include "graphics/frame.h"
+
+constexpr int CLIENT_W = 480;
+constexpr int CLIENT_H = 625;
+
+struct HostConfig {
+  bool link_enabled = true;
+  std::string link_peer = "127.0.0.1";
+  int link_peer_port = 4001;
+  int link_local_port = 4000;
+};
+
+// Runs the creation sequence (settings defaults first, simulated transponder
+// last). Returns the link's failure reason, or "" when it opened or is off.
+std::string host_create(const HostConfig& config);
+// Closes the link; the instrument can be created again afterwards.
+void host_destroy();
+
+void host_on_frame_tick();   // 20 ms
+void host_on_second_tick();  // 1 s
+enum class MouseKind { Down, Up };
+void host_on_mouse(MouseKind kind, int x, int y);
+// One paint message: filters, input poll and dispatch; composes and presents
+// on the first call and then on every tenth. Returns true when it presented.
+bool host_on_paint();
+
+// The 480 x 625 client picture of the last presented frame (0xFFRRGGBB).
+const Color* host_client_picture();
+// The 320 x 240 output frame as last composed (before mask and flip).
+const Color* host_output_frame();
