@@ -45,3 +45,5 @@ const Color* host_client_picture();
 const Color* host_output_frame();
 // Frames presented since creation (the picture changes only when this does).
 int host_present_count();
+// Runs of the 200 ms sensor task since creation.
+int host_sensor_task_runs();

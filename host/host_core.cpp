@@ -44,6 +44,7 @@ constexpr int PAINT_GATE_PERIOD = 10;
 struct Host {
   int paint_gate;
   int presented;
+  int sensor_runs;
   Color output[SCREEN_PIXELS];      // the frame the composer draws into
   Color client[CLIENT_W * CLIENT_H];  // the window's picture
 };
@@ -126,7 +127,10 @@ void host_on_frame_tick() {
   host_on_paint();
   gdl_rx_poll();
   // Every tenth tick (tick clock 20, 40, ...): the 200 ms sensor task.
-  if (hal_tick_clock() % 20 == 0) sensor_task();
+  if (hal_tick_clock() % 20 == 0) {
+    sensor_task();
+    ++g_host.sensor_runs;
+  }
 }
 
 void host_on_second_tick() {
@@ -165,3 +169,4 @@ bool host_on_paint() {
 const Color* host_client_picture() { return g_host.client; }
 const Color* host_output_frame() { return g_host.output; }
 int host_present_count() { return g_host.presented; }
+int host_sensor_task_runs() { return g_host.sensor_runs; }
