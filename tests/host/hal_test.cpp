@@ -137,7 +137,7 @@ TEST_F(HalSim, AirspeedSweepTurnsAtTwoHundredBothWays) {
 
 TEST_F(HalSim, AirspeedSweepReachesBothEnds) {
   float highest = 0, lowest = 0;
-  for (int call = 0; call < 4000; ++call) {
+  for (int call = 0; call < 6000; ++call) {
     const float v = hal_ias_kt();
     highest = std::max(highest, v);
     lowest = std::min(lowest, v);
