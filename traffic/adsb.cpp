@@ -13,6 +13,7 @@ constexpr uint8_t FRESH = 60;           // every accepted message
 constexpr uint8_t FRESH_PRIORITY = 55;  // a better source above this keeps the entry
 constexpr uint8_t CPR_STORED = 25;
 constexpr uint32_t NO_DISTANCE = 0xFFFFFFFFu;
+constexpr uint8_t FROM_EVEN = 1, FROM_ODD = 2;  // AircraftState::position_from
 
 struct Adsb {
   LinkGpsFix fix;
@@ -137,6 +138,7 @@ bool movement_speed(uint32_t m, uint32_t* speed) {
 }
 
 void discard_cpr(AircraftState* e) {
+  e->position_from = 0;
   e->cpr_odd_count = e->cpr_even_count = 0;
   e->cpr_odd_lat = e->cpr_even_lat = e->cpr_odd_lon = e->cpr_even_lon = 0;
 }
@@ -189,6 +191,7 @@ void decode_position(AircraftState* e, float zone, bool odd, const LinkGpsFix* f
   e->latitude = static_cast<int32_t>(static_cast<double>(lat) * 1e7);
   e->longitude = static_cast<int32_t>(static_cast<double>(lon) * 1e7);
   e->valid |= AS_POSITION;
+  e->position_from = odd ? FROM_ODD : FROM_EVEN;
   float ref_lat = e7_to_deg(fix->latitude), ref_lon = e7_to_deg(fix->longitude);
   float mean_lat, mean_lon;
   if (fix->latitude == 0 && fix->longitude == 0 && traffic_mean_position(&mean_lat, &mean_lon)) {
@@ -199,7 +202,13 @@ void decode_position(AircraftState* e, float zone, bool odd, const LinkGpsFix* f
   s.stats.positions++;
 }
 
-void store_cpr(AircraftState* e, bool odd, uint32_t yz, uint32_t xz) {
+// Stores a frame's CPR codes; true when it repeats the very frame that gave
+// the current position, which must then leave the position as it is (a
+// local decode near its own result could differ in the last float bit).
+bool store_cpr(AircraftState* e, bool odd, uint32_t yz, uint32_t xz) {
+  const bool repeat = (e->valid & AS_POSITION) && e->position_from == (odd ? FROM_ODD : FROM_EVEN) &&
+                      (odd ? e->cpr_odd_lat == yz && e->cpr_odd_lon == xz && e->cpr_odd_count != 0
+                           : e->cpr_even_lat == yz && e->cpr_even_lon == xz && e->cpr_even_count != 0);
   if (odd) {
     e->cpr_odd_lat = yz;
     e->cpr_odd_lon = xz;
@@ -209,6 +218,18 @@ void store_cpr(AircraftState* e, bool odd, uint32_t yz, uint32_t xz) {
     e->cpr_even_lon = xz;
     e->cpr_even_count = CPR_STORED;
   }
+  return repeat;
+}
+
+// Stores the CPR codes of a position frame and decodes them, unless the
+// frame only repeats the one behind the current position.
+void position_frame(AircraftState* e, const uint8_t* me, float zone, const LinkGpsFix* fix) {
+  const bool odd = me_bits(me, 22, 1) != 0;
+  if (store_cpr(e, odd, me_bits(me, 23, 17), me_bits(me, 40, 17))) {
+    s.last_cpr = CPR_RESULT_REPEAT;
+    return;
+  }
+  decode_position(e, zone, odd, fix);
 }
 
 // Type codes 9-18 (barometric altitude) and 20-22 (GNSS height).
@@ -235,9 +256,7 @@ void airborne_position(AircraftState* e, const uint8_t* me, int tc, const LinkGp
     }
   }
   e->alt_is_gnss = tc >= 20 ? 1 : 0;
-  const bool odd = me_bits(me, 22, 1) != 0;
-  store_cpr(e, odd, me_bits(me, 23, 17), me_bits(me, 40, 17));
-  decode_position(e, CPR_ZONE_AIRBORNE, odd, fix);
+  position_frame(e, me, CPR_ZONE_AIRBORNE, fix);
 }
 
 // Type codes 5-8.
@@ -260,9 +279,7 @@ void surface_position(AircraftState* e, const uint8_t* me, const LinkGpsFix* fix
   } else {
     e->valid &= static_cast<uint16_t>(~AS_TRACK);
   }
-  const bool odd = me_bits(me, 22, 1) != 0;
-  store_cpr(e, odd, me_bits(me, 23, 17), me_bits(me, 40, 17));
-  decode_position(e, CPR_ZONE_SURFACE, odd, fix);
+  position_frame(e, me, CPR_ZONE_SURFACE, fix);
 }
 
 // Type code 19, subtypes 1-4. The TIS-B layout (DO-260B 2.2.17.3.3) carries

@@ -58,6 +58,7 @@ struct AircraftState {
   uint8_t report_mode;          // REPORT_ values
   uint8_t freshness;            // 60 once a message was accepted; 0 free
   char callsign[8];
+  uint8_t position_from;        // frame kind behind the position: 0 none, 1 even, 2 odd
 };
 
 // How frames fared since adsb_init (diagnostics and tests).
@@ -77,6 +78,7 @@ constexpr uint8_t CPR_RESULT_NONE = 0;    // no position (waiting for a pair, or
 constexpr uint8_t CPR_RESULT_LOCAL = 1;   // local decode near the previous position
 constexpr uint8_t CPR_RESULT_REFERENCE = 2;  // local decode near the reference fix
 constexpr uint8_t CPR_RESULT_GLOBAL = 3;  // global decode of an even/odd pair
+constexpr uint8_t CPR_RESULT_REPEAT = 4;  // the frame behind the position again: kept
 
 // Power-on state: empty aircraft table, reference fix zero.
 void adsb_init();

@@ -87,6 +87,7 @@ const char* cpr_name(uint8_t r) {
     case CPR_RESULT_LOCAL: return "local";
     case CPR_RESULT_REFERENCE: return "reference";
     case CPR_RESULT_GLOBAL: return "global";
+    case CPR_RESULT_REPEAT: return "repeat";
     default: return "none";
   }
 }
@@ -138,7 +139,7 @@ nlohmann::ordered_json describe(const std::vector<uint8_t>& frame, const Aircraf
       if (v & AS_TRACK) j["track"] = e->track / 100.0;
     }
     j["cpr"] = cpr_name(adsb_last_cpr_result());
-    if (adsb_last_cpr_result() != CPR_RESULT_NONE) {
+    if (adsb_last_cpr_result() != CPR_RESULT_NONE && adsb_last_cpr_result() != CPR_RESULT_REPEAT) {
       j["lat"] = e->latitude / 1e7;
       j["lon"] = e->longitude / 1e7;
     }
