@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils
   python3
+  dump1090-mutability  # independent ADS-B decoder, peer of the 1090 decoder cross-check
 )
 
 missing=()
