@@ -35,8 +35,8 @@ bool write_text(const std::string& path, const std::string& text, std::string* e
   return false;
 }
 
+// What a run's script and end-of-run outputs do, and how they went.
 struct Run {
-  const Options& options;
   int status = 0;
   bool quit = false;
 
@@ -114,7 +114,7 @@ std::string sims_listing() {
 }
 
 int run_instrument(const Options& o, Frontend* window) {
-  Run run{o};
+  Run run;
   const bool paced = window || o.realtime;
   // On the virtual clock the calibration simulation's waits take no time.
   sim_set_delays(paced ? 1 : 0);

@@ -18,8 +18,13 @@ SKIP = 77
 TITLE = "Orvantis QD-50 Simulator"
 
 
+SIM_LOG = None  # the simulator's own output, shown when the test fails
+
+
 def fail(message):
     print("FAIL: " + message)
+    if SIM_LOG and os.path.exists(SIM_LOG):
+        print("qd50-sim said:\n" + open(SIM_LOG).read())
     sys.exit(1)
 
 
@@ -92,12 +97,14 @@ def read_xwd_rgb(data):
 
 
 def main():
+    global SIM_LOG
     sim, work = sys.argv[1], sys.argv[2]
     for tool in ("Xvfb", "xdotool", "xwd"):
         if not shutil.which(tool):
             print("skipped: %s is not installed" % tool)
             return SKIP
     os.makedirs(work, exist_ok=True)
+    SIM_LOG = os.path.join(work, "sim.log")
     record = os.path.join(work, "input.txt")
     window_png = os.path.join(work, "window.png")
     headless_png = os.path.join(work, "headless.png")
@@ -120,16 +127,23 @@ def main():
         env.pop("WAYLAND_DISPLAY", None)
 
         seconds = "4"
+        log = open(SIM_LOG, "w")
         sim_process = subprocess.Popen([sim, "--no-link", "--seconds", seconds, "--hold",
-                                        "--record", record, "--screenshot", window_png], env=env)
+                                        "--record", record, "--screenshot", window_png], env=env,
+                                       stdout=log, stderr=subprocess.STDOUT)
         found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", TITLE], env=env,
                                capture_output=True, text=True, timeout=20)
         window = found.stdout.split()[0] if found.stdout.split() else ""
         if not window:
-            fail("the window did not appear")
-        geometry = subprocess.run(["xdotool", "getwindowgeometry", window], env=env,
-                                  capture_output=True, text=True, timeout=10).stdout
-        if "480x625" not in geometry:
+            fail("the window did not appear: %s %s" % (found.stdout, found.stderr))
+        geometry = ""
+        for _ in range(50):  # the window is mapped first, then given its size
+            geometry = subprocess.run(["xdotool", "getwindowgeometry", window], env=env,
+                                      capture_output=True, text=True, timeout=10).stdout
+            if "480x625" in geometry:
+                break
+            time.sleep(0.1)
+        else:
             fail("window geometry: " + geometry)
         time.sleep(0.5)  # let the toolkit finish mapping the window before input arrives
         # The left button, then one wheel notch (clockwise), through the X server.
