@@ -15,8 +15,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto FRAME_PERIOD = std::chrono::milliseconds(20);
-// A paced run that falls further behind than this skips the missed ticks
-// instead of racing through them.
+// A paced run that falls further behind than this (a slow machine, a modal
+// message box) restarts its schedule from now instead of racing through the
+// backlog; every tick still runs, only later.
 constexpr auto MAX_LAG = std::chrono::milliseconds(200);
 
 volatile std::sig_atomic_t g_stop = 0;

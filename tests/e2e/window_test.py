@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The real simulator window under a private Xvfb: a click and a wheel turn go
-through the X server (xdotool), the window is read back (xwd) and must equal,
+"""The real simulator window under a private Xvfb: a click, a wheel turn and a
+key press go through the X server (xdotool), the window is read back (xwd) and must equal,
 pixel for pixel, the headless replay of the input the window recorded.
 
 Usage: window_test.py QD50_SIM WORK_DIR. Exits 77 (skipped) when Xvfb,
@@ -151,6 +151,8 @@ def main():
                        env=env, check=True, timeout=10)
         subprocess.run(["xdotool", "mousemove", "--window", window, "240", "200", "click", "4"],
                        env=env, check=True, timeout=10)
+        # The right button's key, pressed with the pointer over the window.
+        subprocess.run(["xdotool", "key", "x"], env=env, check=True, timeout=10)
 
         # The run ends after its seconds; the window then holds its last picture.
         deadline = time.time() + 30
@@ -171,6 +173,8 @@ def main():
             fail("the left-button click was not recorded:\n" + recorded)
         if "mouse down 250 390" not in recorded:
             fail("the wheel step was not recorded:\n" + recorded)
+        if "mouse down 291 404" not in recorded or "mouse up 291 404" not in recorded:
+            fail("the right button's key was not recorded:\n" + recorded)
 
         # The same input replayed headless gives the same picture.
         subprocess.run([sim, "--headless", "--no-link", "--seconds", seconds, "--script", record,
