@@ -109,8 +109,8 @@ TEST_F(DispatchTest, RefusedFramesLeaveTheListAlone) {
 }
 
 TEST_F(DispatchTest, BasicMessageGivesTheAddressOnly) {
-  // A 56-bit frame: DF 11 is not taken; a DF 17 prefix with a 56-bit parity
-  // is taken for its address and nothing else.
+  // A 56-bit frame (a DF 17 prefix with its 56-bit parity) is taken for its
+  // address and nothing else.
   uint8_t f[7] = {0x8D, 0x4C, 0xA1, 0x23, 0, 0, 0};
   const uint32_t p = crc24(f, 4);
   f[4] = static_cast<uint8_t>(p >> 16);
