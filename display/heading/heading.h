@@ -64,5 +64,6 @@ void nav_page_set(int page);
 int nav_source_get();
 void nav_source_set(int source);
 int tape_source_get();
-// A new GPS fix: track stabilisation starts again.
+// Restarts the track extrapolation (stabilisation offset 0): a new GPS fix
+// or ownship report has arrived.
 void stab_reset();
