@@ -34,7 +34,7 @@ enum SimId : int {
   S_VS_VALID, S_PALT_VALID, S_DALT_VALID, S_OAT_INSTALLED, S_OAT_VALID, S_STORAGE_FAULTS,
   S_BATTERY_STATE, S_BATTERY_PERCENT, S_EXTERNAL_POWER, S_ON_BATTERY, S_POWER_DOWN_PENDING,
   S_XPDR_SQUAWK, S_XPDR_MODE, S_XPDR_STATUS, S_XPDR_REPLYING, S_XPDR_NIC, S_XPDR_NACP,
-  S_XPDR_VFR_CODE, S_IDENT_REQUEST, S_XPDR_GTM_PENDING,
+  S_XPDR_VFR_CODE, S_IDENT_REQUEST, S_XPDR_GTM_PENDING, S_XPDR_IDENT_ACTIVE,
   S_CAL_COUNTER, S_OPERATING_MINUTES, S_WARMUP_REMAINING,
   S_REMOTE_MAG_INSTALLED, S_MAG_X, S_MAG_Y, S_MAG_Z, S_RATE_X, S_RATE_Y, S_RATE_Z,
   S_REMOTE_MAG_X, S_REMOTE_MAG_Y, S_REMOTE_MAG_Z, S_AUX_ROLL_DEG, S_AUX_PITCH_DEG,
@@ -60,6 +60,7 @@ SimEntry g_sims[S_COUNT] = {
     {"xpdr_squawk", Kind::State}, {"xpdr_mode", Kind::State}, {"xpdr_status", Kind::Int},
     {"xpdr_replying", Kind::Int}, {"xpdr_nic", Kind::Int}, {"xpdr_nacp", Kind::Int},
     {"xpdr_vfr_code", Kind::Int}, {"ident_request", Kind::Int}, {"xpdr_gtm_pending", Kind::Int},
+    {"xpdr_ident_active", Kind::State},
     {"cal_counter", Kind::Int}, {"operating_minutes", Kind::Int}, {"warmup_remaining", Kind::Int},
     {"remote_mag_installed", Kind::Int}, {"mag_x", Kind::Float}, {"mag_y", Kind::Float},
     {"mag_z", Kind::Float}, {"rate_x", Kind::Float}, {"rate_y", Kind::Float},
@@ -102,6 +103,11 @@ struct Sim {
   int accel_level = 0, accel_peak = 0, gyro_level = 0, gyro_peak = 0;
 };
 Sim g_sim;
+// hal_delay really waits unless the host runs on a virtual clock.
+bool g_delays = true;
+
+// The seconds a started IDENT lasts.
+constexpr uint8_t IDENT_SECONDS = 18;
 
 constexpr int PRESSURE_ALT_BASE = 8200;
 constexpr int INDICATED_ALT_BASE = 8200;
@@ -160,30 +166,59 @@ int vibration_walk(int& level, int& peak, int* peak_out) {
 // ---------------------------------------------------------------------------
 // Overrides.
 
-int sim_set(const char* name, double value) {
+namespace {
+// The entry of that name when the value suits it, else -1.
+int sim_find(const char* name, double value) {
+  if (!name) return -1;
   for (int i = 0; i < S_COUNT; ++i) {
-    SimEntry& e = g_sims[i];
+    const SimEntry& e = g_sims[i];
     if (std::strcmp(e.name, name) != 0) continue;
-    if (e.kind != Kind::Float && !std::isfinite(value)) return 0;
-    if (e.kind != Kind::Float && (value < -2147483648.0 || value > 2147483647.0)) return 0;
+    // Only float sensors can return a NaN or an infinity; an int or a state
+    // value must be a finite number in int range.
+    if (e.kind != Kind::Float && !std::isfinite(value)) return -1;
+    if (e.kind != Kind::Float && (value < -2147483648.0 || value > 2147483647.0)) return -1;
+    return i;
+  }
+  return -1;
+}
+}  // namespace
+
+int sim_known(const char* name) {
+  for (const SimEntry& e : g_sims)
+    if (name && std::strcmp(e.name, name) == 0) return 1;
+  return 0;
+}
+
+int sim_accepts(const char* name, double value) { return sim_find(name, value) >= 0 ? 1 : 0; }
+
+void sim_set_delays(int enabled) { g_delays = enabled != 0; }
+
+int sim_set(const char* name, double value) {
+  const int i = sim_find(name, value);
+  if (i < 0) return 0;
+  {
+    SimEntry& e = g_sims[i];
     switch (i) {
       case S_HEADING_DEG: g_sim.heading = static_cast<float>(value); return 1;
       case S_BARO_SETTING: baro_write(value); return 1;
       case S_XPDR_SQUAWK: g_sim.xpdr_squawk = static_cast<int>(value); return 1;
       case S_XPDR_MODE: g_sim.xpdr_mode = static_cast<uint8_t>(static_cast<int>(value)); return 1;
+      case S_XPDR_IDENT_ACTIVE: g_sim.ident_seconds = value != 0.0 ? IDENT_SECONDS : 0; return 1;
       default: break;
     }
     e.set = true;
     e.value = value;
     return 1;
   }
-  return 0;
 }
 
 void sim_reset() {
   sim_clear_all();
   g_sim = Sim{};
   g_banks = Banks{};
+  // The vibration walk draws from the standard generator: every run starts
+  // it from the same seed, so runs repeat exactly.
+  std::srand(1);
 }
 
 void sim_clear_all() {
@@ -202,6 +237,7 @@ double sim_current(int i) {
     case S_BARO_SETTING: return hal_baro_setting();
     case S_XPDR_SQUAWK: return hal_xpdr_squawk();
     case S_XPDR_MODE: return hal_xpdr_mode();
+    case S_XPDR_IDENT_ACTIVE: return hal_xpdr_ident_active();
     case S_DEBUG_VALUE: return hal_debug_value(19);
     case S_WARMUP_REMAINING: return hal_warmup_remaining();
     default: break;
@@ -321,7 +357,7 @@ int calib_set_word(int index, int32_t value) {
 void hal_tick_advance() { g_sim.tick_clock += 2; }
 uint32_t hal_tick_clock() { return g_sim.tick_clock; }
 void hal_delay(int n) {
-  if (n > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10 * n));
+  if (n > 0 && g_delays) std::this_thread::sleep_for(std::chrono::milliseconds(10 * n));
 }
 
 // ---------------------------------------------------------------------------
@@ -429,7 +465,7 @@ void hal_xpdr_second() {
   if (g_sim.ident_seconds != 0) --g_sim.ident_seconds;
 }
 void hal_xpdr_ident() {
-  if (g_sim.ident_seconds == 0) g_sim.ident_seconds = 18;
+  if (g_sim.ident_seconds == 0) g_sim.ident_seconds = IDENT_SECONDS;
 }
 int hal_xpdr_ident_active() { return g_sim.ident_seconds != 0 ? 1 : 0; }
 int hal_xpdr_squawk() { return g_sim.xpdr_squawk; }
@@ -576,7 +612,11 @@ void hal_install_hook_d() {}
 
 float hal_debug_value(int) { return pinned_f(S_DEBUG_VALUE, 0.0f); }
 
-void* hal_alloc(std::size_t bytes) { return std::malloc((bytes + 7) & ~static_cast<std::size_t>(7)); }
+void* hal_alloc(std::size_t bytes) {
+  // Rounded up to whole 8-byte units; a size that cannot be rounded fails.
+  if (bytes > SIZE_MAX - 7) return nullptr;
+  return std::malloc((bytes + 7) & ~static_cast<std::size_t>(7));
+}
 
 void hal_uart_read(int, uint8_t* byte, int, int* got) {
   // Both channels read the one link stream; without a link nothing arrives.

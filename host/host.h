@@ -3,7 +3,9 @@
 // ticks, the bezel controls under the mouse, and the presentation of each
 // composed frame into the 480 x 625 client picture. The SDL window and the
 // headless runner both drive the instrument through these calls only.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graphics/frame.h"
 
@@ -15,6 +17,12 @@ struct HostConfig {
   std::string link_peer = "127.0.0.1";
   int link_peer_port = 4001;
   int link_local_port = 4000;
+  // Settings written by name right after the defaults (names and values
+  // already checked, see options.h), in order.
+  std::vector<std::pair<std::string, int32_t>> settings;
+  // Simulation overrides (sim_set names), applied before the creation
+  // sequence and again after it (the simulated transponder starts last).
+  std::vector<std::pair<std::string, double>> sims;
 };
 
 // Runs the creation sequence (settings defaults first, simulated transponder
@@ -35,3 +43,7 @@ bool host_on_paint();
 const Color* host_client_picture();
 // The 320 x 240 output frame as last composed (before mask and flip).
 const Color* host_output_frame();
+// Frames presented since creation (the picture changes only when this does).
+int host_present_count();
+// Runs of the 200 ms sensor task since creation.
+int host_sensor_task_runs();

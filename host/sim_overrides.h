@@ -4,7 +4,7 @@
 // the hal_ prefix (roll_deg, ahrs_valid, g_load, baro_alt_ft, xpdr_squawk ...).
 // A sensor or flag override pins what the operation returns; for values the
 // simulation keeps as state (heading_deg, baro_setting, xpdr_squawk,
-// xpdr_mode) the override writes that state, so the firmware can still
+// xpdr_mode, xpdr_ident_active) the override writes that state, so the firmware can still
 // change it. With no override the layer behaves as the simulated hardware.
 
 // Sets a value; returns 0 and changes nothing when the name is unknown or the
@@ -13,6 +13,13 @@ int sim_set(const char* name, double value);
 // Returns the whole simulation (state, banks, overrides) to its start values,
 // as a fresh run begins.
 void sim_reset();
+// 1 when a value of that name exists (whatever the value).
+int sim_known(const char* name);
+// 1 when sim_set(name, value) would accept the value.
+int sim_accepts(const char* name, double value);
+// hal_delay waits for real only while delays are enabled (the default); a
+// host on a virtual clock turns them off.
+void sim_set_delays(int enabled);
 // Removes every override (state values keep what they were set to).
 void sim_clear_all();
 int sim_count();

@@ -1,0 +1,205 @@
+#include "host/runner.h"
+
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "host/capture.h"
+#include "host/contact_sheet.h"
+#include "host/png_write.h"
+#include "host/sim_overrides.h"
+#include "host/traffic_json.h"
+#include "setup/config.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto FRAME_PERIOD = std::chrono::milliseconds(20);
+// A paced run that falls further behind than this skips the missed ticks
+// instead of racing through them.
+constexpr auto MAX_LAG = std::chrono::milliseconds(200);
+
+volatile std::sig_atomic_t g_stop = 0;
+void on_signal(int) { g_stop = 1; }
+
+bool write_text(const std::string& path, const std::string& text, std::string* error) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    *error = "cannot write " + path;
+    return false;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool closed = std::fclose(f) == 0;
+  if (written && closed) return true;
+  *error = "cannot write " + path;
+  return false;
+}
+
+struct Run {
+  const Options& options;
+  int status = 0;
+  bool quit = false;
+
+  void report(const std::string& error) {
+    std::fprintf(stderr, "qd50-sim: %s\n", error.c_str());
+    status = 1;
+  }
+  void screenshot(const std::string& path) {
+    std::string error;
+    if (!png_write(path.c_str(), host_client_picture(), CLIENT_W, CLIENT_H, false, &error))
+      report(error);
+  }
+  void frame(const std::string& path) {
+    std::string error;
+    if (!png_write(path.c_str(), host_output_frame(), SCREEN_W, SCREEN_H, false, &error))
+      report(error);
+  }
+  void traffic(const std::string& path) {
+    std::string error;
+    if (!traffic_json_write(path.c_str(), &error)) report(error);
+  }
+
+  void perform(const ScriptAction& a) {
+    switch (a.kind) {
+      case ActionKind::MouseDown: host_on_mouse(MouseKind::Down, a.x, a.y); break;
+      case ActionKind::MouseUp: host_on_mouse(MouseKind::Up, a.x, a.y); break;
+      case ActionKind::Set:
+        if (const SettingInfo* info = setting_by_name(a.name.c_str())) setting_write(*info, a.setting);
+        break;
+      case ActionKind::Sim: sim_set(a.name.c_str(), a.value); break;
+      case ActionKind::Screenshot: screenshot(a.path); break;
+      case ActionKind::Frame: frame(a.path); break;
+      case ActionKind::Settings: {
+        std::string error;
+        if (!write_text(a.path, settings_listing(), &error)) report(error);
+        break;
+      }
+      case ActionKind::Traffic: traffic(a.path); break;
+      case ActionKind::Quit: quit = true; break;
+    }
+  }
+};
+
+}  // namespace
+
+std::string tick_time(int64_t tick) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(tick / 50),
+                static_cast<long long>((tick % 50) * 2));
+  return text;
+}
+
+std::string settings_listing() {
+  std::string out;
+  char line[128];
+  for (int i = 0; i < SETTINGS_TABLE_COUNT; ++i) {
+    const SettingInfo& s = SETTINGS_TABLE[i];
+    std::snprintf(line, sizeof line, "%d %s %d %d..%d\n", s.index, s.name,
+                  static_cast<int>(setting_read(s)), static_cast<int>(s.min),
+                  static_cast<int>(s.max));
+    out += line;
+  }
+  return out;
+}
+
+std::string sims_listing() {
+  std::string out;
+  char line[128];
+  for (int i = 0; i < sim_count(); ++i) {
+    std::snprintf(line, sizeof line, "%s %.9g%s\n", sim_name(i), sim_current(i),
+                  sim_is_set(i) ? " (set)" : "");
+    out += line;
+  }
+  return out;
+}
+
+int run_instrument(const Options& o, Frontend* window) {
+  Run run{o};
+  const bool paced = window || o.realtime;
+  // On the virtual clock the calibration simulation's waits take no time.
+  sim_set_delays(paced ? 1 : 0);
+
+  const std::string link_failure = host_create(o.host);
+  if (!link_failure.empty()) {
+    if (window)
+      window->alert(link_failure);
+    else
+      std::fprintf(stderr, "qd50-sim: %s (link port %d); running without a link\n",
+                   link_failure.c_str(), o.host.link_local_port);
+  }
+  if (o.list_settings || o.list_sims) {
+    std::fputs(o.list_settings ? settings_listing().c_str() : sims_listing().c_str(), stdout);
+    host_destroy();
+    return 0;
+  }
+  if (!o.contact_sheet.empty()) {
+    std::string error;
+    if (!contact_sheet_write(o.contact_sheet.c_str(), &error)) run.report(error);
+    host_destroy();
+    return run.status;
+  }
+  if (!o.link_input.empty()) {
+    std::string error;
+    if (!capture_load(o.link_input.c_str(), &error)) {
+      std::fprintf(stderr, "qd50-sim: --link-input: %s\n", error.c_str());
+      host_destroy();
+      return 2;
+    }
+  }
+
+  g_stop = 0;
+  auto* previous_int = std::signal(SIGINT, on_signal);
+  auto* previous_term = std::signal(SIGTERM, on_signal);
+
+  const std::vector<ScriptAction>& actions = o.script.actions;
+  size_t next = 0;
+  auto run_actions = [&](int64_t tick) {
+    while (next < actions.size() && actions[next].tick <= tick && !run.quit)
+      run.perform(actions[next++]);
+  };
+  run_actions(0);
+  if (window) window->show(host_client_picture());
+
+  bool closed = false;
+  Clock::time_point start = Clock::now();
+  int shown = host_present_count();
+  for (int64_t tick = 1; !run.quit && (o.ticks < 0 || tick <= o.ticks); ++tick) {
+    Clock::time_point deadline = start + tick * FRAME_PERIOD;
+    if (paced) {
+      if (Clock::now() - deadline > MAX_LAG) {
+        start = Clock::now() - tick * FRAME_PERIOD;
+        deadline = start + tick * FRAME_PERIOD;
+      }
+      if (window) {
+        if (!window->wait_until(deadline, tick - 1)) {
+          closed = true;
+          break;
+        }
+      } else {
+        std::this_thread::sleep_until(deadline);
+      }
+    }
+    if (g_stop) break;
+    host_on_frame_tick();
+    // After every 50th frame tick, the second tick (the instrument's 1 s
+    // timer, kept in step with the frame ticks so runs repeat exactly).
+    if (tick % FRAME_TICKS_PER_SECOND == 0) {
+      host_on_second_tick();
+      capture_second();
+    }
+    run_actions(tick);
+    if (window && host_present_count() != shown) {
+      shown = host_present_count();
+      window->show(host_client_picture());
+    }
+  }
+  std::signal(SIGINT, previous_int);
+  std::signal(SIGTERM, previous_term);
+
+  if (!o.screenshot.empty()) run.screenshot(o.screenshot);
+  if (!o.frame.empty()) run.frame(o.frame);
+  if (!o.traffic_json.empty()) run.traffic(o.traffic_json);
+  if (window && o.hold && !closed && !g_stop) window->hold();
+  host_destroy();
+  return run.status;
+}

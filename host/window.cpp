@@ -1,0 +1,183 @@
+#include "host/window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "host/present.h"
+#include "host/runner.h"
+
+namespace {
+
+constexpr const char* WINDOW_TITLE = "Orvantis QD-50 Simulator";
+constexpr const char* ALERT_CAPTION = "QD-50-C Simulator";
+
+// The centre of a control's click rectangle: where keys and the wheel "click".
+void centre(ControlId id, int* x, int* y) {
+  const BezelControl& c = BEZEL_CONTROLS[id];
+  *x = (c.x0 + c.x1) / 2;
+  *y = (c.y0 + c.y1) / 2;
+}
+
+class SdlWindow final : public Frontend {
+ public:
+  SdlWindow(SDL_Window* window, int scale, FILE* record)
+      : window_(window), scale_(scale), record_(record) {}
+
+  bool wait_until(std::chrono::steady_clock::time_point deadline, int64_t tick) override {
+    tick_ = tick;
+    SDL_Event e;
+    for (;;) {
+      while (SDL_PollEvent(&e))
+        if (!handle(e)) return false;
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) return true;
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(wait)) && !handle(e)) return false;
+    }
+  }
+
+  void show(const Color* client) override {
+    last_ = client;
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target || !client) return;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<Color*>(client), CLIENT_W, CLIENT_H, 32, CLIENT_W * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!picture) return;
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+    if (scale_ == 1) {
+      SDL_BlitSurface(picture, nullptr, target, nullptr);
+    } else {
+      SDL_Rect to{0, 0, CLIENT_W * scale_, CLIENT_H * scale_};
+      SDL_BlitScaled(picture, nullptr, target, &to);  // nearest neighbour
+    }
+    SDL_FreeSurface(picture);
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  void alert(const std::string& message) override {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, ALERT_CAPTION, message.c_str(), window_);
+  }
+
+  void hold() override {
+    holding_ = true;
+    SDL_Event e;
+    while (SDL_WaitEvent(&e))
+      if (!handle(e)) return;
+  }
+
+ private:
+  // One window event; false when the user asked to quit.
+  bool handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: return false;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && last_) show(last_);
+        return true;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT)
+          mouse(e.type == SDL_MOUSEBUTTONDOWN ? MouseKind::Down : MouseKind::Up,
+                e.button.x / scale_, e.button.y / scale_);
+        return true;
+      case SDL_MOUSEWHEEL: {
+        int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        // Wheel away from the user turns the knob clockwise.
+        for (; steps > 0; --steps) click(CTRL_CW);
+        for (; steps < 0; ++steps) click(CTRL_CCW);
+        return true;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: return key(e.key);
+      default: return true;
+    }
+  }
+
+  bool key(const SDL_KeyboardEvent& k) {
+    const bool down = k.type == SDL_KEYDOWN;
+    const SDL_Keycode code = k.keysym.sym;
+    if (code == SDLK_ESCAPE) return !down;
+    if (code == SDLK_q && (k.keysym.mod & KMOD_CTRL)) return !down;
+    // Turning repeats while the key is held; the push controls do not.
+    if (down && (code == SDLK_RIGHT || code == SDLK_PERIOD || code == SDLK_UP)) {
+      click(CTRL_CW);
+      return true;
+    }
+    if (down && (code == SDLK_LEFT || code == SDLK_COMMA || code == SDLK_DOWN)) {
+      click(CTRL_CCW);
+      return true;
+    }
+    if (k.repeat) return true;
+    ControlId id;
+    if (code == SDLK_SPACE || code == SDLK_RETURN || code == SDLK_KP_ENTER) id = CTRL_KNOB;
+    else if (code == SDLK_z) id = CTRL_LEFT;
+    else if (code == SDLK_x) id = CTRL_RIGHT;
+    else return true;
+    int x, y;
+    centre(id, &x, &y);
+    mouse(down ? MouseKind::Down : MouseKind::Up, x, y);
+    return true;
+  }
+
+  void click(ControlId id) {
+    int x, y;
+    centre(id, &x, &y);
+    mouse(MouseKind::Down, x, y);
+    mouse(MouseKind::Up, x, y);
+  }
+
+  void mouse(MouseKind kind, int x, int y) {
+    if (holding_) return;  // the instrument has stopped
+    host_on_mouse(kind, x, y);
+    if (record_)
+      std::fprintf(record_, "%s mouse %s %d %d\n", tick_time(tick_).c_str(),
+                   kind == MouseKind::Down ? "down" : "up", x, y);
+  }
+
+  SDL_Window* window_;
+  int scale_;
+  FILE* record_;
+  int64_t tick_ = 0;
+  const Color* last_ = nullptr;
+  bool holding_ = false;
+};
+
+}  // namespace
+
+int run_window(const Options& options) {
+  FILE* record = nullptr;
+  if (!options.record.empty()) {
+    record = std::fopen(options.record.c_str(), "w");
+    if (!record) {
+      std::fprintf(stderr, "qd50-sim: --record: cannot write %s\n", options.record.c_str());
+      return 2;
+    }
+    std::fprintf(record, "# qd50-sim input recorded as a script; replay with --script\n");
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "qd50-sim: cannot open a window (%s); try --headless\n", SDL_GetError());
+    if (record) std::fclose(record);
+    return 1;
+  }
+  SDL_Window* window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED,
+                                        SDL_WINDOWPOS_UNDEFINED, CLIENT_W * options.scale,
+                                        CLIENT_H * options.scale, SDL_WINDOW_SHOWN);
+  if (!window) {
+    std::fprintf(stderr, "qd50-sim: cannot open a window (%s); try --headless\n", SDL_GetError());
+    SDL_Quit();
+    if (record) std::fclose(record);
+    return 1;
+  }
+  int status;
+  {
+    SdlWindow frontend(window, options.scale, record);
+    status = run_instrument(options, &frontend);
+  }
+  if (record && std::fclose(record) != 0) {
+    std::fprintf(stderr, "qd50-sim: --record: cannot write %s\n", options.record.c_str());
+    status = 1;
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return status;
+}

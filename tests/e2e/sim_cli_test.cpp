@@ -1,0 +1,144 @@
+// qd50-sim as a user runs it: the real binary, its exit statuses, messages
+// and files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "host/bezel.h"
+#include "host/host.h"
+#include "host/present.h"
+#include "support/png_read.h"
+
+namespace {
+
+const std::string SIM = std::string(QD50_BIN_DIR) + "/qd50-sim";
+
+struct Result {
+  int status;
+  std::string out;  // stdout and stderr together
+};
+
+Result run(const std::string& args) {
+  const std::string command = SIM + " " + args + " 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  Result r{-1, ""};
+  if (!p) return r;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+  const int raw = pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+std::string temp(const std::string& name) { return testing::TempDir() + "e2e_" + name; }
+
+TEST(SimCli, HeadlessWritesScreenshotAndFrame) {
+  const std::string s = temp("s.png"), f = temp("f.png");
+  const Result r = run("--headless --no-link --seconds 2 --screenshot " + s + " --frame " + f);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "");  // quiet
+  PngPicture screenshot, frame;
+  ASSERT_TRUE(png_read(s, &screenshot));
+  ASSERT_TRUE(png_read(f, &frame));
+  EXPECT_EQ(screenshot.width, 480);
+  EXPECT_EQ(screenshot.height, 625);
+  EXPECT_EQ(frame.width, 320);
+  EXPECT_EQ(frame.height, 240);
+
+  // Outside the round glass the screen is black, so the bezel shows exactly
+  // as drawn; around the screen the picture is the bezel too.
+  ASSERT_TRUE(bezel_load(nullptr));
+  const Color* mask = bezel_mask();
+  const Color* face = bezel_face();
+  int checked = 0;
+  for (int y = 0; y < CLIENT_H; ++y)
+    for (int x = 0; x < CLIENT_W; ++x) {
+      const int row = y - SCREEN_CLIENT_Y + SCREEN_FIRST_ROW, col = x - SCREEN_CLIENT_X;
+      const bool on_screen = row >= 1 && row <= SCREEN_SHOWN_ROWS && col >= 0 && col < SCREEN_W;
+      if (on_screen && (mask[row * SCREEN_W + col] & 0xFFFFFF) != 0) continue;
+      bool outline = false;
+      for (const BezelControl& c : BEZEL_CONTROLS)
+        outline |= x >= c.x0 - 1 && x <= c.x1 + 1 && y >= c.y0 - 1 && y <= c.y1 + 1 &&
+                   (x == c.x0 - 1 || x == c.x1 + 1 || y == c.y0 - 1 || y == c.y1 + 1);
+      ASSERT_EQ(screenshot.at(x, y), outline ? OUTLINE_COLOR : (face[y * CLIENT_W + x] | 0xFF000000))
+          << x << "," << y;
+      ++checked;
+    }
+  EXPECT_GT(checked, 200000);
+}
+
+TEST(SimCli, BadInputStopsBeforeAnythingRuns) {
+  const std::string script = temp("bad.txt");
+  std::ofstream(script) << "1 click left\n2 dance\n";
+  const std::string shot = temp("never.png");
+  std::remove(shot.c_str());
+  struct Case {
+    std::string args, message;
+  };
+  const Case cases[] = {
+      {"--headless --script " + script + " --screenshot " + shot,
+       "qd50-sim: --script: " + script + ":2: unknown action 'dance'\n"},
+      {"--headless --seconds soon", "qd50-sim: --seconds: 'soon' is not a number of seconds (e.g. 2 or 2.5)\n"},
+      {"--headless --sim pitch=3", "qd50-sim: --sim: unknown simulated value 'pitch' (see --list-sims)\n"},
+      {"--headless --frobnicate", "qd50-sim: The following argument was not expected: --frobnicate\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, c.message);
+  }
+  EXPECT_FALSE(std::ifstream(shot).good());
+}
+
+TEST(SimCli, ListsSettingsAndSims) {
+  Result r = run("--set DEMO_MODE=2 --set SERIAL_3=1 --list-settings --no-link");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("6 DEMO_MODE 2 0..2\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("56 SERIAL_3 1 0..1\n"), std::string::npos);
+  EXPECT_NE(r.out.find("37 G_NEG_LIM -2 -8..-1\n"), std::string::npos);
+  r = run("--sim baro_alt_ft=7320 --sim ahrs_valid=0 --list-sims --no-link");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("baro_alt_ft 7320 (set)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ahrs_valid 0 (set)\n"), std::string::npos);
+  EXPECT_NE(r.out.find("pitch_deg 2\n"), std::string::npos);
+}
+
+TEST(SimCli, HelpAndVersion) {
+  Result r = run("--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("--headless"), std::string::npos);
+  r = run("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("qd50-sim ", 0), 0u);
+}
+
+TEST(SimCli, BusyLinkPortIsReportedOnOneLineAndTheRunGoesOn) {
+  // The test holds a port; the simulator asked to use it cannot bind and says why.
+  const int busy = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  ASSERT_EQ(::bind(busy, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(busy, reinterpret_cast<sockaddr*>(&a), &len);
+  const std::string port = std::to_string(ntohs(a.sin_port));
+  const std::string shot = temp("busy.png");
+  const Result r = run("--headless --seconds 1 --link-port " + port + " --screenshot " + shot);
+  ::close(busy);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "qd50-sim: Failed to bind to socket with error 98 (link port " + port +
+                       "); running without a link\n");
+  EXPECT_TRUE(std::ifstream(shot).good());
+}
+
+}  // namespace

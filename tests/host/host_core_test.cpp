@@ -1,0 +1,267 @@
+// The host core: control rectangles, paint gate, tick timing and the
+// presentation of a frame into the bezel.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/bezel.h"
+#include "host/hal.h"
+#include "host/host.h"
+#include "host/present.h"
+
+namespace {
+
+class HostCore : public testing::Test {
+ protected:
+  void SetUp() override {
+    HostConfig config;
+    config.link_enabled = false;
+    ASSERT_EQ(host_create(config), "");
+  }
+  void TearDown() override { host_destroy(); }
+  static void down(int x, int y) { host_on_mouse(MouseKind::Down, x, y); }
+  static void up(int x, int y) { host_on_mouse(MouseKind::Up, x, y); }
+};
+
+// Corners of every click rectangle hit; one pixel outside does not.
+TEST_F(HostCore, ClickRectanglesAreInclusive) {
+  struct Case {
+    int x, y;
+    int knob, left, right, step;
+  };
+  const Case cases[] = {
+      {216, 406, 1, 0, 0, 0}, {249, 439, 1, 0, 0, 0}, {215, 406, 0, 0, 0, 0}, {250, 439, 0, 0, 0, 0},
+      {161, 389, 0, 1, 0, 0}, {191, 419, 0, 1, 0, 0}, {160, 389, 0, 0, 0, 0}, {191, 420, 0, 0, 0, 0},
+      {276, 389, 0, 0, 1, 0}, {306, 419, 0, 0, 1, 0}, {307, 400, 0, 0, 0, 0},
+      {201, 381, 0, 0, 0, -1}, {229, 399, 0, 0, 0, -1}, {200, 390, 0, 0, 0, 0},
+      {236, 381, 0, 0, 0, +1}, {264, 399, 0, 0, 0, +1}, {265, 390, 0, 0, 0, 0},
+      {232, 403, 0, 0, 0, 0},  // between the arrows and the knob
+  };
+  for (const Case& c : cases) {
+    host_destroy();
+    HostConfig config;
+    config.link_enabled = false;
+    host_create(config);
+    down(c.x, c.y);
+    EXPECT_EQ(hal_knob_down(), c.knob) << c.x << "," << c.y;
+    EXPECT_EQ(hal_left_down(), c.left) << c.x << "," << c.y;
+    EXPECT_EQ(hal_right_down(), c.right) << c.x << "," << c.y;
+    EXPECT_EQ(hal_take_rotation(), c.step) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(HostCore, ButtonUpOutsideKeepsTheControlHeld) {
+  down(176, 404);
+  ASSERT_EQ(hal_left_down(), 1);
+  up(100, 100);  // released away from the button
+  EXPECT_EQ(hal_left_down(), 1);
+  up(176, 404);
+  EXPECT_EQ(hal_left_down(), 0);
+  down(232, 422);
+  up(291, 404);  // an up on another control releases only that one
+  EXPECT_EQ(hal_knob_down(), 1);
+  EXPECT_EQ(hal_right_down(), 0);
+}
+
+TEST_F(HostCore, RotationStepIsOverwrittenNotAccumulated) {
+  down(250, 390);
+  down(250, 390);
+  EXPECT_EQ(hal_take_rotation(), 1);  // two clicks before the read: one step
+  EXPECT_EQ(hal_take_rotation(), 0);  // reading resets it
+  down(250, 390);
+  down(215, 390);
+  EXPECT_EQ(hal_take_rotation(), -1);  // clockwise then anticlockwise: -1
+  down(250, 390);
+  up(250, 390);  // an up on an arrow does nothing
+  EXPECT_EQ(hal_take_rotation(), 1);
+}
+
+TEST_F(HostCore, ClickOutsideEveryControlChangesNothing) {
+  down(10, 10);
+  down(240, 200);
+  EXPECT_EQ(hal_knob_down() + hal_left_down() + hal_right_down(), 0);
+  EXPECT_EQ(hal_take_rotation(), 0);
+}
+
+TEST_F(HostCore, PaintGateComposesFirstThenEveryTenth) {
+  std::vector<int> presented;
+  for (int paint = 1; paint <= 31; ++paint)
+    if (host_on_paint()) presented.push_back(paint);
+  EXPECT_EQ(presented, (std::vector<int>{1, 11, 21, 31}));
+  EXPECT_EQ(host_present_count(), 4);
+}
+
+TEST_F(HostCore, FrameTickAdvancesClockAndRunsSensorTaskEveryTenth) {
+  std::vector<uint32_t> sensor_clocks;
+  for (int tick = 1; tick <= 30; ++tick) {
+    const int before = host_sensor_task_runs();
+    host_on_frame_tick();
+    EXPECT_EQ(hal_tick_clock(), static_cast<uint32_t>(2 * tick));
+    if (host_sensor_task_runs() != before) sensor_clocks.push_back(hal_tick_clock());
+  }
+  EXPECT_EQ(sensor_clocks, (std::vector<uint32_t>{20, 40, 60}));
+  EXPECT_EQ(host_present_count(), 3);  // the paint runs inside ticks 1, 11, 21
+}
+
+TEST_F(HostCore, SecondTickCountsDownIdent) {
+  hal_xpdr_ident();
+  for (int s = 0; s < 18; ++s) {
+    EXPECT_EQ(hal_xpdr_ident_active(), 1);
+    host_on_second_tick();
+  }
+  EXPECT_EQ(hal_xpdr_ident_active(), 0);
+}
+
+TEST_F(HostCore, CreationStartsFromDefaultsThenNamedSettings) {
+  host_destroy();
+  HostConfig config;
+  config.link_enabled = false;
+  config.settings = {{"DEMO_MODE", 0}, {"ALTITUDE_TARGET", 9000}};
+  config.sims = {{"roll_deg", 30.0}, {"xpdr_squawk", 7000.0}};
+  host_create(config);
+  EXPECT_EQ(settings_get(6), 0);
+  EXPECT_EQ(settings_get_word(5), 9000);
+  EXPECT_EQ(settings_get(28), 2);  // other defaults in place
+  EXPECT_EQ(hal_roll_deg(), 30.0f);
+  EXPECT_EQ(hal_xpdr_squawk(), 7000);  // applied after the transponder's own start
+  EXPECT_EQ(hal_xpdr_mode(), 2);
+  EXPECT_EQ(hal_tick_clock(), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Presentation, with synthetic frames, masks and faces.
+
+struct Pictures {
+  std::vector<Color> frame = std::vector<Color>(SCREEN_PIXELS, 0);
+  std::vector<Color> mask = std::vector<Color>(SCREEN_PIXELS, 0xFFFFFFFF);
+  std::vector<Color> face = std::vector<Color>(CLIENT_W * CLIENT_H, 0xFF000000);
+  std::vector<Color> client = std::vector<Color>(CLIENT_W * CLIENT_H, 0x12345678);
+  void present() { present_frame(frame.data(), mask.data(), face.data(), client.data()); }
+  Color at(int x, int y) const { return client[y * CLIENT_W + x]; }
+  int count(Color c) const {
+    int n = 0;
+    for (Color p : client) n += p == c;
+    return n;
+  }
+};
+
+TEST(Presentation, FirmwarePixelsLandAtTheirClientPositions) {
+  struct Case {
+    int fx, fy, cx, cy;
+  };
+  const Case cases[] = {{0, 1, 69, 92}, {319, 234, 388, 325}, {160, 120, 229, 211}, {5, 2, 74, 93}};
+  for (const Case& c : cases) {
+    Pictures p;
+    p.frame[c.fy * SCREEN_W + c.fx] = 0xFFFF0000;
+    p.present();
+    EXPECT_EQ(p.at(c.cx, c.cy), 0xFFFF0000u) << c.fx << "," << c.fy;
+    EXPECT_EQ(p.count(0xFFFF0000), 1);
+  }
+}
+
+TEST(Presentation, RowZeroAndRowsBelow234AreNotShown) {
+  for (int row : {0, 235, 239}) {
+    Pictures p;
+    for (int x = 0; x < SCREEN_W; ++x) p.frame[row * SCREEN_W + x] = 0xFF00FF00;
+    p.present();
+    EXPECT_EQ(p.count(0xFF00FF00), 0) << row;
+  }
+}
+
+TEST(Presentation, MaskBlacksOutBeforeTheBezelIsOred) {
+  Pictures p;
+  std::fill(p.frame.begin(), p.frame.end(), 0xFFFFFFFF);
+  p.mask[10 * SCREEN_W + 10] = 0xFF000000;  // outside the glass
+  p.mask[10 * SCREEN_W + 11] = 0xFF808080;  // the grey edge
+  p.present();
+  EXPECT_EQ(p.at(79, 101), 0xFF000000u);
+  EXPECT_EQ(p.at(80, 101), 0xFF808080u);
+  EXPECT_EQ(p.at(81, 101), 0xFFFFFFFFu);
+  // The bezel's colour is ORed onto what the mask left.
+  p.face[101 * CLIENT_W + 79] = 0xFF204060;
+  p.face[101 * CLIENT_W + 80] = 0xFF010101;
+  p.present();
+  EXPECT_EQ(p.at(79, 101), 0xFF204060u);
+  EXPECT_EQ(p.at(80, 101), 0xFF818181u);
+}
+
+TEST(Presentation, AlphaOfTheFrameHasNoEffect) {
+  Pictures opaque, clear;
+  opaque.frame[50 * SCREEN_W + 50] = 0xFF336699;
+  clear.frame[50 * SCREEN_W + 50] = 0x00336699;
+  opaque.present();
+  clear.present();
+  EXPECT_EQ(opaque.client, clear.client);
+  EXPECT_EQ(opaque.at(119, 141), 0xFF336699u);
+}
+
+TEST(Presentation, OutlinesSurroundEveryControl) {
+  Pictures p;
+  p.present();
+  struct Outline {
+    int x, y, w, h;
+  };
+  const Outline outlines[] = {
+      {215, 405, 35, 35}, {200, 380, 30, 20}, {235, 380, 30, 20}, {160, 388, 32, 32}, {275, 388, 32, 32}};
+  int drawn = 0;
+  for (const Outline& o : outlines) {
+    for (int x = o.x; x <= o.x + o.w; ++x) {
+      EXPECT_EQ(p.at(x, o.y), OUTLINE_COLOR);
+      EXPECT_EQ(p.at(x, o.y + o.h), OUTLINE_COLOR);
+    }
+    for (int y = o.y; y <= o.y + o.h; ++y) {
+      EXPECT_EQ(p.at(o.x, y), OUTLINE_COLOR);
+      EXPECT_EQ(p.at(o.x + o.w, y), OUTLINE_COLOR);
+    }
+    EXPECT_NE(p.at(o.x + 1, o.y + 1), OUTLINE_COLOR);  // inside stays as it was
+    drawn += 2 * (o.w + 1) + 2 * (o.h - 1);
+  }
+  // The arrows' outlines share no pixels, so every grey pixel is accounted for.
+  EXPECT_EQ(p.count(OUTLINE_COLOR), drawn);
+}
+
+// ---------------------------------------------------------------------------
+// The built-in artwork.
+
+TEST(BezelArt, DecodesWithTheExpectedGlassSpans) {
+  std::string error;
+  ASSERT_TRUE(bezel_load(&error)) << error;
+  const Color* mask = bezel_mask();
+  // First and last white column per row, roughly as the instrument's glass.
+  struct Span {
+    int row, first, last;
+  };
+  const Span spans[] = {{1, 92, 226},   {20, 62, 257},  {60, 26, 293}, {120, 3, 316},
+                        {160, 2, 319},  {200, 11, 316}, {239, 32, 299}};
+  for (const Span& s : spans) {
+    int first = -1, last = -1;
+    for (int x = 0; x < SCREEN_W; ++x)
+      if (mask[s.row * SCREEN_W + x] == 0xFFFFFFFF) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    EXPECT_NEAR(first, s.first, 2) << "row " << s.row;
+    EXPECT_NEAR(last, s.last, 2) << "row " << s.row;
+  }
+  // The mask is grey only at the edge: black, white and in-between values.
+  EXPECT_EQ(mask[0], 0xFF000000u);
+  EXPECT_EQ(mask[120 * SCREEN_W + 160], 0xFFFFFFFFu);
+  // The face is pure black wherever the screen shows through.
+  const Color* face = bezel_face();
+  int open = 0;
+  for (int row = SCREEN_FIRST_ROW; row < SCREEN_FIRST_ROW + SCREEN_SHOWN_ROWS; ++row)
+    for (int x = 0; x < SCREEN_W; ++x)
+      if ((mask[row * SCREEN_W + x] & 0xFFFFFF) != 0) {
+        ++open;
+        ASSERT_EQ(face[(SCREEN_CLIENT_Y + row - 1) * CLIENT_W + SCREEN_CLIENT_X + x] & 0xFFFFFF,
+                  0u)
+            << x << "," << row;
+      }
+  EXPECT_GT(open, 50000);
+  // Around the glass the face is not black: the bezel shows.
+  EXPECT_NE(face[40 * CLIENT_W + 240] & 0xFFFFFF, 0u);
+  EXPECT_NE(face[600 * CLIENT_W + 240] & 0xFFFFFF, 0u);
+  ASSERT_NE(bezel_spare(), nullptr);
+}
+
+}  // namespace
