@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"TrafficAttitudeInvalid", 4, "ahrs_valid", 0, 1, 0, 3},
         WarningCase{"TrafficIgnoresDegraded", 4, "ahrs_degraded", 1, 1, 0, -1},
         WarningCase{"TrafficIgnoresAiding", 4, "aux_attitude_selected", 0, 3, 1, -1}),
-    [](const testing::TestParamInfo<WarningCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WarningCase>& p) { return p.param.name; });
 
 // Differences in the flag area between the two blink phases.
 int flag_area_changes(const std::vector<Color>& a, const std::vector<Color>& b) {

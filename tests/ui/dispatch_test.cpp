@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrightnessCase{"KnobClickCloses", {12, 2}, 1, 0, false},
         BrightnessCase{"RightClickCloses", {8}, 0, 0, false},
         BrightnessCase{"OtherEventsAreConsumed", {1, 4, 7, 10, 11, 3}, 0, 0, true}),
-    [](const testing::TestParamInfo<BrightnessCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BrightnessCase>& p) { return p.param.name; });
 
 TEST_F(Dispatch, BrightnessStopsAtHundred) {
   dispatch_event(EV_RIGHT_LONG);

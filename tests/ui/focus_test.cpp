@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         Choice{"Nothing", 0, {}, false, false, FS_BARO},
         Choice{"Nothing_P", 0, {}, false, true, FS_AP_HDG},
         Choice{"Nothing_A", 0, {}, true, false, FS_BARO}),
-    [](const testing::TestParamInfo<Choice>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Choice>& p) { return p.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Mode1, FocusChoice,
@@ -111,13 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
         // field was drawn.
         Choice{"OtherPicture", 1, {ALT1}, false, false, FS_NONE},
         Choice{"OtherPicture_P", 1, {ALT1}, false, true, FS_NONE}),
-    [](const testing::TestParamInfo<Choice>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Choice>& p) { return p.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Mode4, FocusChoice,
     testing::Values(Choice{"Traffic", 4, {}, false, false, FS_NONE},
                     Choice{"Traffic_P", 4, {}, true, true, FS_NONE}),
-    [](const testing::TestParamInfo<Choice>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Choice>& p) { return p.param.name; });
 
 // An autopilot steering to a waypoint (mode 3 or 4) leaves no heading bug to
 // walk through.
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Replacement{"Mode1ApHdgInWaypointMode", 1, {HSI}, 3, FS_AP_NO_HDG},
                     Replacement{"Mode1ApHdgInHeadingMode", 1, {HSI}, 1, FS_AP_HDG},
                     Replacement{"Mode1ApCrsKept", 1, {ROSE}, 4, FS_AP_CRS}),
-    [](const testing::TestParamInfo<Replacement>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<Replacement>& p) { return p.param.name; });
 
 class Focus : public testing::Test {
  protected:

@@ -121,8 +121,8 @@ const EditorCase kEditors[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Editors, Inactivity, testing::ValuesIn(kEditors),
-                         [](const testing::TestParamInfo<EditorCase>& info) {
-                           return info.param.name;
+                         [](const testing::TestParamInfo<EditorCase>& p) {
+                           return p.param.name;
                          });
 
 TEST(InactivityTimer, AnEventRestartsTheCount) {

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         PollCase{"TurnDuringReleaseIsDeferred", "K -< -", {1, 2, 13}},
         PollCase{"TurnDuringChordIsDeferred", "LR+ LR -", {10, 12, 11}},
         PollCase{"TurnDuringLongPressIsDeferred", "K K*99 K+ K -", {1, 3, 12}}),
-    [](const testing::TestParamInfo<PollCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<PollCase>& p) { return p.param.name; });
 
 class InputPollState : public testing::Test {
  protected:

@@ -103,7 +103,9 @@ TEST_P(StartupMessages, Lines) {
   startup_set_state(c.state);
   compose();
   for (int k = 0; k < 3; ++k) EXPECT_STREQ(message_line(k), c.lines[k]) << "line " << k + 1;
-  if (c.lines[0][0]) EXPECT_EQ(message_color(), 0xFFFFFF00u);
+  if (c.lines[0][0]) {
+    EXPECT_EQ(message_color(), 0xFFFFFF00u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"Saving", 9, 0, {" ", "Saving defaults", " "}},
         MessageCase{"Bootloader", 10, 0,
                     {"ERROR: Problem with", "bootloader", "Factory service required."}}),
-    [](const testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<MessageCase>& p) { return p.param.name; });
 
 // --- Brightness labels ------------------------------------------------------
 
@@ -174,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{"ManualMiddle", 0, 37, "MANUAL BRT", "37", 0xFFFF00FF, 1, 1},
                     LabelCase{"ManualFull", 0, 120, "MANUAL BRT", "100", 0xFFFF00FF, 1, 0},
                     LabelCase{"Automatic", 1, 50, "AUTO BRT", "", 0xFFFFFFFF, 0, 0}),
-    [](const testing::TestParamInfo<LabelCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LabelCase>& p) { return p.param.name; });
 
 TEST(BrightnessMenu, ClosedMenuPassesEventsAndFillsNothing) {
   instrument_ready();

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // An empty second line keeps its slot: line 3 is drawn in
                     // the third slot of a two-line box.
                     BoxCase{"SecondLineEmpty", {"WWWWWWWW", "", "WWWWWWWW"}, 70, {90, 0, 130}}),
-    [](const testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BoxCase>& p) { return p.param.name; });
 
 TEST_F(Widgets, NoBoxWithoutAFirstLine) {
   message_show("", "second", "third", 0xFFFFFF00);
