@@ -189,4 +189,79 @@ TEST_F(Widgets, ArrowheadsFollowTheirFlags) {
   EXPECT_GT(changed_near(none, right, 215), 10);
 }
 
+// Digit entry (font 7, "1" is 11 wide, spacing 5): "1200" measures 44, so
+// the digits start at (5 - 20) / 2 - 22 + 160 = 131 and cell 1 (16 wide)
+// at 16 - 7 - 22 + 157 = 144.
+TEST_F(Widgets, DigitEntryCursorBlock) {
+  constexpr Color EDIT = 0xFFFF00FF;
+  knob_label_set_title("SQUAWK", 0, EDIT);
+  knob_label_set_value("1200", 2, EDIT);
+  knob_label_set_cursor(1);
+  knob_label_set_cursor_style(2);
+  knob_label_draw(layer_overlay);
+  EXPECT_EQ(at(144, 213), EDIT);
+  EXPECT_EQ(at(159, 213), EDIT);
+  EXPECT_EQ(at(144, 232), EDIT);
+  EXPECT_NE(at(143, 213), EDIT);
+  EXPECT_NE(at(160, 213), EDIT);
+  EXPECT_NE(at(144, 233), EDIT);
+}
+
+// Character entry (font 6, spacing 2): "N123" measures 11 + 7 + 9 + 7 = 34
+// and starts at 160 - 17 - 3 = 140; the cursor on "2" (9 wide) starts at
+// 140 + 34 - 16 + 4 = 162.
+TEST_F(Widgets, CharacterEntryCursorBlock) {
+  constexpr Color EDIT = 0xFFFF00FF;
+  knob_label_set_title("FLIGHT ID", 0, EDIT);
+  knob_label_set_value("N123", 5, EDIT);
+  knob_label_set_cursor(2);
+  knob_label_set_cursor_style(2);
+  knob_label_draw(layer_overlay);
+  EXPECT_EQ(at(162, 213), EDIT);
+  EXPECT_EQ(at(170, 213), EDIT);
+  EXPECT_NE(at(161, 213), EDIT);
+  EXPECT_NE(at(171, 213), EDIT);
+}
+
+TEST_F(Widgets, OutlinedCursorDrawsABoxNotABlock) {
+  constexpr Color EDIT = 0xFFFF00FF;
+  knob_label_set_title("FLIGHT ID", 0, EDIT);
+  knob_label_set_value("N123", 5, EDIT);
+  knob_label_set_cursor(2);
+  knob_label_set_cursor_style(0);
+  knob_label_draw(layer_overlay);
+  std::vector<Color> plain(layer_overlay, layer_overlay + SCREEN_PIXELS);
+  gfx_clear(layer_overlay);
+  knob_label_set_cursor_style(1);
+  knob_label_draw(layer_overlay);
+  // The box's left edge runs down x = 162 from row 213 to 233.
+  int changed_left = 0, changed_inside = 0;
+  for (int y = 214; y < 233; ++y) {
+    changed_left += at(162, y) != plain[y * SCREEN_W + 162];
+    changed_inside += at(166, y) != plain[y * SCREEN_W + 166];
+  }
+  EXPECT_GT(changed_left, 10);
+  EXPECT_LT(changed_inside, 4) << "only the top and bottom edges cross the middle";
+}
+
+TEST_F(Widgets, CursorBeyondTheTextDrawsNoCursor) {
+  knob_label_set_title("FLIGHT ID", 0, 0xFFFF00FF);
+  knob_label_set_value("N12", 4, 0xFFFF00FF);
+  knob_label_set_cursor_style(2);
+  knob_label_set_cursor(0);
+  knob_label_draw(layer_overlay);
+  const std::vector<Color> with_cursor(layer_overlay, layer_overlay + SCREEN_PIXELS);
+  for (int cursor : {3, 15, 1000, -1}) {
+    gfx_clear(layer_overlay);
+    knob_label_set_cursor(cursor);
+    knob_label_draw(layer_overlay);
+    int block = 0;
+    for (int x = 100; x < 220; ++x) block += at(x, 213) == 0xFFFF00FFu;
+    EXPECT_EQ(block, 0) << cursor;
+  }
+  int block = 0;
+  for (int x = 100; x < 220; ++x) block += with_cursor[213 * SCREEN_W + x] == 0xFFFF00FFu;
+  EXPECT_GT(block, 5);
+}
+
 }  // namespace
