@@ -236,4 +236,45 @@ TEST_F(Compose, HeadingDisplayChecksAttitudeOnlyOnTheRose) {
   EXPECT_EQ(flag_area_changes(off, copy(compose())), 0);
 }
 
+// Opaque pixels of an image found unchanged at its place in a frame.
+int image_pixels_shown(const Color* frame, int index, int x, int y) {
+  const Color* img = image_pixels(index);
+  const int w = image_width(index), h = image_height(index);
+  int opaque = 0, shown = 0;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const Color c = img[j * w + i];
+      if ((c >> 24) != 0xFF) continue;
+      ++opaque;
+      shown += frame[(y + j) * SCREEN_W + x + i] == c;
+    }
+  return opaque > 0 && shown == opaque ? 1 : 0;
+}
+
+TEST_F(Compose, ShadingOnlyInLegacyAndVintageStyles) {
+  const Color corner = image_pixels(0)[0];
+  ASSERT_EQ(corner >> 24, 0xFFu) << "the shading is opaque outside the glass";
+  for (int style : {0, 1, 2}) {
+    settings_set(UI_STYLE, style);
+    const Color* frame = compose();
+    if (style == 1)
+      EXPECT_NE(frame[0], corner);
+    else
+      EXPECT_EQ(frame[0], corner) << style;
+  }
+}
+
+TEST_F(Compose, RollPointerMarksTheAttitudeComposition) {
+  EXPECT_EQ(image_pixels_shown(compose(), 52, 148, 30), 1);
+  use_layout(1, 0, {{3, FT_HDG_ROSE}});
+  EXPECT_EQ(image_pixels_shown(compose(), 52, 148, 30), 0);
+  // The heading display's transponder layout is the attitude composition.
+  use_layout(1, 3, {});
+  EXPECT_EQ(image_pixels_shown(compose(), 52, 148, 30), 1);
+  set_unit_function(4);
+  settings_set(FIELD_LAYOUT, 1);
+  fields_load();
+  EXPECT_EQ(image_pixels_shown(compose(), 52, 148, 30), 1);
+}
+
 }  // namespace
