@@ -134,9 +134,9 @@ void knob_arrow(cairo_t* cr, double cx, double cy, double r, double a0, double a
   const double hx = cx + r * std::cos(a1), hy = cy + r * std::sin(a1);
   const double tx = -std::sin(a1) * dir, ty = std::cos(a1) * dir;  // tangent
   const double nx = std::cos(a1), ny = std::sin(a1);               // normal
-  cairo_move_to(cr, hx + tx * 6.5, hy + ty * 6.5);
-  cairo_line_to(cr, hx - tx * 1.5 + nx * 4.5, hy - ty * 1.5 + ny * 4.5);
-  cairo_line_to(cr, hx - tx * 1.5 - nx * 4.5, hy - ty * 1.5 - ny * 4.5);
+  cairo_move_to(cr, hx + tx * 5.0, hy + ty * 5.0);
+  cairo_line_to(cr, hx - tx * 1.5 + nx * 4.0, hy - ty * 1.5 + ny * 4.0);
+  cairo_line_to(cr, hx - tx * 1.5 - nx * 4.0, hy - ty * 1.5 - ny * 4.0);
   cairo_close_path(cr);
   cairo_fill(cr);
 }
@@ -283,8 +283,10 @@ void draw_face(cairo_t* cr) {
   }
   // Centres of the controls' click rectangles (pixel (X, Y) centre is X + 0.5).
   const double knob_x = 233.0, knob_y = 423.0;
-  knob_arrow(cr, knob_x, knob_y, 33, -PI / 2 - 0.16, -PI / 2 - 0.66);  // anticlockwise
-  knob_arrow(cr, knob_x, knob_y, 33, -PI / 2 + 0.16, -PI / 2 + 0.66);  // clockwise
+  // The arrows are arcs of a circle below the knob, each inside its click
+  // rectangle (x 201..229 and 236..264, y 381..399).
+  knob_arrow(cr, knob_x, 432, 45, -PI / 2 - 0.14, -PI / 2 - 0.60);  // anticlockwise
+  knob_arrow(cr, knob_x, 432, 45, -PI / 2 + 0.14, -PI / 2 + 0.60);  // clockwise
   knob(cr, knob_x, knob_y);
   push_button(cr, 176.5, 404.5);
   push_button(cr, 291.5, 404.5);

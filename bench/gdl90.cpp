@@ -1,0 +1,70 @@
+// Receive-path throughput on a real recording, and the magnetic model's cost.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "host/link.h"
+#include "host/sim_overrides.h"
+#include "setup/magvar.h"
+#include "traffic/gdl_crc.h"
+#include "traffic/gdl_decode.h"
+#include "traffic/gdl_rx.h"
+
+namespace {
+
+std::vector<uint8_t> recording(const char* name) {
+  std::ifstream in(std::string(QD50_SOURCE_DIR) + "/tests/data/gdl90/" + name, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The instrument's own path: bytes queued on the link, drained by the 20 ms
+// poll through hal_uart_read, framed, checked, decoded and applied.
+void BM_ReceivePoll(benchmark::State& state, const char* name) {
+  const std::vector<uint8_t> bytes = recording(name);
+  sim_reset();
+  gdl_link_init();
+  for (auto _ : state) {
+    link_inject(bytes.data(), bytes.size());
+    gdl_rx_poll();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  state.counters["frames"] = static_cast<double>(gdl_stats()->frames);
+}
+BENCHMARK_CAPTURE(BM_ReceivePoll, flight_log, "replayed-flight-log.bin")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReceivePoll, stratux, "stratux-ground-2018.bin")->Unit(benchmark::kMicrosecond);
+
+// Framer and dispatcher alone, without the link's byte queue.
+void BM_FrameAndDispatch(benchmark::State& state) {
+  const std::vector<uint8_t> bytes = recording("replayed-flight-log.bin");
+  sim_reset();
+  gdl_link_init();
+  GdlReceiver rx{};
+  for (auto _ : state) {
+    for (uint8_t b : bytes)
+      if (gdl_rx_byte(b, &rx)) benchmark::DoNotOptimize(gdl_dispatch(rx.buffer, rx.length));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_FrameAndDispatch)->Unit(benchmark::kMillisecond);
+
+void BM_Crc(benchmark::State& state) {
+  std::vector<uint8_t> m(30, 0x5A);
+  for (auto _ : state) benchmark::DoNotOptimize(gdl_crc(m.data(), m.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 30);
+}
+BENCHMARK(BM_Crc);
+
+void BM_MagVariation(benchmark::State& state) {
+  int32_t lat = -800000000;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(mag_variation(lat, 96000000, 0.0f, GDL_BUILD_YEAR));
+    lat += 12345679;
+    if (lat > 800000000) lat = -800000000;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_MagVariation);
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "graphics/text.h"
+
+#include "host/hal.h"
+#include "setup/config.h"
+
+namespace {
+
+// The mixing weight of each coverage nibble: 16n / 255, so a full nibble
+// covers 240/255 and white text over a clear layer stays slightly see-through.
+struct NibbleWeights {
+  float w[16];
+  constexpr NibbleWeights() : w() {
+    for (int n = 0; n < 16; ++n) w[n] = static_cast<float>(16 * n) / 255.0f;
+  }
+};
+constexpr NibbleWeights NIBBLE_WEIGHT;
+
+const Font* font_at(int font) {
+  return (font >= 0 && font < FONT_COUNT) ? &FONT_TABLE[font] : nullptr;
+}
+
+// Position of ch in the font's character list (first match), or -1.
+int glyph_index(const Font& f, char ch) {
+  if (ch == '\0') return -1;
+  for (int i = 0; f.characters[i] != '\0'; ++i)
+    if (f.characters[i] == ch) return i;
+  return -1;
+}
+
+}  // namespace
+
+int char_width(int font, char ch) {
+  const Font* f = font_at(font);
+  if (!f) return MISSING_GLYPH_ADVANCE;
+  const int i = glyph_index(*f, ch);
+  return i < 0 ? MISSING_GLYPH_ADVANCE : f->bounds[i + 1] - f->bounds[i];
+}
+
+int text_width(int font, const char* text) {
+  if (!text) return 0;
+  int w = 0;
+  for (; *text; ++text) w += char_width(font, *text);
+  return w;
+}
+
+int glyph_draw(Color* pixels, int width, int height, int font, int x, int y, Color color, char ch) {
+  const Font* f = font_at(font);
+  if (!f) return MISSING_GLYPH_ADVANCE;
+  const int i = glyph_index(*f, ch);
+  if (i < 0) return MISSING_GLYPH_ADVANCE;
+  const int c0 = f->bounds[i], c1 = f->bounds[i + 1];
+  for (int k = 0; k < f->height; ++k) {
+    // Stored row 0 is the glyph's lowest row.
+    const int ty = y + f->height - k;
+    if (ty < 0 || ty >= height) continue;
+    const uint8_t* row = f->bitmap + k * (f->strip_width / 2);
+    for (int c = c0; c < c1; ++c) {
+      const int tx = x + c - c0;
+      if (tx < 0 || tx >= width) continue;
+      const uint8_t b = row[c / 2];
+      const int n = (c & 1) ? (b & 0x0F) : (b >> 4);
+      // An empty nibble mixes with weight 0 and leaves the pixel as it is.
+      if (n == 0) continue;
+      Color& p = pixels[ty * width + tx];
+      p = color_mix(p, color, NIBBLE_WEIGHT.w[n]);
+    }
+  }
+  return c1 - c0;
+}
+
+void text_draw(Color* pixels, int width, int height, int font, int x, int y, Color color,
+               const char* text) {
+  if (!text) return;
+  for (; *text; ++text) x += glyph_draw(pixels, width, height, font, x, y, color, *text);
+}
+
+void text_draw_centered(Color* pixels, int width, int height, int font, int x, int y, Color color,
+                        const char* text) {
+  const Font* f = font_at(font);
+  const int h = f ? f->height : 0;
+  text_draw(pixels, width, height, font, x - text_width(font, text) / 2, y - h / 2, color, text);
+}
+
+void text_draw_right(Color* pixels, int width, int height, int font, int x, int y, Color color,
+                     const char* text) {
+  text_draw(pixels, width, height, font, x - text_width(font, text), y, color, text);
+}
+
+int font_for_size(int size) {
+  // UI_FONT 1 picks the segment-display family, anything else the sans-serif one.
+  const bool lcd = (settings_get(UI_FONT) & 0xFF) == 1;
+  switch (size) {
+    case 10: return lcd ? 0 : 5;
+    case 14: return lcd ? 2 : 6;
+    case 17: return lcd ? 2 : 7;
+    case 20: return lcd ? 3 : 8;
+    case 25: return lcd ? 4 : 9;
+    default: return 0;
+  }
+}

@@ -1,0 +1,363 @@
+// qd50-link: stands in for the QD-Link module beside the simulator.
+//   qd50-link demo          heartbeat, ownship and moving traffic every second
+//   qd50-link replay FILE   a raw GDL90 recording, paced by its heartbeats
+//   qd50-link listen        prints every message the instrument sends
+// Talks to 127.0.0.1 unless the user names another address.
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "tools/qd50-link/messages.h"
+#include "traffic/gdl_frame.h"
+
+#ifndef QD50_VERSION
+#define QD50_VERSION "unknown"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double PI = 3.14159265358979323846;
+constexpr double NM_DEGREES = 1.0 / 60.0;  // one nautical mile of latitude
+
+int error_exit(const std::string& what) {
+  std::fprintf(stderr, "qd50-link: %s\n", what.c_str());
+  return 1;
+}
+
+// "HOST:PORT" or "HOST" (default port) into an IPv4 socket address.
+bool parse_endpoint(const std::string& text, int default_port, sockaddr_in* out, std::string* problem) {
+  std::string host = text, port_text;
+  const size_t colon = text.rfind(':');
+  if (colon != std::string::npos) {
+    host = text.substr(0, colon);
+    port_text = text.substr(colon + 1);
+  }
+  int port = default_port;
+  if (!port_text.empty()) {
+    char* end = nullptr;
+    const long p = std::strtol(port_text.c_str(), &end, 10);
+    if (*end || p < 1 || p > 65535) {
+      *problem = "'" + text + "': port must be 1..65535";
+      return false;
+    }
+    port = static_cast<int>(p);
+  }
+  if (host.empty()) {
+    *problem = "'" + text + "': no host";
+    return false;
+  }
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  if (::inet_pton(AF_INET, host.c_str(), &a.sin_addr) != 1) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) {
+      *problem = "'" + host + "': unknown host";
+      return false;
+    }
+    a.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
+    ::freeaddrinfo(found);
+  }
+  *out = a;
+  return true;
+}
+
+// A UDP socket bound to the given local address and port (0: any port).
+int open_socket(in_addr_t local, int port, std::string* problem) {
+  const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (s < 0) {
+    *problem = std::string("socket: ") + std::strerror(errno);
+    return -1;
+  }
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = local;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    *problem = "cannot bind UDP port " + std::to_string(port) + ": " + std::strerror(errno);
+    ::close(s);
+    return -1;
+  }
+  return s;
+}
+
+// Splits received bytes into messages with the firmware's own framer.
+struct Deframer {
+  GdlReceiver rx{};
+  template <typename F>
+  void push(const uint8_t* data, size_t n, F&& on_message) {
+    for (size_t i = 0; i < n; ++i)
+      if (gdl_rx_byte(data[i], &rx)) on_message(Bytes(rx.buffer, rx.buffer + rx.length));
+  }
+};
+
+// Prints every message waiting on the socket; returns how many.
+int print_incoming(int s, Deframer& deframer, Clock::time_point start) {
+  int printed = 0;
+  uint8_t buf[2048];
+  for (;;) {
+    const ssize_t n = ::recv(s, buf, sizeof buf, MSG_DONTWAIT);
+    if (n <= 0) break;
+    deframer.push(buf, static_cast<size_t>(n), [&](const Bytes& m) {
+      const double t = std::chrono::duration<double>(Clock::now() - start).count();
+      std::printf("%8.3f %s\n", t, describe(m).c_str());
+      ++printed;
+    });
+  }
+  std::fflush(stdout);
+  return printed;
+}
+
+void send_to(int s, const sockaddr_in& to, const Bytes& bytes) {
+  if (!bytes.empty())
+    (void)::sendto(s, bytes.data(), bytes.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
+// --- The demonstration scenario ------------------------------------------
+
+struct DemoOptions {
+  std::string to = "127.0.0.1:4000";
+  int from_port = 4001;
+  double seconds = 0;
+  double latitude = 47.4, longitude = 9.64;  // over the Rhine valley
+  bool print = false;
+};
+
+// A target circling a point given relative to the ownship: centre bearing
+// and distance, circle radius and period, altitude relative to the ownship.
+struct DemoTarget {
+  Report base;
+  double centre_bearing, centre_nm, radius_nm, period_s, rel_alt_ft;
+};
+
+std::vector<DemoTarget> demo_targets() {
+  std::vector<DemoTarget> t;
+  auto add = [&](uint32_t address, const char* callsign, double bearing, double nm, double radius, double period,
+                 double rel_alt) {
+    DemoTarget d{};
+    d.base.address = address;
+    d.base.callsign = callsign;
+    d.centre_bearing = bearing;
+    d.centre_nm = nm;
+    d.radius_nm = radius;
+    d.period_s = period;
+    d.rel_alt_ft = rel_alt;
+    t.push_back(d);
+    return &t.back();
+  };
+  add(0xA1B2C3, "N172SP", 45, 3.0, 0.8, 240, 500)->base.vertical_fpm = 300;
+  DemoTarget* emergency = add(0xA3C4E5, "N7700E", 200, 5.0, 1.0, 300, -1200);
+  emergency->base.emergency = 1;  // general emergency
+  emergency->base.vertical_fpm = -800;
+  DemoTarget* ground = add(0x3C6A11, "GNDVEH1", 300, 1.5, 0.1, 120, -4500);
+  ground->base.airborne = false;
+  ground->base.emitter = 18;  // surface vehicle
+  add(0x4B1805, "NOTRACK", 120, 4.0, 0.5, 200, 200)->base.track_valid = false;
+  DemoTarget* tisb = add(0xADF00D, "TISB01", 10, 7.0, 1.5, 360, 1500);
+  tisb->base.address_type = 2;  // TIS-B with an ICAO address
+  add(0x406A2B, "FAR20", 90, 20.0, 2.0, 400, 3000)->base.emitter = 3;
+  return t;
+}
+
+// Offsets in nautical miles east and north of a point, to a position.
+void offset(double lat, double lon, double east_nm, double north_nm, double* out_lat, double* out_lon) {
+  *out_lat = lat + north_nm * NM_DEGREES;
+  *out_lon = lon + east_nm * NM_DEGREES / std::cos(lat * PI / 180.0);
+}
+
+int run_demo(const DemoOptions& o) {
+  std::string problem;
+  sockaddr_in to{};
+  if (!parse_endpoint(o.to, 4000, &to, &problem)) return error_exit("--to: " + problem);
+  const int s = open_socket(htonl(INADDR_ANY), o.from_port, &problem);
+  if (s < 0) return error_exit(problem);
+  Deframer deframer;
+  const std::vector<DemoTarget> targets = demo_targets();
+  const Clock::time_point start = Clock::now();
+  // The ownship flies a 2 NM circle at 4500 ft, 100 kt, clockwise.
+  const double own_radius = 2.0, own_period = 2 * PI * own_radius / 100.0 * 3600.0;
+  for (long second = 0; o.seconds <= 0 || second < o.seconds; ++second) {
+    const double t = static_cast<double>(second);
+    const double a = 2 * PI * t / own_period;
+    double own_lat, own_lon;
+    offset(o.latitude, o.longitude, own_radius * std::sin(a), own_radius * std::cos(a), &own_lat, &own_lon);
+    const uint32_t time_of_day = static_cast<uint32_t>(12 * 3600 + second);
+    send_to(s, to, frame(heartbeat(time_of_day)));
+    Report own;
+    own.id = 10;
+    own.address = 0xF0CAFE;
+    own.callsign = "QD50DEMO";
+    own.latitude = own_lat;
+    own.longitude = own_lon;
+    own.altitude_ft = 4500;
+    own.speed_kt = 100;
+    own.track_deg = std::fmod(90.0 + a * 180.0 / PI, 360.0);
+    own.emitter = 1;
+    send_to(s, to, frame(report(own)));
+    for (const DemoTarget& d : targets) {
+      Report r = d.base;
+      const double b = d.centre_bearing * PI / 180.0;
+      const double phase = 2 * PI * t / d.period_s;
+      const double east = d.centre_nm * std::sin(b) + d.radius_nm * std::sin(phase);
+      const double north = d.centre_nm * std::cos(b) + d.radius_nm * std::cos(phase);
+      offset(own_lat, own_lon, east, north, &r.latitude, &r.longitude);
+      r.altitude_ft = static_cast<int>(4500 + d.rel_alt_ft);
+      r.speed_kt = static_cast<int>(std::lround(2 * PI * d.radius_nm / d.period_s * 3600.0));
+      r.track_deg = std::fmod(90.0 + phase * 180.0 / PI, 360.0);
+      send_to(s, to, frame(report(r)));
+    }
+    const Clock::time_point next = start + std::chrono::seconds(second + 1);
+    while (Clock::now() < next) {
+      if (o.print) print_incoming(s, deframer, start);
+      std::this_thread::sleep_for(std::chrono::milliseconds(o.print ? 20 : 100));
+    }
+  }
+  ::close(s);
+  return 0;
+}
+
+// --- Replay ------------------------------------------------------------------
+
+struct ReplayOptions {
+  std::string file;
+  std::string to = "127.0.0.1:4000";
+  int from_port = 4001;
+  double speed = 1.0;
+  double rate = 0;  // frames per second; 0: paced by heartbeats
+};
+
+int run_replay(const ReplayOptions& o) {
+  std::string problem;
+  sockaddr_in to{};
+  if (!parse_endpoint(o.to, 4000, &to, &problem)) return error_exit("--to: " + problem);
+  std::ifstream in(o.file, std::ios::binary);
+  if (!in) return error_exit("cannot open " + o.file + ": " + std::strerror(errno));
+  const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return error_exit("cannot read " + o.file);
+  const int s = open_socket(htonl(INADDR_ANY), o.from_port, &problem);
+  if (s < 0) return error_exit(problem);
+
+  // Each datagram carries one frame and whatever precedes it.
+  GdlReceiver rx{};
+  size_t begin = 0;
+  long frames = 0;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point due = start;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (!gdl_rx_byte(bytes[i], &rx)) continue;
+    std::this_thread::sleep_until(due);
+    send_to(s, to, Bytes(bytes.begin() + static_cast<long>(begin), bytes.begin() + static_cast<long>(i) + 1));
+    begin = i + 1;
+    ++frames;
+    if (o.rate > 0) {
+      due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames / o.rate));
+    } else if (rx.length >= 1 && rx.buffer[0] == 0x00) {
+      // A heartbeat closes each second of the recording.
+      due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o.speed));
+    }
+  }
+  if (begin < bytes.size()) {
+    std::this_thread::sleep_until(due);
+    send_to(s, to, Bytes(bytes.begin() + static_cast<long>(begin), bytes.end()));
+  }
+  ::close(s);
+  std::fprintf(stderr, "qd50-link: replayed %ld frames\n", frames);
+  return 0;
+}
+
+// --- Listen ------------------------------------------------------------------
+
+struct ListenOptions {
+  std::string bind = "127.0.0.1:4001";
+  double seconds = 0;
+  long count = 0;
+};
+
+int run_listen(const ListenOptions& o) {
+  std::string problem;
+  sockaddr_in at{};
+  if (!parse_endpoint(o.bind, 4001, &at, &problem)) return error_exit("--bind: " + problem);
+  const int s = open_socket(at.sin_addr.s_addr, ntohs(at.sin_port), &problem);
+  if (s < 0) return error_exit(problem);
+  Deframer deframer;
+  const Clock::time_point start = Clock::now();
+  long printed = 0;
+  for (;;) {
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    if (o.seconds > 0 && elapsed >= o.seconds) break;
+    if (o.count > 0 && printed >= o.count) break;
+    pollfd p{s, POLLIN, 0};
+    if (::poll(&p, 1, 100) > 0) printed += print_incoming(s, deframer, start);
+  }
+  ::close(s);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"qd50-link: a stand-in for the QD-Link module, speaking GDL90 over UDP with the QD-50-C simulator"};
+  app.set_version_flag("--version", std::string("qd50-link ") + QD50_VERSION);
+  app.require_subcommand(1, 1);
+
+  DemoOptions demo;
+  CLI::App* demo_cmd = app.add_subcommand("demo", "Send a heartbeat, an ownship report and moving traffic every second");
+  demo_cmd->add_option("--to", demo.to, "The instrument's link port (default 127.0.0.1:4000)")->type_name("HOST:PORT");
+  demo_cmd->add_option("--from-port", demo.from_port, "Local UDP port to send from (default 4001; 0 any)")
+      ->check(CLI::Range(0, 65535));
+  demo_cmd->add_option("--seconds", demo.seconds, "Stop after S seconds (default: run until stopped)")
+      ->check(CLI::NonNegativeNumber);
+  demo_cmd->add_option("--lat", demo.latitude, "Centre of the ownship's circle, degrees north")->check(CLI::Range(-85.0, 85.0));
+  demo_cmd->add_option("--lon", demo.longitude, "Centre of the ownship's circle, degrees east")->check(CLI::Range(-180.0, 180.0));
+  demo_cmd->add_flag("--print", demo.print, "Also print what the instrument sends back to the sending port");
+
+  ReplayOptions replay;
+  CLI::App* replay_cmd = app.add_subcommand("replay", "Send a raw GDL90 recording (0x7E-framed byte stream)");
+  replay_cmd->add_option("FILE", replay.file, "The recording")->required()->check(CLI::ExistingFile);
+  replay_cmd->add_option("--to", replay.to, "The instrument's link port (default 127.0.0.1:4000)")->type_name("HOST:PORT");
+  replay_cmd->add_option("--from-port", replay.from_port, "Local UDP port to send from (default 4001; 0 any)")
+      ->check(CLI::Range(0, 65535));
+  replay_cmd->add_option("--speed", replay.speed, "Heartbeat pacing faster (2) or slower (0.5) than recorded")
+      ->check(CLI::PositiveNumber);
+  replay_cmd->add_option("--rate", replay.rate, "Ignore heartbeats: send N frames per second")->check(CLI::PositiveNumber);
+
+  ListenOptions listen;
+  CLI::App* listen_cmd = app.add_subcommand("listen", "Print each message the instrument sends, decoded, with its CRC verdict");
+  listen_cmd->add_option("--bind", listen.bind, "Where to listen (default 127.0.0.1:4001)")->type_name("HOST:PORT");
+  listen_cmd->add_option("--seconds", listen.seconds, "Stop after S seconds")->check(CLI::NonNegativeNumber);
+  listen_cmd->add_option("--count", listen.count, "Stop after N messages")->check(CLI::NonNegativeNumber);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "qd50-link: %s\nRun with --help for more information.\n", e.what());
+    return 2;
+  }
+  if (demo_cmd->parsed()) return run_demo(demo);
+  if (replay_cmd->parsed()) return run_replay(replay);
+  return run_listen(listen);
+}
