@@ -118,6 +118,9 @@ void fields_load() {
   // module) would index past the tables: read it as the first layout.
   int stored = settings_get(FIELD_LAYOUT);
   if (stored >= layouts_for_mode(mode)) stored = 0;
+  // Only the current function's layout number is stored; the others start
+  // at their first layout.
+  for (uint8_t& index : g_fields.layout_index) index = 0;
   g_fields.layout_index[mode_index(mode)] = static_cast<uint8_t>(stored);
   for (int l = 0; l < FIELD_LAYOUTS; ++l) {
     for (int p = 0; p < MODE0_POSITIONS; ++p)

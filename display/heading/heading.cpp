@@ -53,8 +53,8 @@ void hdg_bug_init() {
   g_heading.hdg_bug_changed = 0;
 }
 void heading_tape_init() {
-  g_heading.dg_active = 0;
-  g_heading.dg_changed = 0;
+  g_heading.dg_active = g_heading.dg_changed = 0;
+  g_heading.crs_active = g_heading.crs_changed = 0;
 }
 void ap_mode_init() {
   int mode = settings_get(AUTOPILOT_MODE);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 #include <utility>
 
 #include "display/attitude/targets.h"
@@ -24,7 +25,7 @@ namespace {
 struct Choice {
   const char* name;
   int mode;
-  std::initializer_list<std::pair<int, int>> fields;
+  std::vector<std::pair<int, int>> fields;
   bool a;
   bool p;
   FocusSequenceId sequence;
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Replacement {
   const char* name;
   int mode;
-  std::initializer_list<std::pair<int, int>> fields;
+  std::vector<std::pair<int, int>> fields;
   int ap_mode;
   FocusSequenceId sequence;
 };

@@ -79,7 +79,7 @@ const Color* compose() {
   return g_output;
 }
 
-void use_layout(int mode, int layout, std::initializer_list<std::pair<int, int>> types) {
+void use_layout(int mode, int layout, const std::vector<std::pair<int, int>>& types) {
   const int base = mode == 0 ? LAYOUT_MODE0_BASE : LAYOUT_MODE1_BASE;
   const int positions = mode == 0 ? LAYOUT_MODE0_POSITIONS : LAYOUT_MODE1_POSITIONS;
   for (int p = 0; p < positions; ++p) layout_set_word(base + layout * positions + p, 0);

@@ -4,6 +4,7 @@
 // the controls, compose frames and arrange data-field layouts.
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "graphics/frame.h"
 
@@ -21,6 +22,6 @@ Color* output_frame();
 // Replaces layout `layout` of a display mode with the given types at the
 // given positions (all other positions "-NONE-"), makes it the layout in
 // use and loads it as the instrument does at start.
-void use_layout(int mode, int layout, std::initializer_list<std::pair<int, int>> types);
+void use_layout(int mode, int layout, const std::vector<std::pair<int, int>>& types);
 // UNIT_FUNCTION and the display mode that follows from it.
 void set_unit_function(int function);

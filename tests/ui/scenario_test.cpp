@@ -21,9 +21,20 @@ std::string temp(const std::string& name) { return testing::TempDir() + "ui_scen
 
 // Runs qd50-sim headless with the script; returns its exit status and
 // leaves its messages in *out.
+// "frame NAME" in a script writes to the test's temporary directory.
 int run(const std::string& script, const std::string& args, std::string* out) {
+  std::string text;
+  for (size_t i = 0; i < script.size();) {
+    const size_t at = script.find("frame ", i);
+    if (at == std::string::npos) {
+      text += script.substr(i);
+      break;
+    }
+    text += script.substr(i, at - i) + "frame " + temp("");
+    i = at + 6;
+  }
   const std::string path = temp("script.txt");
-  std::ofstream(path) << script;
+  std::ofstream(path) << text;
   const std::string command =
       SIM + " --headless --no-link --script " + path + " " + args + " 2>&1";
   FILE* p = popen(command.c_str(), "r");
