@@ -17,7 +17,11 @@ namespace {
 
 const std::string SIM = std::string(QD50_BIN_DIR) + "/qd50-sim";
 
-std::string temp(const std::string& name) { return testing::TempDir() + "ui_scenario_" + name; }
+// Files of the running test only: ctest runs the scenarios side by side.
+std::string temp(const std::string& name) {
+  return testing::TempDir() + "ui_scenario_" +
+         testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
 
 // Runs qd50-sim headless with the script; returns its exit status and
 // leaves its messages in *out.
