@@ -121,6 +121,8 @@ int run_instrument(const Options& o, Frontend* window) {
   sim_set_delays(paced ? 1 : 0);
 
   const std::string link_failure = host_create(o.host);
+  // The window shows the face before any message about the link.
+  if (window) window->show(host_client_picture());
   if (!link_failure.empty()) {
     if (window)
       window->alert(link_failure);
@@ -159,7 +161,6 @@ int run_instrument(const Options& o, Frontend* window) {
       run.perform(actions[next++]);
   };
   run_actions(0);
-  if (window) window->show(host_client_picture());
 
   bool closed = false;
   Clock::time_point start = Clock::now();
