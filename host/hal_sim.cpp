@@ -588,7 +588,7 @@ int hal_remote_mag_installed() {
 void hal_remote_mag_version(uint8_t record[REMOTE_MAG_VERSION_SIZE]) {
   static constexpr uint8_t VERSION[REMOTE_MAG_VERSION_SIZE] = {
       1, 1, 1, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
-  std::memcpy(record, VERSION, sizeof VERSION);
+  if (record) std::memcpy(record, VERSION, sizeof VERSION);
 }
 const char* hal_remote_mag_part_number() { return "ORV-2109062-002"; }
 uint32_t hal_remote_mag_query() { return 0xABABABABu; }
