@@ -129,8 +129,14 @@ int altimeter_correction(int hundredths) {
   return static_cast<int>(-poly);
 }
 
-// The current setting in whole hundredths, as the altitude computations use it.
-int baro_hundredths_int() { return static_cast<int>(g_sim.baro_hundredths); }
+// The current setting in whole hundredths, as the altitude computations use
+// it. An overridden setting can be far outside the knob's range: it is kept
+// within int before the conversion (any such value has no correction).
+int baro_hundredths_int() {
+  const float v = g_sim.baro_hundredths;
+  if (!(v > -1.0e9f && v < 1.0e9f)) return 0;
+  return static_cast<int>(v);
+}
 
 // Sets the altimeter setting in the selected unit and keeps the other in step
 // (used by the baro_setting override; the knob goes through hal_baro_adjust).

@@ -15,8 +15,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto FRAME_PERIOD = std::chrono::milliseconds(20);
-// A paced run that falls further behind than this skips the missed ticks
-// instead of racing through them.
+// A paced run that falls further behind than this (a slow machine, a modal
+// message box) restarts its schedule from now instead of racing through the
+// backlog; every tick still runs, only later.
 constexpr auto MAX_LAG = std::chrono::milliseconds(200);
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -35,8 +36,8 @@ bool write_text(const std::string& path, const std::string& text, std::string* e
   return false;
 }
 
+// What a run's script and end-of-run outputs do, and how they went.
 struct Run {
-  const Options& options;
   int status = 0;
   bool quit = false;
 
@@ -114,7 +115,7 @@ std::string sims_listing() {
 }
 
 int run_instrument(const Options& o, Frontend* window) {
-  Run run{o};
+  Run run;
   const bool paced = window || o.realtime;
   // On the virtual clock the calibration simulation's waits take no time.
   sim_set_delays(paced ? 1 : 0);

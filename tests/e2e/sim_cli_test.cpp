@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/temp_path.h"
 #include "host/bezel.h"
 #include "host/host.h"
 #include "host/present.h"
@@ -40,7 +41,7 @@ Result run(const std::string& args) {
   return r;
 }
 
-std::string temp(const std::string& name) { return testing::TempDir() + "e2e_" + name; }
+std::string temp(const std::string& name) { return temp_path("e2e_" + name); }
 
 TEST(SimCli, HeadlessWritesScreenshotAndFrame) {
   const std::string s = temp("s.png"), f = temp("f.png");

@@ -353,3 +353,16 @@ TEST_F(HalSim, OverrideListNamesEveryValue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HalOverrides, WildAltimeterSettingGivesNoCorrection) {
+  sim_reset();
+  settings_load_defaults();
+  ASSERT_EQ(sim_set("baro_setting", 2.0e9), 1);
+  EXPECT_EQ(hal_baro_alt_ft(), 8200);
+  ASSERT_EQ(sim_set("baro_setting", -2.0e9), 1);
+  EXPECT_EQ(hal_density_alt_ft(), 9200.0f);
+}
+
+}  // namespace
