@@ -16,6 +16,12 @@ bool control_hit(ControlId id, int x, int y) {
   return x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
 }
 
+void control_centre(ControlId id, int* x, int* y) {
+  const BezelControl& c = BEZEL_CONTROLS[id];
+  *x = (c.x0 + c.x1) / 2;
+  *y = (c.y0 + c.y1) / 2;
+}
+
 void present_frame(const Color* frame, const Color* mask, const Color* face, Color* client) {
   // The back buffer starts black; only the screen rectangle receives the
   // masked frame, and the bezel is ORed over everything. Both steps are

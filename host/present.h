@@ -19,6 +19,9 @@ enum ControlId : int { CTRL_KNOB, CTRL_CCW, CTRL_CW, CTRL_LEFT, CTRL_RIGHT, CTRL
 extern const BezelControl BEZEL_CONTROLS[CTRL_COUNT];
 // True when (x, y) lies in the control's click rectangle.
 bool control_hit(ControlId id, int x, int y);
+// The centre of the control's click rectangle: where scripts, keys and the
+// wheel "click".
+void control_centre(ControlId id, int* x, int* y);
 
 // frame: 320 x 240 as composed (row 0 at the top); mask: 320 x 240 screen
 // mask; face: 480 x 625 bezel picture; client: 480 x 625 result, 0xFFRRGGBB.

@@ -76,13 +76,6 @@ bool parse_int(std::string_view text, int64_t min, int64_t max, int64_t* out) {
   return true;
 }
 
-// The centre of a control's click rectangle.
-void control_centre(ControlId id, int* x, int* y) {
-  const BezelControl& c = BEZEL_CONTROLS[id];
-  *x = (c.x0 + c.x1) / 2;
-  *y = (c.y0 + c.y1) / 2;
-}
-
 bool control_named(std::string_view word, ControlId* id) {
   if (word == "knob") *id = CTRL_KNOB;
   else if (word == "left") *id = CTRL_LEFT;

@@ -12,13 +12,6 @@ namespace {
 constexpr const char* WINDOW_TITLE = "Orvantis QD-50 Simulator";
 constexpr const char* ALERT_CAPTION = "QD-50-C Simulator";
 
-// The centre of a control's click rectangle: where keys and the wheel "click".
-void centre(ControlId id, int* x, int* y) {
-  const BezelControl& c = BEZEL_CONTROLS[id];
-  *x = (c.x0 + c.x1) / 2;
-  *y = (c.y0 + c.y1) / 2;
-}
-
 class SdlWindow final : public Frontend {
  public:
   SdlWindow(SDL_Window* window, int scale, FILE* record)
@@ -114,14 +107,14 @@ class SdlWindow final : public Frontend {
     else if (code == SDLK_x) id = CTRL_RIGHT;
     else return true;
     int x, y;
-    centre(id, &x, &y);
+    control_centre(id, &x, &y);
     mouse(down ? MouseKind::Down : MouseKind::Up, x, y);
     return true;
   }
 
   void click(ControlId id) {
     int x, y;
-    centre(id, &x, &y);
+    control_centre(id, &x, &y);
     mouse(MouseKind::Down, x, y);
     mouse(MouseKind::Up, x, y);
   }

@@ -7,8 +7,9 @@ PACKAGES=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libpng-dev zlib1g-dev libsdl2-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils x11-apps
   python3
+  dump1090-mutability  # independent ADS-B decoder, peer of the 1090 decoder cross-check
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The real simulator window under a private Xvfb: a click and a wheel turn go
-through the X server (xdotool), the window is read back (xwd) and must equal,
+"""The real simulator window under a private Xvfb: a click, a wheel turn and a
+key press go through the X server (xdotool), the window is read back (xwd) and must equal,
 pixel for pixel, the headless replay of the input the window recorded.
 
 Usage: window_test.py QD50_SIM WORK_DIR. Exits 77 (skipped) when Xvfb,
@@ -18,8 +18,13 @@ SKIP = 77
 TITLE = "Orvantis QD-50 Simulator"
 
 
+SIM_LOG = None  # the simulator's own output, shown when the test fails
+
+
 def fail(message):
     print("FAIL: " + message)
+    if SIM_LOG and os.path.exists(SIM_LOG):
+        print("qd50-sim said:\n" + open(SIM_LOG).read())
     sys.exit(1)
 
 
@@ -92,12 +97,14 @@ def read_xwd_rgb(data):
 
 
 def main():
+    global SIM_LOG
     sim, work = sys.argv[1], sys.argv[2]
     for tool in ("Xvfb", "xdotool", "xwd"):
         if not shutil.which(tool):
             print("skipped: %s is not installed" % tool)
             return SKIP
     os.makedirs(work, exist_ok=True)
+    SIM_LOG = os.path.join(work, "sim.log")
     record = os.path.join(work, "input.txt")
     window_png = os.path.join(work, "window.png")
     headless_png = os.path.join(work, "headless.png")
@@ -120,16 +127,23 @@ def main():
         env.pop("WAYLAND_DISPLAY", None)
 
         seconds = "4"
+        log = open(SIM_LOG, "w")
         sim_process = subprocess.Popen([sim, "--no-link", "--seconds", seconds, "--hold",
-                                        "--record", record, "--screenshot", window_png], env=env)
+                                        "--record", record, "--screenshot", window_png], env=env,
+                                       stdout=log, stderr=subprocess.STDOUT)
         found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", TITLE], env=env,
                                capture_output=True, text=True, timeout=20)
         window = found.stdout.split()[0] if found.stdout.split() else ""
         if not window:
-            fail("the window did not appear")
-        geometry = subprocess.run(["xdotool", "getwindowgeometry", window], env=env,
-                                  capture_output=True, text=True, timeout=10).stdout
-        if "480x625" not in geometry:
+            fail("the window did not appear: %s %s" % (found.stdout, found.stderr))
+        geometry = ""
+        for _ in range(50):  # the window is mapped first, then given its size
+            geometry = subprocess.run(["xdotool", "getwindowgeometry", window], env=env,
+                                      capture_output=True, text=True, timeout=10).stdout
+            if "480x625" in geometry:
+                break
+            time.sleep(0.1)
+        else:
             fail("window geometry: " + geometry)
         time.sleep(0.5)  # let the toolkit finish mapping the window before input arrives
         # The left button, then one wheel notch (clockwise), through the X server.
@@ -137,6 +151,8 @@ def main():
                        env=env, check=True, timeout=10)
         subprocess.run(["xdotool", "mousemove", "--window", window, "240", "200", "click", "4"],
                        env=env, check=True, timeout=10)
+        # The right button's key, pressed with the pointer over the window.
+        subprocess.run(["xdotool", "key", "x"], env=env, check=True, timeout=10)
 
         # The run ends after its seconds; the window then holds its last picture.
         deadline = time.time() + 30
@@ -157,6 +173,8 @@ def main():
             fail("the left-button click was not recorded:\n" + recorded)
         if "mouse down 250 390" not in recorded:
             fail("the wheel step was not recorded:\n" + recorded)
+        if "mouse down 291 404" not in recorded or "mouse up 291 404" not in recorded:
+            fail("the right button's key was not recorded:\n" + recorded)
 
         # The same input replayed headless gives the same picture.
         subprocess.run([sim, "--headless", "--no-link", "--seconds", seconds, "--script", record,

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/temp_path.h"
 #include "host/hal.h"
 #include "host/runner.h"
 #include "host/sim_overrides.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-std::string temp(const std::string& name) { return testing::TempDir() + "runner_" + name; }
+std::string temp(const std::string& name) { return temp_path("runner_" + name); }
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path);

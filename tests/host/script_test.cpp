@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_path.h"
 #include "host/options.h"
 #include "host/present.h"
 #include "host/script.h"
@@ -187,7 +188,7 @@ TEST(Script, LoadNamesTheFile) {
   std::string error;
   EXPECT_FALSE(script_load("/nonexistent/run.txt", &s, &error));
   EXPECT_EQ(error, "cannot read script /nonexistent/run.txt");
-  const std::string path = testing::TempDir() + "bad_script.txt";
+  const std::string path = temp_path("bad_script.txt");
   FILE* f = std::fopen(path.c_str(), "w");
   std::fputs("1 quit\n2 wave\n", f);
   std::fclose(f);

@@ -276,7 +276,9 @@ TEST_F(DecodeTest, RawSquitterAddresses) {
   TrafficTarget r = decode(message_1090(33, real));
   EXPECT_TRUE(last_ok_);
   EXPECT_EQ(r.address, 0x4840D6u);
-  EXPECT_EQ(r.flags, TT_ADDRESS) << "the aircraft decoder adds nothing yet";
+  EXPECT_TRUE(r.flags & TT_ADDRESS);
+  ASSERT_TRUE(r.flags & TT_CALLSIGN) << "the aircraft decoder fills in the rest";
+  EXPECT_STREQ(r.callsign, "KLM1023");
 
   struct Case {
     const char* name;
@@ -299,7 +301,10 @@ TEST_F(DecodeTest, RawSquitterAddresses) {
   for (const Case& c : cases) {
     r = decode(message_1090(c.id, c.frame));
     EXPECT_EQ(last_ok_, c.valid) << c.name;
-    EXPECT_EQ(r.flags, c.valid ? TT_ADDRESS : 0u) << c.name;
+    if (!c.valid || c.id == 32)
+      EXPECT_EQ(r.flags, c.valid ? TT_ADDRESS : 0u) << c.name;  // a short frame gives the address only
+    else
+      EXPECT_TRUE(r.flags & TT_ADDRESS) << c.name;
   }
   // Parity bits of zero never count as correct, even where the CRC agrees.
   const Bytes zero(14, 0);

@@ -62,7 +62,8 @@ def case_demo(sim, link, work):
     targets = {t["callsign"]: t for t in j["targets"]}
     expected = {"N172SP": (2.0, 4.5), "N7700E": (3.5, 6.5), "GNDVEH1": (1.0, 2.0),
                 "NOTRACK": (3.0, 5.0), "TISB01": (5.0, 9.0), "FAR20": (17.0, 23.0)}
-    check(set(targets) == set(expected), f"callsigns {sorted(targets)}")
+    raw_expected = {"DLH4AB": (4.0, 8.0), "HBZEN": (1.5, 3.5), "SWR7TX": (0.5, 5.5)}
+    check(set(targets) == set(expected) | set(raw_expected), f"callsigns {sorted(targets)}")
     for name, (low, high) in expected.items():
         r = targets[name]["range_nm"]
         check(r is not None and low <= r <= high, f"{name} range {r}")
@@ -72,6 +73,16 @@ def case_demo(sim, link, work):
     check(targets["NOTRACK"]["track"] is None, "target without a track has one")
     check(targets["N172SP"]["track"] is not None, "target with a track lost it")
     check(targets["TISB01"]["address_type"] == 2, "TIS-B address type")
+    # Aircraft relayed as raw 1090 MHz squitters, decoded by the instrument.
+    for name, (low, high) in raw_expected.items():
+        r = targets[name]["range_nm"]
+        check(r is not None and low <= r <= high, f"raw {name} range {r}")
+        check(targets[name]["age"] <= 1, f"raw {name} age {targets[name]['age']}")
+    check(targets["DLH4AB"]["pressure_altitude"] == 7000, f"DLH4AB altitude {targets['DLH4AB']['pressure_altitude']}")
+    check(targets["HBZEN"]["pressure_altitude"] == 3700, f"HBZEN altitude {targets['HBZEN']['pressure_altitude']}")
+    check(targets["DLH4AB"]["ground_speed"] in (80, 81), f"DLH4AB speed {targets['DLH4AB']['ground_speed']}")
+    check(targets["SWR7TX"]["airborne"] is False, "surface target airborne")
+    check(targets["DLH4AB"]["airborne"] is True, "raw target on the ground")
 
     # What the instrument sent back, once a second for 8 seconds.
     print("\n".join(lines))

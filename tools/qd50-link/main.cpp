@@ -1,5 +1,6 @@
 // qd50-link: stands in for the QD-Link module beside the simulator.
 //   qd50-link demo          heartbeat, ownship and moving traffic every second
+//                           (GDL90 reports, and raw 1090 MHz squitters)
 //   qd50-link replay FILE   a raw GDL90 recording, paced by its heartbeats
 //   qd50-link listen        prints every message the instrument sends
 // Talks to 127.0.0.1 unless the user names another address.
@@ -20,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "adsb_encode.h"
 #include "tools/qd50-link/messages.h"
 #include "traffic/gdl_frame.h"
 
@@ -183,6 +185,51 @@ void offset(double lat, double lon, double east_nm, double north_nm, double* out
   *out_lon = lon + east_nm * NM_DEGREES / std::cos(lat * PI / 180.0);
 }
 
+// Aircraft the module relays as raw extended squitters (1090_LONG messages)
+// rather than as processed traffic reports: the instrument decodes them.
+struct RawTarget {
+  uint32_t address;
+  const char* callsign;
+  int category;     // identification type code 4 category (A1 light ... A3 large)
+  bool gillham;     // altitude in 100-ft Gillham code instead of 25-ft steps
+  bool surface;     // taxiing: surface position messages, placed from the centre
+  double centre_bearing, centre_nm, radius_nm, period_s, rel_alt_ft;
+};
+
+const RawTarget kRawTargets[] = {
+    {0x3C4DA1, "DLH4AB", 3, false, false, 250, 6.0, 1.5, 420, 2500},
+    {0x4B3A2E, "HBZEN", 1, true, false, 160, 2.5, 0.6, 180, -800},
+    // Taxiing at an airfield 3 NM north-west of the centre of the circle.
+    {0x4B1F77, "SWR7TX", 3, false, true, 300, 3.0, 0.05, 240, 0},
+};
+
+// A 1090_LONG message (33): 24-bit little-endian time stamp, then the frame.
+Bytes long_1090(const adsb_enc::Frame& f, uint32_t stamp) {
+  Bytes m = {33, static_cast<uint8_t>(stamp), static_cast<uint8_t>(stamp >> 8), static_cast<uint8_t>(stamp >> 16)};
+  m.insert(m.end(), f.begin(), f.end());
+  return with_crc(m);
+}
+
+// One second of a raw target: identification, an even and an odd position
+// (airborne or surface) and, when airborne, its velocity, as DF 17 squitters.
+std::vector<Bytes> raw_messages(const RawTarget& r, double lat, double lon, int altitude_ft, double speed_kt,
+                                double track_deg, uint32_t stamp) {
+  using namespace adsb_enc;
+  std::vector<Bytes> out;
+  auto send = [&](const Me& me) { out.push_back(long_1090(frame(17, 5, r.address, me), stamp)); };
+  send(identification(4, r.category, r.callsign));
+  if (r.surface) {
+    for (bool odd : {false, true}) send(surface_position(7, movement_code(speed_kt), track_deg, odd, lat, lon));
+    return out;
+  }
+  const uint32_t alt = r.gillham ? altitude_gillham(static_cast<int32_t>(std::lround(altitude_ft / 100.0) * 100))
+                                 : altitude_q(altitude_ft);
+  for (bool odd : {false, true}) send(airborne_position(11, alt, odd, lat, lon));
+  const double t = track_deg * PI / 180.0;
+  send(velocity_ground(speed_kt * std::sin(t), speed_kt * std::cos(t), 0, 100));
+  return out;
+}
+
 int run_demo(const DemoOptions& o) {
   std::string problem;
   sockaddr_in to{};
@@ -223,6 +270,20 @@ int run_demo(const DemoOptions& o) {
       r.speed_kt = static_cast<int>(std::lround(2 * PI * d.radius_nm / d.period_s * 3600.0));
       r.track_deg = std::fmod(90.0 + phase * 180.0 / PI, 360.0);
       send_to(s, to, frame(report(r)));
+    }
+    for (const RawTarget& d : kRawTargets) {
+      const double b = d.centre_bearing * PI / 180.0;
+      const double phase = 2 * PI * t / d.period_s;
+      const double east = d.centre_nm * std::sin(b) + d.radius_nm * std::sin(phase);
+      const double north = d.centre_nm * std::cos(b) + d.radius_nm * std::cos(phase);
+      double lat, lon;
+      if (d.surface) offset(o.latitude, o.longitude, east, north, &lat, &lon);
+      else offset(own_lat, own_lon, east, north, &lat, &lon);
+      const double speed = 2 * PI * d.radius_nm / d.period_s * 3600.0;
+      const double track = std::fmod(90.0 + phase * 180.0 / PI, 360.0);
+      const uint32_t stamp = static_cast<uint32_t>(second * 1000) & 0xFFFFFFu;
+      for (const Bytes& m : raw_messages(d, lat, lon, static_cast<int>(4500 + d.rel_alt_ft), speed, track, stamp))
+        send_to(s, to, frame(m));
     }
     const Clock::time_point next = start + std::chrono::seconds(second + 1);
     while (Clock::now() < next) {

@@ -1,0 +1,8 @@
+#include "temp_path.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+std::string temp_path(const std::string& name) {
+  return testing::TempDir() + "qd50_" + std::to_string(getpid()) + "_" + name;
+}
