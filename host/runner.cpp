@@ -138,7 +138,11 @@ int run_instrument(const Options& o, Frontend* window) {
   // On the virtual clock the calibration simulation's waits take no time.
   sim_set_delays(paced ? 1 : 0);
 
-  const std::string link_failure = host_create(o.host);
+  // Listing and the contact sheet need the instrument, not its link.
+  const bool one_shot = o.list_settings || o.list_sims || !o.contact_sheet.empty();
+  HostConfig config = o.host;
+  if (one_shot) config.link_enabled = false;
+  const std::string link_failure = host_create(config);
   // The window shows the face before any message about the link.
   if (window) window->show(host_client_picture());
   if (!link_failure.empty()) {
