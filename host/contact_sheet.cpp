@@ -1,10 +1,13 @@
 #include "host/contact_sheet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "graphics/aa.h"
+#include "graphics/draw.h"
 #include "graphics/frame.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
@@ -41,6 +44,129 @@ const char* const FONT_SAMPLES[FONT_COUNT] = {
     "120  4500  29.92  -15dc  12:30",
 };
 
+// Blends image i into a 320 x 240 layer with its top-left at (x, y).
+void put(Color* layer, int i, int x, int y) {
+  if (!image_pixels(i)) return;
+  gfx_blend(layer, image_pixels(i), layer, SCREEN_W, SCREEN_H, x, y, image_width(i), image_height(i));
+}
+
+void label(Color* layer, int font, int x, int y, Color c, const char* s) {
+  text_draw_centered(layer, SCREEN_W, SCREEN_H, font, x + 1, y + 1, 0xFF303030, s);
+  text_draw_centered(layer, SCREEN_W, SCREEN_H, font, x, y, c, s);
+}
+
+// The attitude screen's furniture where the pages put it, with sample
+// texts, so that the pictures can be judged together with the fonts.
+void attitude_mock(Color* out) {
+  static FrameLayer base, over;
+  gfx_fill_rect(base, 0, 0, SCREEN_W, 140, 0xFF3878A8);
+  gfx_fill_rect(base, 0, 140, SCREEN_W, 100, 0xFF603C04);
+  gfx_clear(over);
+  gfx_line_aa(over, SCREEN_W, SCREEN_H, 0.0f, 140.0f, 319.0f, 140.0f, 0xFFFFFFFF);
+  for (int k = 1; k <= 2; ++k) {
+    const float y = 140.0f - 20.0f * k;
+    gfx_line_aa(over, SCREEN_W, SCREEN_H, 140.0f, y, 180.0f, y, 0xFFFFFFFF);
+    char n[4];
+    std::snprintf(n, sizeof n, "%d", 10 * k);
+    text_draw(over, SCREEN_W, SCREEN_H, 6, 186, static_cast<int>(y) - 9, 0xFFFFFFFF, n);
+  }
+  put(over, 48, 94, 135);
+  gfx_blend(base, over, base, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
+  gfx_clear(over);
+  put(over, 0, 0, 0);
+  put(over, 0, 0, 0);
+  gfx_blend(base, over, base, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
+  gfx_clear(over);
+  // Airspeed readout and altitude box.
+  gfx_copy(over, image_pixels(40), SCREEN_W, SCREEN_H, 2, 121, image_width(40), image_height(40));
+  text_draw_right(over, SCREEN_W, SCREEN_H, 9, 52, 125, 0xFF303030, "120");
+  text_draw_right(over, SCREEN_W, SCREEN_H, 9, 51, 124, 0xFFFFFFFF, "120");
+  text_draw(over, SCREEN_W, SCREEN_H, 5, 33, 116, 0xFF303030, "IAS");
+  text_draw(over, SCREEN_W, SCREEN_H, 5, 32, 115, 0xFFFFFFFF, "IAS");
+  gfx_copy(over, image_pixels(20), SCREEN_W, SCREEN_H, 247, 122, image_width(20), image_height(20));
+  text_draw_right(over, SCREEN_W, SCREEN_H, 9, 279, 124, 0xFFFFFFFF, "4");
+  text_draw_right(over, SCREEN_W, SCREEN_H, 8, 317, 124, 0xFFFFFFFF, "500");
+  text_draw(over, SCREEN_W, SCREEN_H, 5, 290, 114, 0xFFFFFFFF, "ALT");
+  // AoA gauge: six segments lit, the rest as dashes.
+  static const int SEG[10][3] = {{4, 78, 193}, {6, 72, 185}, {7, 69, 172}, {8, 67, 163},
+                                 {9, 65, 151}, {10, 64, 138}, {11, 65, 123}, {12, 66, 109},
+                                 {13, 72, 93}, {5, 78, 77}};
+  static const int DASH[10][3] = {{91, 95, 192}, {86, 91, 184}, {82, 88, 176}, {77, 84, 166},
+                                  {74, 82, 154}, {73, 82, 142}, {73, 83, 128}, {76, 87, 114},
+                                  {82, 95, 99},  {90, 104, 85}};
+  for (int j = 0; j < 10; ++j) {
+    const int i = SEG[j][0];
+    if (j < 6)
+      gfx_copy(over, image_pixels(i), SCREEN_W, SCREEN_H, SEG[j][1], SEG[j][2], image_width(i),
+               image_height(i));
+    else
+      gfx_hspan(over, SCREEN_W, SCREEN_H, DASH[j][0], DASH[j][1], DASH[j][2], 0xFF808080);
+  }
+  text_draw(over, SCREEN_W, SCREEN_H, 5, 96, 205, 0xFFFFFFFF, "AoA");
+  // Slip indicator, roll pointer, banner, battery.
+  put(base, 53, 110, 206 - 20);
+  put(over, 54, 154, 209 - 20);
+  gfx_copy(over, image_pixels(56), SCREEN_W, SCREEN_H, 146, 191, 2, 16);
+  gfx_copy(over, image_pixels(56), SCREEN_W, SCREEN_H, 174, 191, 2, 16);
+  put(over, 52, 148, 30);
+  put(over, 1, 105, 80);
+  text_draw_centered(over, SCREEN_W, SCREEN_H, 6, 160, 93, 0xFF000000, "G LIMIT");
+  // Soft keys and the knob label.
+  put(over, 27, 0, 213);
+  label(over, 5, 60, 225, 0xFF06F4CE, "MODE");
+  gfx_copy(over, image_pixels(43), SCREEN_W, SCREEN_H, 94, 194, image_width(43), image_height(43));
+  text_draw_centered(over, SCREEN_W, SCREEN_H, 6, 105, 223, 0xFFFF00FF, "{");
+  text_draw_centered(over, SCREEN_W, SCREEN_H, 6, 215, 223, 0xFFFF00FF, "}");
+  text_draw_centered(over, SCREEN_W, SCREEN_H, 5, 160, 204, 0xFFFF00FF, "SET BARO");
+  text_draw_centered(over, SCREEN_W, SCREEN_H, 7, 160, 222, 0xFFFF00FF, "29.92");
+  put(over, 18, 250, 216);
+  text_draw_centered(over, SCREEN_W, SCREEN_H, 5, 268, 225, 0xFFFFFFFF, "100%");
+  put(over, 31, 292, 220);
+  gfx_blend(out, over, base, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
+}
+
+// The traffic picture's symbols drawn as the traffic page draws them:
+// rings, the ownship, turned alpha-mask sprites with altitude tags.
+void traffic_mock(Color* out) {
+  gfx_fill_rect(out, 0, 0, SCREEN_W, SCREEN_H, 0xFF000000);
+  Canvas c{out, SCREEN_W, SCREEN_H};
+  for (float r : {150.0f, 100.0f, 50.0f}) aa_circle(&c, 0xFF404040, 160, 160, r);
+  gfx_line_aa(out, SCREEN_W, SCREEN_H, 160.0f, 20.0f, 160.0f, 144.0f, 0xFF808080);
+  put(out, 49, 160 - 20 + 1, 160 - 20 + 1);
+  struct Target {
+    float x, y;
+    int angle, image;
+    Color color;
+    const char* tag;
+  };
+  const Target t[] = {{110, 95, 30, 22, 0xFF00FFFF, "+05"}, {215, 120, -75, 22, 0xFFFFFFFF, "-12"},
+                      {95, 185, 0, 24, 0xFF00FFFF, "+00"}, {230, 200, 160, 25, 0xFFFFFF00, "-03"},
+                      {170, 60, 95, 26, 0xFFFF0000, "+01"}};
+  for (const Target& k : t) {
+    aa_draw_sprite_rotated(&c, &c, image_canvas(k.image), k.color, k.x, k.y, k.angle);
+    aa_draw_sprite_rotated(&c, &c, image_canvas(23), k.color, k.x + 12, k.y, k.tag[0] == '+' ? 0 : 180);
+    const int dy = k.tag[0] == '-' ? 16 : -16;
+    text_draw_centered(out, SCREEN_W, SCREEN_H, 5, static_cast<int>(k.x) + 8,
+                       static_cast<int>(k.y) + dy, k.color, k.tag);
+  }
+  Canvas line{out, SCREEN_W, SCREEN_H};
+  aa_line(&line, 110.0f + 5.0f, 95.0f - 8.7f, 110.0f + 25.0f, 95.0f - 43.3f, 0xFF00AD8D);
+  // Heading and bearing bugs turned about the card, as the HSI draws them.
+  Transform2D tr;
+  transform_rotate(&tr, -0.6f);
+  gfx_draw_rotated_centered(out, SCREEN_W, SCREEN_H, image_pixels(39), image_width(39),
+                            image_height(39), 160.0f + 107.0f * std::sin(0.6f),
+                            160.0f - 107.0f * std::cos(0.6f), tr, 1.0f);
+  Transform2D tb;
+  transform_rotate(&tb, 0.9f);
+  gfx_draw_rotated_centered(out, SCREEN_W, SCREEN_H, image_pixels(28), image_width(28),
+                            image_height(28), 160.0f - 103.0f * std::sin(0.9f),
+                            160.0f - 103.0f * std::cos(0.9f), tb, 1.0f);
+  put(out, 27, 0, 213);
+  label(out, 5, 60, 225, 0xFFFFFFFF, "15 NM");
+  label(out, 5, 260, 225, 0xFFFFFFFF, "NORMAL");
+}
+
 // Drawing onto the sheet, which grows downwards as things are added. The
 // first pass only measures (pixels null); the second draws.
 struct Sheet {
@@ -63,6 +189,14 @@ struct Sheet {
     if (!drawing() || !image_pixels(index)) return;
     gfx_blend(px.data(), image_pixels(index), px.data(), w, h, x, y, image_width(index),
               image_height(index));
+  }
+  void screen(void (*draw)(Color*), int x, int y) {
+    if (!drawing()) return;
+    static FrameLayer frame;
+    draw(frame);
+    for (int j = 0; j < SCREEN_H; ++j)
+      for (int i = 0; i < SCREEN_W; ++i)
+        px[static_cast<size_t>((y + j) * w + x + i)] = frame[j * SCREEN_W + i] | 0xFF000000u;
   }
   void rule(int y) {
     if (!drawing()) return;
@@ -107,6 +241,14 @@ int lay_out(Sheet& s) {
     y += row + 6;
   }
 
+  s.rule(y);
+  y += 6;
+  s.text(LABEL_FONT, MARGIN, y, NOTE,
+         "IN USE: the pictures where the pages place them, with sample texts");
+  y += line5;
+  s.screen(attitude_mock, MARGIN, y);
+  s.screen(traffic_mock, MARGIN + SCREEN_W + 20, y);
+  y += SCREEN_H + 12;
   s.rule(y);
   y += 8;
   // Images in index order, flowed into rows; index and size under each.
