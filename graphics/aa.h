@@ -13,13 +13,24 @@ struct Canvas {
   int height;
 };
 
-// coverage in 16.16 (65536 = full).
+// The pixel covered by colour at coverage (16.16, 65536 = full) times the
+// colour's alpha, in integer arithmetic.
 Color aa_blend_coverage(const Color* pixel, int32_t coverage, Color color);
+// The pixel covered by colour at alpha.
 Color aa_blend_alpha(uint8_t alpha, Color color, Color pixel);
+// Splats a point over the 2 x 2 pixels around it; pixels off the canvas
+// are skipped.
 void aa_plot(Canvas* canvas, float x, float y, Color color);
+// Splats a circle in steps of 1 / (2 radius) radians, closing it at pi.
+// Nothing for a radius <= 0 (or NaN, or beyond 65536).
 void aa_circle(Canvas* canvas, Color color, int cx, int cy, float radius);
+// Splats points one pixel apart from (x0, y0) towards (x1, y1) until past
+// the end or off the canvas (x < 0, x >= width, y >= height). Returns false.
 bool aa_line(Canvas* canvas, float x0, float y0, float x1, float y1, Color color);
+// Bilinear alpha of a sprite; neighbours outside it count as 0.
 uint8_t aa_sample_alpha(const Canvas* sprite, float x, float y);
-// False, drawing nothing, unless the rotated box lies wholly inside dest.
+// Draws the sprite's alpha mask in colour, turned by -angle about its centre
+// placed at (cx, cy), over the background canvas's pixels. False, drawing
+// nothing, unless the rotated box lies wholly inside dest.
 bool aa_draw_sprite_rotated(Canvas* dest, const Canvas* background, const Canvas* sprite,
                             Color color, float cx, float cy, int angle_degrees);

@@ -13,7 +13,8 @@
 // Settings store: three banks of signed 32-bit words, all in memory.
 // Byte reads return the low 8 bits (0..255); byte writes store the value's
 // low 8 bits zero-extended into the word. Indices are the caller's to keep in
-// range (SETTINGS_COUNT, LAYOUT_COUNT, CALIB_COUNT).
+// range (SETTINGS_COUNT, LAYOUT_COUNT, CALIB_COUNT); one outside its bank
+// reads 0 and writes nothing.
 constexpr int SETTINGS_COUNT = 200;
 constexpr int LAYOUT_COUNT = 64;
 constexpr int CALIB_COUNT = 200;

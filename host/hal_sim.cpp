@@ -318,14 +318,26 @@ double sim_current(int i) {
 // ---------------------------------------------------------------------------
 // Settings store.
 
-int settings_get(int index) { return g_banks.settings[index] & 0xFF; }
-int32_t settings_get_word(int index) { return g_banks.settings[index]; }
+// An index outside its bank (a firmware fault) reads 0 and writes nothing,
+// instead of reaching memory beyond the bank.
+namespace {
+int32_t* entry(int32_t* bank, int count, int index) {
+  return (index >= 0 && index < count) ? &bank[index] : nullptr;
+}
+int32_t* settings_entry(int index) { return entry(g_banks.settings, SETTINGS_COUNT, index); }
+int32_t* layout_entry(int index) { return entry(g_banks.layout, LAYOUT_COUNT, index); }
+int32_t* calib_entry(int index) { return entry(g_banks.calib, CALIB_COUNT, index); }
+int32_t read_word(const int32_t* e) { return e ? *e : 0; }
+}  // namespace
+
+int settings_get(int index) { return read_word(settings_entry(index)) & 0xFF; }
+int32_t settings_get_word(int index) { return read_word(settings_entry(index)); }
 int settings_set(int index, int value) {
-  g_banks.settings[index] = value & 0xFF;
+  if (int32_t* e = settings_entry(index)) *e = value & 0xFF;
   return index;
 }
 int settings_set_word(int index, int32_t value) {
-  g_banks.settings[index] = value;
+  if (int32_t* e = settings_entry(index)) *e = value;
   return index;
 }
 
@@ -340,20 +352,22 @@ int settings_load_defaults() {
   return 0;
 }
 
-int32_t layout_get_word(int index) { return g_banks.layout[index]; }
+int32_t layout_get_word(int index) { return read_word(layout_entry(index)); }
 void layout_set_word(int index, int32_t value) {
-  g_banks.layout[index] = value;
-  g_banks.layout_bytes[index] = static_cast<uint8_t>(value);
+  if (int32_t* e = layout_entry(index)) {
+    *e = value;
+    g_banks.layout_bytes[index] = static_cast<uint8_t>(value);
+  }
 }
 
-int calib_get(int index) { return g_banks.calib[index] & 0xFF; }
-int32_t calib_get_word(int index) { return g_banks.calib[index]; }
+int calib_get(int index) { return read_word(calib_entry(index)) & 0xFF; }
+int32_t calib_get_word(int index) { return read_word(calib_entry(index)); }
 int calib_set(int index, int value) {
-  g_banks.calib[index] = value & 0xFF;
+  if (int32_t* e = calib_entry(index)) *e = value & 0xFF;
   return index;
 }
 int calib_set_word(int index, int32_t value) {
-  g_banks.calib[index] = value;
+  if (int32_t* e = calib_entry(index)) *e = value;
   return index;
 }
 
@@ -574,7 +588,7 @@ int hal_remote_mag_installed() {
 void hal_remote_mag_version(uint8_t record[REMOTE_MAG_VERSION_SIZE]) {
   static constexpr uint8_t VERSION[REMOTE_MAG_VERSION_SIZE] = {
       1, 1, 1, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
-  std::memcpy(record, VERSION, sizeof VERSION);
+  if (record) std::memcpy(record, VERSION, sizeof VERSION);
 }
 const char* hal_remote_mag_part_number() { return "ORV-2109062-002"; }
 uint32_t hal_remote_mag_query() { return 0xABABABABu; }

@@ -25,6 +25,7 @@
 #include "traffic/traffic_list.h"
 #include "traffic/traffic_page.h"
 #include "ui/compose.h"
+#include "ui/demo.h"
 #include "ui/filter.h"
 #include "ui/input.h"
 #include "ui/startup.h"
@@ -81,9 +82,14 @@ std::string host_create(const HostConfig& config) {
     if (const SettingInfo* info = setting_by_name(name.c_str())) setting_write(*info, value);
   // 4..21: every module in the order later steps rely on.
   input_init();
+  // The composer and the demonstration generator hold no step of their own
+  // in the sequence; a re-created instrument starts them afresh too.
+  compose_init();
+  demo_init();
   images_load();
   startup_set_state(0);
   hdg_bug_init();
+  ap_mode_init();
   vtrend_reset();
   targets_init();
   alerts_init();

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "host/capture.h"
@@ -22,6 +23,22 @@ constexpr auto MAX_LAG = std::chrono::milliseconds(200);
 
 volatile std::sig_atomic_t g_stop = 0;
 void on_signal(int) { g_stop = 1; }
+
+// Ctrl-C and SIGTERM end the run at the next tick (the end-of-run files are
+// still written) for as long as a run lasts.
+struct StopOnSignals {
+  void (*previous_int)(int);
+  void (*previous_term)(int);
+  StopOnSignals() {
+    g_stop = 0;
+    previous_int = std::signal(SIGINT, on_signal);
+    previous_term = std::signal(SIGTERM, on_signal);
+  }
+  ~StopOnSignals() {
+    std::signal(SIGINT, previous_int);
+    std::signal(SIGTERM, previous_term);
+  }
+};
 
 bool write_text(const std::string& path, const std::string& text, std::string* error) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -116,11 +133,18 @@ std::string sims_listing() {
 
 int run_instrument(const Options& o, Frontend* window) {
   Run run;
+  std::optional<StopOnSignals> signals(std::in_place);
   const bool paced = window || o.realtime;
   // On the virtual clock the calibration simulation's waits take no time.
   sim_set_delays(paced ? 1 : 0);
 
-  const std::string link_failure = host_create(o.host);
+  // Listing and the contact sheet need the instrument, not its link.
+  const bool one_shot = o.list_settings || o.list_sims || !o.contact_sheet.empty();
+  HostConfig config = o.host;
+  if (one_shot) config.link_enabled = false;
+  const std::string link_failure = host_create(config);
+  // The window shows the face before any message about the link.
+  if (window) window->show(host_client_picture());
   if (!link_failure.empty()) {
     if (window)
       window->alert(link_failure);
@@ -148,10 +172,6 @@ int run_instrument(const Options& o, Frontend* window) {
     }
   }
 
-  g_stop = 0;
-  auto* previous_int = std::signal(SIGINT, on_signal);
-  auto* previous_term = std::signal(SIGTERM, on_signal);
-
   const std::vector<ScriptAction>& actions = o.script.actions;
   size_t next = 0;
   auto run_actions = [&](int64_t tick) {
@@ -159,7 +179,6 @@ int run_instrument(const Options& o, Frontend* window) {
       run.perform(actions[next++]);
   };
   run_actions(0);
-  if (window) window->show(host_client_picture());
 
   bool closed = false;
   Clock::time_point start = Clock::now();
@@ -194,13 +213,14 @@ int run_instrument(const Options& o, Frontend* window) {
       window->show(host_client_picture());
     }
   }
-  std::signal(SIGINT, previous_int);
-  std::signal(SIGTERM, previous_term);
-
   if (!o.screenshot.empty()) run.screenshot(o.screenshot);
   if (!o.frame.empty()) run.frame(o.frame);
   if (!o.traffic_json.empty()) run.traffic(o.traffic_json);
-  if (window && o.hold && !closed && !g_stop) window->hold();
+  if (window && o.hold && !closed && !g_stop) {
+    // Holding, the window's own quit handling (close, Escape, signals) ends it.
+    signals.reset();
+    window->hold();
+  }
   host_destroy();
   return run.status;
 }

@@ -1,12 +1,292 @@
 #include "ui/compose.h"
 
-#include "ui/demo.h"
+#include <cstdint>
 
-// Until the display framework lands a frame shows nothing but black; the
-// demonstration generator still advances once per composed frame.
+#include "display/attitude/attitude.h"
+#include "display/attitude/targets.h"
+#include "display/fields/fields.h"
+#include "display/heading/heading.h"
+#include "graphics/images.h"
+#include "host/hal.h"
+#include "setup/config.h"
+#include "setup/menu.h"
+#include "setup/sensors.h"
+#include "traffic/traffic_page.h"
+#include "ui/demo.h"
+#include "ui/input.h"
+#include "ui/startup.h"
+#include "ui/widgets.h"
+#include "xpdr/xpdr.h"
+
+namespace {
+
+// Images the composer places itself.
+constexpr int IMG_SHADING = 0;          // full-screen round-glass shading
+constexpr int IMG_ATTITUDE_FLAG = 3;    // attitude reference warning
+constexpr int IMG_SOFT_KEY_BAR = 27;
+constexpr int IMG_AIDING_FLAG = 44;     // magnetometer aiding check failed
+constexpr int IMG_AIDING_CAL_FLAG = 45; // magnetometer aiding not calibrated
+constexpr int IMG_ROLL_POINTER = 52;
+
+constexpr int WARNING_X = 229;
+constexpr int WARNING_Y = 62;
+constexpr int SOFT_KEY_BAR_BOTTOM = 238;
+// The diagnostic fill leaves the brightness menu's soft keys visible.
+constexpr int DIAGNOSTIC_HEIGHT_WITH_MENU = 215;
+
+struct Compose {
+  int clear_count;  // frames still to start from black
+  int blink_phase;
+  int display_mode;
+  int style;
+};
+Compose g_compose = {2, 0, 0, 0};
+
+// Blends an image into a layer over the layer's own content. An image that
+// is missing or would not fit the frame at that place is skipped rather than
+// written past the layer.
+void blend_image(Color* layer, int index, int x, int y) {
+  const Color* pixels = image_pixels(index);
+  const int w = image_width(index);
+  const int h = image_height(index);
+  if (!pixels || w <= 0 || h <= 0) return;
+  if (x < 0 || y < 0 || x + w > SCREEN_W || y + h > SCREEN_H) return;
+  gfx_blend(layer, pixels, layer, SCREEN_W, SCREEN_H, x, y, w, h);
+}
+
+void soft_key_bar() {
+  blend_image(layer_overlay, IMG_SOFT_KEY_BAR, 0, SOFT_KEY_BAR_BOTTOM - image_height(IMG_SOFT_KEY_BAR));
+}
+
+// Overlay over base, written into dest (the base itself or the output).
+void merge_layers(Color* dest) {
+  gfx_blend(dest, layer_overlay, layer_base, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
+}
+
+// The blinking heading-source warning flag: the first rule that holds.
+struct WarningRules {
+  bool attitude_invalid;   // A
+  bool attitude_degraded;  // B
+  bool aiding;             // C and D
+};
+
+void heading_source_warning(WarningRules rules) {
+  if (g_compose.blink_phase != 1) return;
+  const int aid = settings_get(AID_MODE);
+  int image = -1;
+  if (rules.attitude_invalid && !hal_ahrs_valid()) {
+    image = IMG_ATTITUDE_FLAG;
+  } else if (rules.attitude_degraded && hal_ahrs_degraded()) {
+    image = IMG_ATTITUDE_FLAG;
+  } else if (rules.aiding && remote_mag_available() && aid == 3 && !remote_mag_data_ok()) {
+    image = IMG_AIDING_FLAG;
+  } else if (rules.aiding && aid >= 1 && aid <= 3 && !mag_cal_valid_get() &&
+             (hal_internal_mag() || remote_mag_available())) {
+    image = IMG_AIDING_CAL_FLAG;
+  }
+  if (image >= 0) blend_image(layer_overlay, image, WARNING_X, WARNING_Y);
+}
+
+void brightness_step() {
+  brightness_label();
+  brightness_soft_keys(layer_overlay);
+}
+
+// The diagnostic colour: 1..4 name white, red, green and blue; any other
+// value is the colour itself, made opaque. The value is a float from the
+// hardware layer, so it is converted only within the range a 64-bit integer
+// holds (anything else, NaN included, reads as black).
+Color diagnostic_color(float value) {
+  if (value == 1.0f) return 0xFFFFFFFF;
+  if (value == 2.0f) return 0xFFFF0000;
+  if (value == 3.0f) return 0xFF00FF00;
+  if (value == 4.0f) return 0xFF0000FF;
+  uint32_t bits = 0;
+  if (value > -9.0e18f && value < 9.0e18f)
+    bits = static_cast<uint32_t>(static_cast<int64_t>(value));
+  return bits | 0xFF000000u;
+}
+
+void diagnostic_composition(Color* output, float value) {
+  const int height = brightness_menu_is_open() ? DIAGNOSTIC_HEIGHT_WITH_MENU : SCREEN_H;
+  gfx_fill_rect(layer_base, 0, 0, SCREEN_W, height, diagnostic_color(value));
+  knob_label_clear();
+  brightness_step();
+  knob_label_draw(layer_overlay);
+  merge_layers(output);
+  gfx_wait();
+}
+
+// Display mode 0, and the transponder layout of every mode (t = 1).
+void attitude_composition(Color* output, bool t) {
+  attitude_draw(layer_overlay, layer_base);
+  merge_layers(layer_base);
+  if (g_compose.style == 0 || g_compose.style == 2) {
+    blend_image(layer_overlay, IMG_SHADING, 0, 0);
+    blend_image(layer_overlay, IMG_SHADING, 0, 0);
+    if (t) soft_key_bar();
+  }
+  merge_layers(layer_base);
+  gfx_clear(layer_overlay);
+  gfx_wait();
+
+  fields_draw(layer_overlay, layer_base);
+  if (t) {
+    if (settings_get(SERIAL_2) == 1) xpdr_draw_status(layer_overlay);
+  } else {
+    soft_key_bar();
+  }
+  heading_source_warning({true, true, true});
+
+  knob_label_clear();
+  field_menu_label();
+  menu_draw();
+  set_baro_show();
+  hdg_bug_show();
+  brightness_step();
+  ap_mode_show();
+  set_alt_vs_show();
+  dg_adj_show();
+  xpdr_draw_prompt();
+  slip_indicator_draw(layer_overlay, layer_base);
+  knob_label_draw(layer_overlay);
+  field_soft_keys(layer_overlay);
+  menu_draw_softkeys(layer_overlay);  // the menu's and its procedures' keys
+  xpdr_draw_softkeys(layer_overlay);
+  blend_image(layer_overlay, IMG_ROLL_POINTER, 148, 30);
+
+  if (!t) alerts_update(layer_overlay);
+  power_status_draw(layer_overlay);
+  merge_layers(output);
+  gfx_wait();
+}
+
+// Heading and traffic compositions end alike.
+void closing_steps(Color* output) {
+  if (ui_idle()) power_status_draw(layer_overlay);
+  merge_layers(layer_base);
+  gfx_clear(layer_overlay);
+  merge_layers(output);
+  gfx_wait();
+}
+
+void heading_composition(Color* output) {
+  main_field_apply();
+  heading_display_draw(layer_overlay, layer_base);
+  soft_key_bar();
+  merge_layers(layer_base);
+  gfx_clear(layer_overlay);
+
+  const bool rose = nav_page_get() == 1;
+  heading_source_warning({rose, rose, true});
+
+  knob_label_clear();
+  field_menu_label();
+  menu_draw();
+  hdg_bug_show();
+  ap_mode_show();
+  set_baro_show();
+  brightness_step();
+  set_alt_vs_show();
+  crs_adj_show();  // the heading display's own gyro adjustment
+  gfx_wait();
+  fields_draw(layer_overlay, layer_base);
+  knob_label_draw(layer_overlay);
+  field_soft_keys(layer_overlay);
+  menu_draw_softkeys(layer_overlay);
+  closing_steps(output);
+}
+
+void traffic_composition(Color* output) {
+  traffic_page_draw(layer_overlay, layer_base);
+  soft_key_bar();
+  // Texts of the knob label live for one frame on this page too.
+  knob_label_clear();
+  traffic_menu_draw();
+  brightness_step();
+  heading_source_warning({true, false, false});
+  knob_label_draw(layer_overlay);
+  traffic_softkeys_draw(layer_overlay);
+  closing_steps(output);
+}
+
+}  // namespace
+
+void compose_init() {
+  g_compose = {2, 0, 0, 0};
+  display_mode_refresh();
+}
+
 void compose_frame(Color* output) {
-  gfx_fill_rect(output, 0, 0, SCREEN_W, SCREEN_H, 0xFF000000);
+  if (g_compose.clear_count > 0) {
+    gfx_clear(output);
+    gfx_clear(layer_overlay);
+    gfx_clear(layer_base);
+    --g_compose.clear_count;
+  }
+  input_dispatch();
+  display_mode_refresh();
+  g_compose.style = settings_get(UI_STYLE);
+  gfx_clear(layer_overlay);
+  gfx_clear(layer_base);
+
+  if (startup_active()) {
+    startup_draw(layer_base);
+    knob_label_draw(layer_overlay);
+    inactivity_restart();
+    gfx_wait();
+    merge_layers(output);
+    gfx_wait();
+    demo_step();
+    return;
+  }
+
+  const float diagnostic = hal_debug_value(19);
+  if (diagnostic != 0.0f) {
+    diagnostic_composition(output, diagnostic);
+    demo_step();
+    return;
+  }
+
+  const bool t = transponder_layout_active();
+  switch (g_compose.display_mode) {
+    case 0:
+      attitude_composition(output, t);
+      break;
+    case 1:
+      if (t)
+        attitude_composition(output, true);
+      else
+        heading_composition(output);
+      break;
+    case 4:
+      if (t)
+        attitude_composition(output, true);
+      else
+        traffic_composition(output);
+      break;
+    default:
+      // Functions 2 and 3 show nothing: the frame is black.
+      gfx_clear(output);
+      break;
+  }
   demo_step();
 }
 
-void blink_toggle() {}
+void blink_toggle() { g_compose.blink_phase ^= 1; }
+int blink_phase_get() { return g_compose.blink_phase; }
+
+int display_mode_get() { return g_compose.display_mode; }
+
+void display_mode_refresh() {
+  const int function = settings_get(UNIT_FUNCTION);
+  g_compose.display_mode = function > 4 ? 0 : function;
+}
+
+int transponder_layout_active() {
+  const int mode = g_compose.display_mode;
+  const int layout = field_layout_current();
+  if (mode == 0 || mode == 1) return layout == XPDR_LAYOUT_AI_DG;
+  if (mode == 4) return layout == XPDR_LAYOUT_TRAFFIC;
+  return 0;
+}

@@ -1,5 +1,7 @@
 #pragma once
-// Altimeter-setting, altitude and vertical-speed targets; attitude alerts.
+// Altimeter-setting, altitude and vertical-speed targets; attitude alerts;
+// the power status indicator.
+#include "graphics/frame.h"
 
 // Loads the altitude target (out-of-range ALTITUDE_TARGET becomes 5000).
 void targets_init();
@@ -9,3 +11,42 @@ void alerts_init();
 // Angle-of-attack index 0..1 between AOA_LOW_LIM and AOA_HIGH_LIM (0 when
 // the limits are equal or the angle is not a number).
 float aoa_index(float alpha);
+
+// Attitude alerts: evaluated and drawn once per attitude frame outside the
+// transponder layout; a knob click acknowledges them.
+void alerts_update(Color* fg);
+void alert_acknowledge();
+int alert_any_get();              // 1 when an alert was active at the last evaluation
+int alert_active_get(int index);  // 0..7
+
+// Knob steps of the focus sequences. Enter opens the edit, leave closes it,
+// finished answers whether the pilot changed the value since entering.
+void set_baro_enter();
+void set_baro_leave();
+int set_baro_finished();
+int set_baro_active();
+void set_alt_enter();
+void set_alt_leave();
+int set_alt_finished();
+int set_alt_active();
+void set_vs_enter();
+void set_vs_leave();
+int set_vs_active();
+
+// Event handlers: return the event unchanged while their step is closed,
+// 0 (consumed) for every event while it is open.
+int set_baro_handle(int event);
+int set_alt_handle(int event);
+int set_vs_handle(int event);
+
+// Knob-label updaters, every frame of display modes 0 and 1.
+void set_baro_show();
+void set_alt_vs_show();
+
+// Queries for the data fields.
+int alt_target_get();
+int vs_target_get();
+int baro_changed_get();
+
+// Battery, external power and on-battery indication (lower right corner).
+void power_status_draw(Color* fg);

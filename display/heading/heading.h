@@ -1,9 +1,69 @@
 #pragma once
 // Directional gyro, heading tape and card, heading bug, autopilot strip.
+#include "graphics/frame.h"
 
+// Heading bug from HEADING_BUG, edit flags cleared (start-up).
 void hdg_bug_init();
 // Decodes the tape pictures; smoothing channels 1 and 2 (k 50 and 100).
 void heading_tape_init();
+// Autopilot mode from AUTOPILOT_MODE (above 4 becomes 0 and is written back).
+void ap_mode_init();
+
+// The "DG HDG" (source 0) and "GPS TRK" (source 1) heading tapes.
+void heading_tape_draw(Color* fg, Color* bg, int source);
+// The heading display of display mode 1 (rose, HSI or arc by nav_page).
+void heading_display_draw(Color* fg, Color* bg);
+
+// Knob steps. DG ADJ exists twice: dg_adj_* is reached from the attitude
+// display, crs_adj_* from the heading display (whose handler also passes
+// events on, for the arc range).
+void dg_adj_enter();
+void dg_adj_leave();
+int dg_adj_finished();
+int dg_adj_active();
+int dg_adj_handle(int event);
+void dg_adj_show();
+void crs_adj_enter();
+void crs_adj_leave();
+int crs_adj_finished();
+int crs_adj_active();
+int crs_adj_handle(int event);
+void crs_adj_show();
+
+void hdg_bug_enter();
+void hdg_bug_leave();
+int hdg_bug_finished();
+int hdg_bug_active();
+int hdg_bug_handle(int event);
+void hdg_bug_show();
+
+// AUTOPILOT: leave applies the pending mode; cancel closes without applying.
+void ap_mode_enter();
+void ap_mode_leave();
+void ap_mode_cancel();
+int ap_mode_finished();
+int ap_mode_active();
+int ap_mode_handle(int event);
+void ap_mode_show();
+int ap_mode_get();
+int ap_engaged_get();
+
+// Heading bug, whole degrees 0..360 (0 and 360 both mean north).
+float hdg_bug_get();
+// Advances the smoothed copy of the bug and returns it.
+float hdg_bug_smoothed();
+// Set by the heading fields while they are drawn: the bug is shown and can
+// be edited.
+int hdg_bug_in_use();
+void hdg_bug_in_use_set(int flag);
+
+// The heading display's picture (1 rose, 2 HSI, 3 arc) and source (0 gyro,
+// 1 GPS), set by its main data field.
+int nav_page_get();
+void nav_page_set(int page);
+int nav_source_get();
+void nav_source_set(int source);
+int tape_source_get();
 // Restarts the track extrapolation (stabilisation offset 0): a new GPS fix
 // or ownship report has arrived.
 void stab_reset();

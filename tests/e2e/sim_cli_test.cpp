@@ -2,6 +2,8 @@
 // and files.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -140,6 +142,48 @@ TEST(SimCli, BusyLinkPortIsReportedOnOneLineAndTheRunGoesOn) {
   EXPECT_EQ(r.out, "qd50-sim: Failed to bind to socket with error 98 (link port " + port +
                        "); running without a link\n");
   EXPECT_TRUE(std::ifstream(shot).good());
+}
+
+TEST(SimCli, InterruptEndsAnOpenEndedRunWithItsOutputs) {
+  // Without --seconds a headless run goes on until interrupted; Ctrl-C still
+  // writes the end-of-run files and exits normally.
+  const std::string shot = temp("interrupted.png");
+  std::remove(shot.c_str());
+  // The link port tells when the run has started: the simulator binds it
+  // after it has taken over Ctrl-C.
+  int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(probe);
+  const std::string port = std::to_string(ntohs(a.sin_port));
+  const char* argv[] = {SIM.c_str(), "--headless", "--link-port", port.c_str(), "--screenshot",
+                        shot.c_str(), nullptr};
+  pid_t pid;
+  ASSERT_EQ(posix_spawn(&pid, SIM.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  // Watch the system's socket table rather than probing the port, which
+  // could take it away from the simulator.
+  char local[16];
+  std::snprintf(local, sizeof local, ":%04X ", ntohs(a.sin_port));
+  bool bound = false;
+  for (int i = 0; i < 500 && !bound; ++i) {
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    while (std::getline(table, line) && !bound) bound = line.find(local) != std::string::npos;
+    if (!bound) usleep(10000);
+  }
+  ASSERT_TRUE(bound) << "the simulator never bound its link port";
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  int raw = 0;
+  ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  PngPicture picture;
+  ASSERT_TRUE(png_read(shot, &picture));
+  EXPECT_EQ(picture.width, 480);
 }
 
 }  // namespace

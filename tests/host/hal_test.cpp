@@ -366,3 +366,31 @@ TEST(HalOverrides, WildAltimeterSettingGivesNoCorrection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SettingsStore, IndicesOutsideABankReadZeroAndWriteNothing) {
+  sim_reset();
+  settings_load_defaults();
+  const int settings_before = settings_get_word(SETTINGS_COUNT - 1);
+  for (int index : {-1, SETTINGS_COUNT, 100000, INT32_MIN}) {
+    EXPECT_EQ(settings_set_word(index, 77), index);
+    EXPECT_EQ(settings_set(index, 77), index);
+    EXPECT_EQ(settings_get_word(index), 0);
+    EXPECT_EQ(settings_get(index), 0);
+    EXPECT_EQ(calib_set_word(index, 5), index);
+    EXPECT_EQ(calib_get_word(index), 0);
+  }
+  for (int index : {-1, LAYOUT_COUNT}) {
+    layout_set_word(index, 9);
+    EXPECT_EQ(layout_get_word(index), 0);
+  }
+  EXPECT_EQ(settings_get_word(SETTINGS_COUNT - 1), settings_before);
+  EXPECT_EQ(calib_get_word(0), 0);
+  EXPECT_EQ(layout_get_word(LAYOUT_COUNT - 1), 0);
+  // In range everything behaves as before.
+  layout_set_word(LAYOUT_COUNT - 1, 12);
+  EXPECT_EQ(layout_get_word(LAYOUT_COUNT - 1), 12);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "host/hal.h"
 #include "host/host.h"
 #include "host/present.h"
+#include "ui/filter.h"
 
 namespace {
 
@@ -126,6 +127,19 @@ TEST_F(HostCore, CreationStartsFromDefaultsThenNamedSettings) {
   EXPECT_EQ(hal_xpdr_squawk(), 7000);  // applied after the transponder's own start
   EXPECT_EQ(hal_xpdr_mode(), 2);
   EXPECT_EQ(hal_tick_clock(), 0u);
+}
+
+TEST_F(HostCore, CreationGivesTheSmoothingChannelsTheirConstants) {
+  // After two steps a channel with constant k fed k reads exactly 1.
+  struct Case {
+    int channel;
+    float k;
+  };
+  const Case cases[] = {{0, 75.0f}, {1, 50.0f}, {2, 100.0f}};
+  for (const Case& c : cases) filter_feed(c.channel, c.k);
+  filter_step();
+  filter_step();
+  for (const Case& c : cases) EXPECT_EQ(filter_output(c.channel), 1.0f) << c.channel;
 }
 
 // ---------------------------------------------------------------------------

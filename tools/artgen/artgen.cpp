@@ -201,7 +201,7 @@ const char* pixel_glyph(char c) {
     case 'O': return ".###.#...##...##...##...##...#.###.";
     case 'P': return "####.#...##...#####.#....#....#....";
     case 'R': return "####.#...##...#####.#.#..#..#.#...#";
-    case 'S': return ".####.....#.....###.....#.....####.";
+    case 'S': return ".#####....#.....###.....#....#####.";
     case 'T': return "#####..#....#....#....#....#....#..";
     case 'U': return "#...##...##...##...##...##...#.###.";
     case 'Y': return "#...##...#.#.#...#....#....#....#..";
@@ -443,7 +443,7 @@ void selection_box(cairo_t* cr, int w, int h) {
 
 // Traffic symbols: white alpha masks, pointing up.
 void arrowhead_path(cairo_t* cr, double inset) {
-  polygon(cr, {{8, 1.5 + inset}, {14.5 - inset, 14.5 - inset * 0.6}, {8, 11 - inset * 0.4},
+  polygon(cr, {{8, 1.5 + inset}, {14.5 - inset, 14.5 - inset * 0.6}, {8, 12 - inset * 0.4},
                {1.5 + inset, 14.5 - inset * 0.6}});
 }
 void traffic_arrow(cairo_t* cr, bool filled) {
@@ -453,7 +453,7 @@ void traffic_arrow(cairo_t* cr, bool filled) {
   if (filled) {
     cairo_fill(cr);
   } else {
-    cairo_set_line_width(cr, 1.8);
+    cairo_set_line_width(cr, 1.6);
     cairo_stroke(cr);
   }
 }
@@ -564,9 +564,12 @@ void ball(cairo_t* cr, double cx, double cy, double r, Rgb c) {
 }
 
 void heading_bug(cairo_t* cr, int w, int h) {
-  // A block with a notch opening towards the card it marks.
-  polygon(cr, {{1, 1}, {w - 1.0, 1}, {w - 1.0, h - 1.0}, {w / 2.0 + 5, h - 1.0}, {w / 2.0, h - 7.0},
-               {w / 2.0 - 5, h - 1.0}, {1, h - 1.0}});
+  // A block with a V notch in its outer (top) edge that frames the heading
+  // mark it points at.
+  const double n = 5.5, depth = 6.0;
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  polygon(cr, {{1, 1}, {w / 2.0 - n, 1}, {w / 2.0, 1 + depth}, {w / 2.0 + n, 1}, {w - 1.0, 1},
+               {w - 1.0, h - 1.0}, {1, h - 1.0}});
   set(cr, MAGENTA);
   cairo_fill_preserve(cr);
   set(cr, BLACK, 0.6);
@@ -574,36 +577,27 @@ void heading_bug(cairo_t* cr, int w, int h) {
   cairo_stroke(cr);
 }
 
-// Teal crescent outlining the airspeed or altitude side of the attitude
-// display. The outer edge follows the round glass (radius 158 about the
-// screen centre), the inner edge a flatter arc; x0, y0 is the image's place
-// on the screen so the arcs are those of the screen.
-void crescent(cairo_t* cr, int w, int h, int x0, int y0, bool left) {  // NOLINT
-  cairo_translate(cr, -x0, -y0);
-  const double cy = y0 + h / 2.0;
-  const double outer_x = left ? x0 + 1.5 : x0 + w - 1.5;
-  const double inner_x = left ? x0 + w - 2.0 : x0 + 2.0;
-  const double top = y0 + 1.5, bottom = y0 + h - 1.5;
-  // Two circular arcs through the top and bottom tips, bulging outwards.
-  auto arc_through = [&](double bx, bool outward) {
-    const double half = (bottom - top) / 2, sag = std::fabs(bx - (left ? x0 + w * 0.62 : x0 + w * 0.38));
-    const double r = (half * half + sag * sag) / (2 * sag);
-    const double ccx = left ? bx + r : bx - r;
-    const double a = std::asin(half / r);
-    if (left) {
-      if (outward) cairo_arc_negative(cr, ccx, cy, r, PI + a, PI - a);
-      else cairo_arc(cr, ccx, cy, r, PI - a, PI + a);
-    } else {
-      if (outward) cairo_arc(cr, ccx, cy, r, -a, a);
-      else cairo_arc_negative(cr, ccx, cy, r, a, -a);
-    }
+// Teal crescent outlining the airspeed (left) or altitude (right) side of
+// the attitude display: two arcs bulging towards the screen's edge that meet
+// at the inner corners of the image.
+void crescent(cairo_t* cr, int w, int h, bool left) {
+  if (!left) {
+    cairo_translate(cr, w, 0);
+    cairo_scale(cr, -1, 1);
+  }
+  const double cy = h / 2.0, tip_x = w - 2.0, half = h / 2.0 - 1.5;
+  // The circle through both tips whose leftmost point is xm.
+  auto circle = [&](double xm, double* cx, double* r) {
+    *cx = (xm * xm - tip_x * tip_x - half * half) / (2 * (xm - tip_x));
+    *r = *cx - xm;
   };
-  (void)inner_x;
-  const double tip_x = left ? x0 + w * 0.62 : x0 + w * 0.38;
-  cairo_move_to(cr, tip_x, top);
-  arc_through(outer_x, true);
-  const double inner_bx = left ? x0 + w * 0.42 : x0 + w * 0.58;
-  arc_through(inner_bx, false);
+  double co, ro, ci, ri;
+  circle(1.5, &co, &ro);
+  circle(1.5 + w * 0.34, &ci, &ri);
+  const double to = std::atan2(-half, tip_x - co), ti = std::atan2(-half, tip_x - ci);
+  cairo_new_path(cr);
+  cairo_arc_negative(cr, co, cy, ro, to, -to);
+  cairo_arc(cr, ci, cy, ri, -ti, ti);
   cairo_close_path(cr);
   set(cr, BLACK, 0.55);
   cairo_fill_preserve(cr);
@@ -722,7 +716,7 @@ void slip_tube(cairo_t* cr, int w, int h) {
 
 void slip_ball(cairo_t* cr, double cx) { ball(cr, cx, 9.5, 7.0, rgb(205, 205, 205)); }
 
-void start_logo(cairo_t* cr, int w, int h) {
+void start_logo(cairo_t* cr, int, int h) {
   set(cr, BLACK);
   cairo_paint(cr);
   // The emblem: a small attitude ball in a bezel ring.
@@ -753,7 +747,7 @@ void start_logo(cairo_t* cr, int w, int h) {
   cairo_move_to(cr, 76, 40);
   cairo_show_text(cr, "QD-50");
   set(cr, rgb(255, 200, 0));
-  use_font(cr, true, 13);
+  use_font(cr, true, 12);
   cairo_move_to(cr, 78, 57);
   cairo_show_text(cr, "FLIGHT DISPLAY");
   set(cr, rgb(120, 120, 120));
@@ -875,7 +869,7 @@ void paint(int index, cairo_t* cr, int w, int h) {
     case 38: label(cr, w, h, "HDG"); break;
     case 39: heading_bug(cr, w, h); break;
     case 40: value_box(cr, 0, 0, w, h); break;
-    case 41: crescent(cr, w, h, 53, 75, true); break;
+    case 41: crescent(cr, w, h, true); break;
     case 42: caution_triangle(cr, w, h); break;
     case 43: knob_plate(cr, w, h); break;
     case 44: warning_flag(cr, w, h, "MAG"); break;
@@ -885,7 +879,7 @@ void paint(int index, cairo_t* cr, int w, int h) {
     case 48: aircraft_symbol(cr, 66, 5, 62, 22, 13, rgb(196, 186, 0)); break;
     case 49: ownship(cr, w, h, WHITE); break;
     case 50: ownship(cr, w, h, rgb(208, 176, 78)); break;
-    case 51: crescent(cr, w, h, 196, 75, false); break;
+    case 51: crescent(cr, w, h, false); break;
     case 52: roll_pointer(cr, w, h); break;
     case 53: slip_tube(cr, w, h); break;
     case 54: slip_ball(cr, 7.0); break;

@@ -440,8 +440,8 @@ struct SansStyle {
 
 SansStyle sans_style(int font) {
   switch (font) {
-    case 5: return {"LiberationSans-Regular.ttf", 11, 11};
-    case 6: return {"LiberationSans-Regular.ttf", 14, 14};
+    case 5: return {"LiberationSans-Regular.ttf", 12, 11};
+    case 6: return {"LiberationSans-Regular.ttf", 15, 15};
     case 7: return {"LiberationSans-Bold.ttf", 20, 17};
     case 8: return {"LiberationSans-Bold.ttf", 21, 19};
     default: return {"LiberationSans-Bold.ttf", 27, 24};
@@ -550,7 +550,7 @@ void draw_sans_glyph(Cell& cell, Library& lib, int font, char ch) {
   const bool numeric = font >= 7;
   if (font == 6 && (ch == '{' || ch == '}')) {
     // Solid arrowheads beside the knob label: left for "{", right for "}".
-    const double mid = st.baseline - 5.0, half = 5.0;
+    const double mid = st.baseline - 5.5, half = 5.0;
     std::vector<Shape> s;
     if (ch == '{')
       s.push_back(poly({{1.0, mid}, {cell.w - 1.5, mid - half}, {cell.w - 1.5, mid + half}}));
@@ -571,8 +571,14 @@ void draw_sans_glyph(Cell& cell, Library& lib, int font, char ch) {
         rasterise(cell, s);
         return;
       }
-      case 'c': place(cell, face, st.px, 'C', st.baseline, xc, cell.w - 1); return;
-      case 'f': place(cell, face, st.px, 'F', st.baseline, xc, cell.w - 1); return;
+      // Unit letters after the degree ring: capitals a little smaller than
+      // the digits, so they fit their narrow cells without looking pinched.
+      case 'c':
+      case 'f': {
+        const int px = static_cast<int>(std::lround(st.px * 0.8));
+        place(cell, face, px, ch == 'c' ? 'C' : 'F', st.baseline, xc, cell.w - 1);
+        return;
+      }
       case 'k':
       case 'n':
       case 't': {
@@ -583,7 +589,8 @@ void draw_sans_glyph(Cell& cell, Library& lib, int font, char ch) {
         // (n, m) or its ascender (k, f, t) in Liberation Sans.
         const int half = (dh + 1) / 2;
         const double tall = (ch == 'n') ? 0.53 : 0.73;
-        const int small = std::max(7, static_cast<int>(std::lround((half - 0.5) / tall)));
+        const double room = (ch == 'n') ? half - 1.2 : half - 0.6;
+        const int small = std::max(7, static_cast<int>(std::lround(room / tall)));
         FT_Face bold = lib.face("LiberationSans-Bold.ttf");
         place(cell, bold, small, upper, top + half - 1, xc, cell.w, true);
         place(cell, bold, small, lower, st.baseline, xc, cell.w, true);

@@ -1,0 +1,6 @@
+#include "display/heading/hsi.h"
+
+// The HSI and arc pictures arrive with their own issue.
+void hsi_draw(Color*, Color*) {}
+void arc_draw(Color*, Color*) {}
+int arc_range_handle(int event) { return event; }

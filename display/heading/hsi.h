@@ -1,0 +1,8 @@
+#pragma once
+// The GPS HSI and arc pictures of the heading display.
+#include "graphics/frame.h"
+
+void hsi_draw(Color* fg, Color* bg);
+void arc_draw(Color* fg, Color* bg);
+// The arc's range knob: 13 widens, 12 narrows; the event stays pending.
+int arc_range_handle(int event);
