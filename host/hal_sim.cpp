@@ -81,6 +81,8 @@ struct Banks {
 };
 Banks g_banks;
 
+constexpr int ALERT_CHANNELS = 7;
+
 // Simulated state.
 struct Sim {
   uint32_t tick_clock = 0;
@@ -101,6 +103,8 @@ struct Sim {
   int zero_countdown = 10;
   int vibration_enabled = 0;
   int accel_level = 0, accel_peak = 0, gyro_level = 0, gyro_peak = 0;
+  int alert_outputs[ALERT_CHANNELS] = {};
+  int alert_silences = 0;
 };
 Sim g_sim;
 // hal_delay really waits unless the host runs on a virtual clock.
@@ -619,8 +623,16 @@ int hal_xpdr_gtm_pending() { return pinned_i(S_XPDR_GTM_PENDING, 0); }
 // ---------------------------------------------------------------------------
 // Outputs and hooks.
 
-void hal_alert_output(int, int) {}
-void hal_alert_silence() {}
+// No tone or discrete sits behind the channels here; the last state switched
+// is kept so a host or test can see what the pilot would hear.
+void hal_alert_output(int channel, int state) {
+  if (channel >= 0 && channel < ALERT_CHANNELS) g_sim.alert_outputs[channel] = state;
+}
+void hal_alert_silence() { ++g_sim.alert_silences; }
+int sim_alert_output(int channel) {
+  return channel >= 0 && channel < ALERT_CHANNELS ? g_sim.alert_outputs[channel] : 0;
+}
+int sim_alert_silences() { return g_sim.alert_silences; }
 void hal_motion_led(int) {}
 void hal_install_hook_a() {}
 void hal_install_hook_b() {}

@@ -28,3 +28,8 @@ const char* sim_name(int i);
 double sim_current(int i);
 // 1 when entry i is an override in force.
 int sim_is_set(int i);
+// The alert outputs as the firmware last switched them: channel 0..6 reads
+// 0 (off) or 2 (on), any other channel 0; and how often the alerts were
+// silenced since the run began.
+int sim_alert_output(int channel);
+int sim_alert_silences();

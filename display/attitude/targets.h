@@ -18,6 +18,10 @@ void alerts_update(Color* fg);
 void alert_acknowledge();
 int alert_any_get();              // 1 when an alert was active at the last evaluation
 int alert_active_get(int index);  // 0..7
+// The banner's frame counter (20 while no alert is shown) and whether an
+// alert has fired during its condition's present excursion.
+int alert_flash_get();
+int alert_latched_get(int index);  // 0..7
 
 // Knob steps of the focus sequences. Enter opens the edit, leave closes it,
 // finished answers whether the pilot changed the value since entering.

@@ -128,6 +128,9 @@ TEST_F(Compose, StartupScreenComposesEvenWithDiagnosticColour) {
 
 // The warning flag blinks: drawn only in the second of each two seconds.
 TEST_F(Compose, HeadingSourceWarningBlinks) {
+  // The attitude picture behind the flag follows the demonstration flight;
+  // the comparison needs it steady.
+  settings_set(DEMO_MODE, 0);
   sim_set("ahrs_valid", 0);
   const auto phase0 = copy(compose());
   blink_toggle();
@@ -155,7 +158,11 @@ struct WarningCase {
 
 class WarningRules : public testing::TestWithParam<WarningCase> {
  protected:
-  void SetUp() override { instrument_ready(); }
+  // A steady attitude picture behind the flag: no demonstration flight.
+  void SetUp() override {
+    instrument_ready();
+    settings_set(DEMO_MODE, 0);
+  }
 };
 
 // Which flag (image 3, 44 or 45) the rules draw: compare the flag area with
@@ -217,6 +224,7 @@ TEST_F(Compose, UncalibratedMagnetometerWarns) {
   calib_set_word(MAG_OFFSET_Y, 90000000);
   calib_set_word(MAG_OFFSET_Z, -90000000);
   mag_init();
+  settings_set(DEMO_MODE, 0);  // a steady attitude picture behind the flag
   const auto off = copy(compose());
   blink_toggle();
   const auto on = copy(compose());
