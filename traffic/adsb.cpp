@@ -282,10 +282,10 @@ void surface_position(AircraftState* e, const uint8_t* me, const LinkGpsFix* fix
   position_frame(e, me, CPR_ZONE_SURFACE, fix);
 }
 
-// Type code 19, subtypes 1-4. The TIS-B layout (DO-260B 2.2.17.3.3) carries
-// the same velocity, heading and vertical-rate fields but no GNSS-minus-baro
-// difference.
-void airborne_velocity(AircraftState* e, const uint8_t* me, bool tisb) {
+// Type code 19, subtypes 1-4. Fine TIS-B velocity gives the same results:
+// velocity, heading, vertical rate and the GNSS-minus-baro difference (ground
+// stations fill it in, as real TIS-B squitters show).
+void airborne_velocity(AircraftState* e, const uint8_t* me) {
   const uint32_t st = me_bits(me, 6, 3);
   if (st < 1 || st > 4) return;  // reserved subtypes
   const bool supersonic = st == 2 || st == 4;
@@ -336,7 +336,7 @@ void airborne_velocity(AircraftState* e, const uint8_t* me, bool tisb) {
   } else {
     e->valid &= static_cast<uint16_t>(~AS_VRATE);
   }
-  const uint32_t diff = tisb ? 0 : me_bits(me, 50, 7);
+  const uint32_t diff = me_bits(me, 50, 7);
   if (diff > 0) {
     int32_t feet = static_cast<int32_t>(diff - 1) * 25;
     if (me_bits(me, 49, 1)) feet = -feet;
@@ -469,13 +469,13 @@ AircraftState* adsb_apply_frame(const uint8_t* frame, int length, uint32_t time_
   const uint8_t* me = frame + 4;
   const int tc = static_cast<int>(me_bits(me, 1, 5));
   if (df == 18 && (cf == 2 || cf == 5) && tc == 19) {
-    airborne_velocity(e, me, true);
+    airborne_velocity(e, me);
     return e;
   }
   if (tc >= 1 && tc <= 4) identification(e, me, tc);
   else if (tc >= 5 && tc <= 8) surface_position(e, me, fix);
   else if ((tc >= 9 && tc <= 18) || (tc >= 20 && tc <= 22)) airborne_position(e, me, tc, fix);
-  else if (tc == 19) airborne_velocity(e, me, false);
+  else if (tc == 19) airborne_velocity(e, me);
   else if (tc == 28) aircraft_status(e, me);
   // Type code 31 (operational status): version and integrity categories,
   // which nothing on the instrument shows. Other type codes carry nothing.

@@ -17,10 +17,8 @@ TEST(Cpr, NlTableBoundaries) {
   const struct {
     double lat;
     int below;
-  } limits[] = {{10.47047130, 59}, {14.82817437, 58}, {33.53993436, 50}, {52.2572021484375, 0},
-                {86.53536998, 3},  {87.0, 2}};
+  } limits[] = {{10.47047130, 59}, {14.82817437, 58}, {33.53993436, 50}, {86.53536998, 3}, {87.0, 2}};
   for (const auto& c : limits) {
-    if (c.below == 0) continue;
     SCOPED_TRACE(c.lat);
     const float under = std::nextafter(static_cast<float>(c.lat), 0.0f);
     const float over = std::nextafter(static_cast<float>(c.lat), 90.0f);

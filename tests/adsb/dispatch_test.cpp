@@ -16,7 +16,7 @@ using namespace adsb_enc;
 class DispatchTest : public AdsbTest {
  protected:
   void SetUp() override {
-    gdl_rx_reset();  // the receiver's reset clears the decoder and the list
+    gdl_rx_reset();  // the receiver and the traffic list; the base clears the decoder
     AdsbTest::SetUp();
   }
 

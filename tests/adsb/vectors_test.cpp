@@ -296,8 +296,8 @@ const VelocityCase kVelocity[] = {
     {"8D406B909945E00FA80405D7F99F", 494, 284.5136972452361, 0.01, 0, -9999},
     {"8D406B909945E00FC0040576DFEC", 495, 284.62574318038617, 0.01, 0, -9999},
     {"8D406B909945E00FE804055D01CD", 495, 284.7376748723035, 0.01, 0, -9999},
-    // DF 18 TIS-B: the TIS-B layout carries no GNSS-minus-baro difference.
-    {"92A24528993C238900062053CDEF", 78, 206, 1.0, 0, -9999},
+    // DF 18 fine TIS-B velocity: the same fields as the aircraft's own.
+    {"92A24528993C238900062053CDEF", 78, 206, 1.0, 0, 775},
     // Subtype 3: true airspeed and heading.
     {"8DA05F219B06B6AF189400CBC33F", 375, 243.98, 0.1, -2304, -9999},
     // Subtype 3 without heading.
@@ -330,11 +330,12 @@ TEST_F(VectorTest, AirborneVelocity) {
   }
 }
 
-TEST_F(VectorTest, TisbVelocityIgnoresTheGnssDifferenceBits) {
+TEST_F(VectorTest, TisbVelocityCarriesTheGnssDifference) {
   const AircraftState* e = apply("92A24528993C238900062053CDEF");
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->source_code, 6);
-  EXPECT_FALSE(e->valid & AS_GEO_MINUS_BARO);
+  ASSERT_TRUE(e->valid & AS_GEO_MINUS_BARO);
+  EXPECT_EQ(e->geo_minus_baro, 775);
 }
 
 // --- Aircraft status ------------------------------------------------------------

@@ -21,11 +21,10 @@ TEST_F(CaptureTest, StratuxGroundRecording) {
     uint32_t n;
   };
   const Count counts[] = {{0, 6}, {10, 10}, {11, 10}, {20, 4}, {0x4C, 112}, {0x53, 10}, {0xCC, 10}};
+  for (const Count& c : counts) EXPECT_EQ(st->by_id[c.id], c.n) << int(c.id);
+  // No frame was counted under any other identifier.
   uint32_t total = 0;
-  for (const Count& c : counts) {
-    EXPECT_EQ(st->by_id[c.id], c.n) << int(c.id);
-    total += c.n;
-  }
+  for (uint32_t n : st->by_id) total += n;
   EXPECT_EQ(total, 162u);
   // The independent reference deframer agrees on the frame count.
   EXPECT_EQ(reference_deframe(stream).size(), 162u);

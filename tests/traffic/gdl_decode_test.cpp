@@ -393,7 +393,8 @@ TEST_F(DecodeTest, OwnshipReportGetsMagneticTrack) {
 }
 
 TEST_F(DecodeTest, MagneticTrackWrapsBelowNorth) {
-  // West variation on the US west coast: true 2 degrees is magnetic ~347.
+  // East variation of about 15 degrees on the US west coast: true 2 degrees
+  // is magnetic ~347.
   ReportFields own;
   own.id = 10;
   own.raw_lat = to_semicircle24(45.0);

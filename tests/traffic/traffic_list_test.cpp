@@ -208,11 +208,15 @@ TEST_F(TrafficListTest, OwnshipReplaceKeepsTheInstrumentsOwnAltitude) {
   ownship_refresh_baro();
   EXPECT_EQ(ownship_record()->own_baro_altitude, ALTITUDE_UNKNOWN);
   EXPECT_FALSE(ownship_record()->flags & TT_OWN_BARO);
-  // A pressure altitude that is not a number is no altitude either.
+  // A pressure altitude beyond any int, or not a number, is no altitude either.
   sim_set("palt_valid", 1);
   sim_set("pressure_alt_ft", 1e30);
   ownship_refresh_baro();
   EXPECT_FALSE(ownship_record()->flags & TT_OWN_BARO);
+  sim_set("pressure_alt_ft", NAN);
+  ownship_refresh_baro();
+  EXPECT_FALSE(ownship_record()->flags & TT_OWN_BARO);
+  EXPECT_EQ(ownship_record()->own_baro_altitude, ALTITUDE_UNKNOWN);
 }
 
 TEST_F(TrafficListTest, GpsMergeDropsPressureAltitudeAndRecomputesRanges) {
