@@ -48,7 +48,8 @@ void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride,
 
 void gfx_wait() {}
 
-Color color_mix(Color under, Color over, float t) {
+// The channel arithmetic of the mix, without shortcuts.
+static Color mix_channels(Color under, Color over, float t) {
   const float keep = 1.0f - t;
   Color out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
@@ -61,6 +62,17 @@ Color color_mix(Color under, Color over, float t) {
     out |= v << shift;
   }
   return out;
+}
+
+// Rotated pictures are sampled mostly over transparent black or at whole
+// pixel positions. Mixing two transparent blacks gives 0 for any t, and
+// t = 0 or 1 gives the underlay or the colour exactly, so these shortcuts
+// are bit-identical to the channel arithmetic.
+Color color_mix(Color under, Color over, float t) {
+  if ((under | over) == 0) return 0;
+  if (t == 0.0f) return under;
+  if (t == 1.0f) return over;
+  return mix_channels(under, over, t);
 }
 
 Color color_scale(Color color, float k) {

@@ -46,6 +46,30 @@ TEST(ColorArithmetic, MixNeverWrapsOnBadFractions) {
   (void)color_mix(0xFFFFFFFF, 0xFF000000, nan);  // must not trap under UBSan
 }
 
+// The mix as its definition reads, channel by channel in single precision.
+Color reference_mix(Color under, Color over, float t) {
+  Color out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const float sum = static_cast<float>((under >> shift) & 0xFF) * (1.0f - t) +
+                      static_cast<float>((over >> shift) & 0xFF) * t;
+    const unsigned v = sum >= 255.0f ? 255u : (sum > 0.0f ? static_cast<unsigned>(sum) : 0u);
+    out |= v << shift;
+  }
+  return out;
+}
+
+// The shortcuts for t = 0, t = 1 and two transparent blacks give exactly
+// what the arithmetic gives.
+TEST(ColorArithmetic, MixShortcutsAreBitIdentical) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const Color colours[] = {0, 0xFFFFFFFF, 0x12345678, 0x80FF0000, 0x01010101, 0xFE7F0180};
+  for (Color u : colours)
+    for (Color o : colours)
+      for (float t : {0.0f, 1.0f, 0.5f, 0.3f, 1e-7f, 0.9999999f, 2.0f, -1.0f, nan, inf, -inf})
+        EXPECT_EQ(color_mix(u, o, t), reference_mix(u, o, t)) << std::hex << u << " " << o << " " << t;
+}
+
 TEST(Blend, HalfTransparentRedOverOpaqueBlack) {
   std::vector<Color> base(SCREEN_PIXELS, 0xFF000000);
   const Color src = 0x80FF0000;
