@@ -156,6 +156,7 @@ struct Attitude {
   float sin_bank, cos_bank;
   Color label_tile[LABEL_TILE * LABEL_TILE];
   int label_number;  // 0: the tile holds no number yet
+  Color label_color;
   Color index_tile[INDEX_TILE * INDEX_TILE];
   bool index_tile_ready;
 };
@@ -298,15 +299,17 @@ void pitch_ladder_draw(Color* fg, float p) {
   }
 }
 
-// Writes the number into the label tile unless it already holds it.
+// Writes the number into the label tile unless it already holds it in that
+// colour (a change of style must not leave a number in the old colour).
 void label_tile_prepare(int number, Color color) {
-  if (number == g_att.label_number) return;
+  if (number == g_att.label_number && color == g_att.label_color) return;
   for (Color& px : g_att.label_tile) px = 0;
   char text[8];
   if (int_to_text(number, text, sizeof text) < 0) return;
   const int x = 7 - text_width(LABEL_FONT, text) / 2;
   text_draw(g_att.label_tile, LABEL_TILE, LABEL_TILE, LABEL_FONT, x, -2, color, text);
   g_att.label_number = number;
+  g_att.label_color = color;
 }
 
 void pitch_label_place(Color* fg, float x, float y, float p, int number, Color color) {

@@ -1,5 +1,6 @@
 // The attitude picture: sky and ground, horizon, pitch ladder and labels,
 // roll scale, aircraft symbol, palettes and the flight-data sources.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -366,6 +367,22 @@ TEST_F(AttitudeTest, LabelTileFollowsTheNumber) {
   fly(0.0f, 0.0f);
   draw();
   EXPECT_EQ(picture(), first);
+}
+
+// Nose high only the "50" labels show; a change of style must recolour them
+// although the number stays the same.
+TEST_F(AttitudeTest, LabelsTakeTheNewStylesColour) {
+  fly(0.0f, 70.0f);
+  draw();
+  // "50" up at (-35, -100): top-left (118, 173).
+  EXPECT_GT(max_alpha(118, 173, 132, 187), 200);
+  settings_set(UI_STYLE, 1);
+  draw();
+  Color brightest = 0;
+  for (int y = 173; y < 188; ++y)
+    for (int x = 118; x < 133; ++x) brightest = std::max(brightest, over(x, y) & 0xFFu);
+  EXPECT_GT(brightest, 0x80u);
+  EXPECT_LE(brightest, 0xB0u);
 }
 
 }  // namespace
