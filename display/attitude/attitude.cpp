@@ -470,3 +470,5 @@ void slip_indicator_draw(Color* fg, Color* bg) {
   copy_image(fg, IMG_SLIP_MARK, 146, offset + 211);
   copy_image(fg, IMG_SLIP_MARK, 174, offset + 211);
 }
+
+int slip_offset_get() { return g_slip.offset; }

@@ -13,3 +13,6 @@ void slip_indicator_init();
 void attitude_draw(Color* fg, Color* bg);
 // The slip tube into bg and the ball into fg; drawn after the page overlays.
 void slip_indicator_draw(Color* fg, Color* bg);
+// Rows the slip indicator has slid up (0 at rest, -39 with an edit open);
+// the ON BATTERY label moves with it.
+int slip_offset_get();

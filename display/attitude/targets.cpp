@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "display/attitude/attitude.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "host/hal.h"
@@ -458,5 +459,6 @@ void power_status_draw(Color* fg) {
   }
   if (hal_external_power()) blend_image(fg, IMG_CHARGING, 292, 220);
   if (hal_on_battery())
-    blend_image(fg, IMG_ON_BATTERY, 160 - image_width(IMG_ON_BATTERY) / 2, 186);
+    blend_image(fg, IMG_ON_BATTERY, 160 - image_width(IMG_ON_BATTERY) / 2,
+                slip_offset_get() + 186);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "attitude_page.h"
+#include "display/attitude/attitude.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "ui/input.h"
@@ -317,13 +318,14 @@ TEST_F(AttitudePage, SetBaroShowsAnAbsurdSettingAsUnknown) {
 class PowerStatus : public AttitudePage {
  protected:
   // The picture the indicator should leave in a cleared overlay.
-  void expect(const char* text, int x, int y, Color color, bool bolt, bool on_battery) {
+  void expect(const char* text, int x, int y, Color color, bool bolt, bool on_battery,
+              int battery_row = 186) {
     FrameLayer want;
     gfx_clear(want);
     blend(want, 18, 250, 216);
     text_draw_centered(want, SCREEN_W, SCREEN_H, font_for_size(10), x, y, color, text);
     if (bolt) blend(want, 31, 292, 220);
-    if (on_battery) blend(want, 47, 126, 186);
+    if (on_battery) blend(want, 47, 126, battery_row);
     gfx_clear(fg_);
     power_status_draw(fg_);
     EXPECT_EQ(std::memcmp(fg_, want, sizeof want), 0) << text;
@@ -368,6 +370,21 @@ TEST_F(PowerStatus, ExternalPowerAndOnBattery) {
   expect("100%", 268, 225, 0xFFFFFFFF, false, true);
   settings_set(UI_FONT, 1);  // the percentage follows the font family
   expect("100%", 268, 225, 0xFFFFFFFF, false, true);
+}
+
+TEST_F(PowerStatus, OnBatteryLabelSlidesBackWithTheSlipIndicator) {
+  sim_set("external_power", 0);
+  sim_set("on_battery", 1);
+  FrameLayer base;
+  set_vs_enter();  // an edit slides the slip indicator up to -39
+  for (int i = 0; i < 13; ++i) slip_indicator_draw(fg_, base);
+  ASSERT_EQ(slip_offset_get(), -39);
+  set_vs_leave();
+  for (int offset = -36; offset <= 0; offset += 3) {
+    slip_indicator_draw(fg_, base);
+    ASSERT_EQ(slip_offset_get(), offset);
+    expect("100%", 268, 225, 0xFFFFFFFF, false, true, offset + 186);
+  }
 }
 
 TEST_F(PowerStatus, HiddenWhileAStepIsOpen) {
