@@ -130,3 +130,23 @@ const Color* image_pixels(int index) { return record(index)->pixels; }
 int image_width(int index) { return record(index)->width; }
 int image_height(int index) { return record(index)->height; }
 const Canvas* image_canvas(int index) { return record(index); }
+
+namespace {
+bool image_fits(int index, int x, int y) {
+  const int w = image_width(index), h = image_height(index);
+  if (!image_pixels(index) || w <= 0 || h <= 0) return false;
+  return x >= 0 && y >= 0 && x <= SCREEN_W - w && y <= SCREEN_H - h;
+}
+}  // namespace
+
+void image_blend(Color* layer, int index, int x, int y) {
+  if (!image_fits(index, x, y)) return;
+  gfx_blend(layer, image_pixels(index), layer, SCREEN_W, SCREEN_H, x, y, image_width(index),
+            image_height(index));
+}
+
+void image_copy(Color* layer, int index, int x, int y) {
+  if (!image_fits(index, x, y)) return;
+  gfx_copy(layer, image_pixels(index), SCREEN_W, SCREEN_H, x, y, image_width(index),
+           image_height(index));
+}

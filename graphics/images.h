@@ -21,6 +21,12 @@ int image_height(int index);
 // The image's record {pixels, width, height}, for the sub-pixel primitives.
 const Canvas* image_canvas(int index);
 
+// Blend (over the layer's own content) or copy an image into a screen-sized
+// layer with its top-left corner at (x, y). An image that is missing or would
+// not fit the screen there is skipped rather than written past the layer.
+void image_blend(Color* layer, int index, int x, int y);
+void image_copy(Color* layer, int index, int x, int y);
+
 // Decodes one complete PNG file with the instrument's transformations
 // (palette, grey and transparency expanded, 16-bit stripped, gamma for a 2.2
 // screen, opaque filler, blue-green-red order). The pixels come from

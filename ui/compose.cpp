@@ -42,20 +42,8 @@ struct Compose {
 };
 Compose g_compose = {2, 0, 0, 0};
 
-// Blends an image into a layer over the layer's own content. An image that
-// is missing or would not fit the frame at that place is skipped rather than
-// written past the layer.
-void blend_image(Color* layer, int index, int x, int y) {
-  const Color* pixels = image_pixels(index);
-  const int w = image_width(index);
-  const int h = image_height(index);
-  if (!pixels || w <= 0 || h <= 0) return;
-  if (x < 0 || y < 0 || x + w > SCREEN_W || y + h > SCREEN_H) return;
-  gfx_blend(layer, pixels, layer, SCREEN_W, SCREEN_H, x, y, w, h);
-}
-
 void soft_key_bar() {
-  blend_image(layer_overlay, IMG_SOFT_KEY_BAR, 0, SOFT_KEY_BAR_BOTTOM - image_height(IMG_SOFT_KEY_BAR));
+  image_blend(layer_overlay, IMG_SOFT_KEY_BAR, 0, SOFT_KEY_BAR_BOTTOM - image_height(IMG_SOFT_KEY_BAR));
 }
 
 // Overlay over base, written into dest (the base itself or the output).
@@ -84,7 +72,7 @@ void heading_source_warning(WarningRules rules) {
              (hal_internal_mag() || remote_mag_available())) {
     image = IMG_AIDING_CAL_FLAG;
   }
-  if (image >= 0) blend_image(layer_overlay, image, WARNING_X, WARNING_Y);
+  if (image >= 0) image_blend(layer_overlay, image, WARNING_X, WARNING_Y);
 }
 
 void brightness_step() {
@@ -122,8 +110,8 @@ void attitude_composition(Color* output, bool t) {
   attitude_draw(layer_overlay, layer_base);
   merge_layers(layer_base);
   if (g_compose.style == 0 || g_compose.style == 2) {
-    blend_image(layer_overlay, IMG_SHADING, 0, 0);
-    blend_image(layer_overlay, IMG_SHADING, 0, 0);
+    image_blend(layer_overlay, IMG_SHADING, 0, 0);
+    image_blend(layer_overlay, IMG_SHADING, 0, 0);
     if (t) soft_key_bar();
   }
   merge_layers(layer_base);
@@ -153,7 +141,7 @@ void attitude_composition(Color* output, bool t) {
   field_soft_keys(layer_overlay);
   menu_draw_softkeys(layer_overlay);  // the menu's and its procedures' keys
   xpdr_draw_softkeys(layer_overlay);
-  blend_image(layer_overlay, IMG_ROLL_POINTER, 148, 30);
+  image_blend(layer_overlay, IMG_ROLL_POINTER, 148, 30);
 
   if (!t) alerts_update(layer_overlay);
   power_status_draw(layer_overlay);

@@ -384,24 +384,6 @@ void roll_scale_draw(Color* fg) {
   }
 }
 
-// Blends an image over a layer's own content; an image that is missing or
-// would not fit the frame there is skipped rather than written past the layer.
-void blend_image(Color* layer, int index, int x, int y) {
-  const Color* pixels = image_pixels(index);
-  const int w = image_width(index), h = image_height(index);
-  if (!pixels || w <= 0 || h <= 0) return;
-  if (x < 0 || y < 0 || x + w > SCREEN_W || y + h > SCREEN_H) return;
-  gfx_blend(layer, pixels, layer, SCREEN_W, SCREEN_H, x, y, w, h);
-}
-
-void copy_image(Color* layer, int index, int x, int y) {
-  const Color* pixels = image_pixels(index);
-  const int w = image_width(index), h = image_height(index);
-  if (!pixels || w <= 0 || h <= 0) return;
-  if (x < 0 || y < 0 || x + w > SCREEN_W || y + h > SCREEN_H) return;
-  gfx_copy(layer, pixels, SCREEN_W, SCREEN_H, x, y, w, h);
-}
-
 void slide_step() {
   const int target = ui_idle() ? 0 : SLIDE_TARGET_EDIT;
   if (g_slip.offset < target) {
@@ -441,9 +423,9 @@ void attitude_draw(Color* fg, Color* bg) {
   pitch_ladder_draw(fg, g_att.pitch);
   pitch_labels_draw(fg, g_att.pitch);
   if (g_att.style == 2)
-    blend_image(fg, IMG_AIRCRAFT_VINTAGE, 106, 135);
+    image_blend(fg, IMG_AIRCRAFT_VINTAGE, 106, 135);
   else
-    blend_image(fg, IMG_AIRCRAFT, 94, 135);
+    image_blend(fg, IMG_AIRCRAFT, 94, 135);
 }
 
 void slip_indicator_draw(Color* fg, Color* bg) {
@@ -451,24 +433,24 @@ void slip_indicator_draw(Color* fg, Color* bg) {
   const float slip = slip_value();
   const int offset = g_slip.offset;
 
-  blend_image(bg, IMG_SLIP_TUBE, SCREEN_W / 2 - image_width(IMG_SLIP_TUBE) / 2, offset + 206);
+  image_blend(bg, IMG_SLIP_TUBE, SCREEN_W / 2 - image_width(IMG_SLIP_TUBE) / 2, offset + 206);
 
   // 47 pixels for 7 units of slip; a positive value moves the ball right.
   float h = filter_feed(SLIP_CHANNEL, limit(slip, -10.0f, 10.0f) / 7.0f * 47.0f);
   h = reading(h);
   const int row = offset + 209;
   if (h < -42.0f) {
-    blend_image(fg, IMG_BALL_HALF, 112, row);
+    image_blend(fg, IMG_BALL_HALF, 112, row);
   } else if (h > 42.0f) {
-    blend_image(fg, IMG_BALL, 196, row);
+    image_blend(fg, IMG_BALL, 196, row);
   } else {
     // The half-pixel ball stands in for the fraction the whole pixels lose.
     const int x = static_cast<int>(h + 152.0f) + 2;
     const bool half = static_cast<int>(h + 0.5f) > static_cast<int>(h);
-    blend_image(fg, half ? IMG_BALL_HALF : IMG_BALL, x, row);
+    image_blend(fg, half ? IMG_BALL_HALF : IMG_BALL, x, row);
   }
-  copy_image(fg, IMG_SLIP_MARK, 146, offset + 211);
-  copy_image(fg, IMG_SLIP_MARK, 174, offset + 211);
+  image_copy(fg, IMG_SLIP_MARK, 146, offset + 211);
+  image_copy(fg, IMG_SLIP_MARK, 174, offset + 211);
 }
 
 int slip_offset_get() { return g_slip.offset; }

@@ -163,15 +163,6 @@ void roll_update(bool enabled, const Reading& b, int lim) {
   }
 }
 
-void blend_image(Color* layer, int index, int x, int y) {
-  const Color* pixels = image_pixels(index);
-  const int w = image_width(index);
-  const int h = image_height(index);
-  if (!pixels || w <= 0 || h <= 0) return;
-  if (x < 0 || y < 0 || x + w > SCREEN_W || y + h > SCREEN_H) return;
-  gfx_blend(layer, pixels, layer, SCREEN_W, SCREEN_H, x, y, w, h);
-}
-
 void draw_banner(Color* fg) {
   const int* a = g_alerts.active;
   int image;
@@ -187,7 +178,7 @@ void draw_banner(Color* fg) {
   } else {
     image = IMG_BANNER_AMBER, text = "ROLL";
   }
-  blend_image(fg, image, 160 - image_width(image) / 2, BANNER_Y);
+  image_blend(fg, image, 160 - image_width(image) / 2, BANNER_Y);
   text_draw_centered(fg, SCREEN_W, SCREEN_H, BANNER_FONT, 160, BANNER_TEXT_Y, BANNER_TEXT_COLOR,
                      text);
 }
@@ -438,7 +429,7 @@ int baro_changed_get() { return g_targets.baro_changed; }
 
 void power_status_draw(Color* fg) {
   if (!ui_idle()) return;
-  blend_image(fg, IMG_BATTERY, 250, 216);
+  image_blend(fg, IMG_BATTERY, 250, 216);
   const int font = font_for_size(10);
   const int state = hal_battery_state();
   if (state == 2) {
@@ -457,8 +448,8 @@ void power_status_draw(Color* fg) {
   } else {
     text_draw_centered(fg, SCREEN_W, SCREEN_H, font, 268, 226, RED, "FAIL");
   }
-  if (hal_external_power()) blend_image(fg, IMG_CHARGING, 292, 220);
+  if (hal_external_power()) image_blend(fg, IMG_CHARGING, 292, 220);
   if (hal_on_battery())
-    blend_image(fg, IMG_ON_BATTERY, 160 - image_width(IMG_ON_BATTERY) / 2,
+    image_blend(fg, IMG_ON_BATTERY, 160 - image_width(IMG_ON_BATTERY) / 2,
                 slip_offset_get() + 186);
 }

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -374,3 +375,41 @@ TEST(Decode, DamagedFilesLeaveAnEmptyImage) {
 }
 
 }  // namespace
+
+// Placing an image on a screen layer: drawn where it fits whole, skipped
+// (nothing written) where any of it would leave the layer.
+TEST(ImagePlacement, DrawnOnlyWhereItFitsWhole) {
+  images_load();
+  constexpr int kBall = 54;  // a small opaque-centred picture
+  const int w = image_width(kBall), h = image_height(kBall);
+  ASSERT_GT(w, 0);
+  const struct {
+    int index, x, y;
+    bool drawn;
+  } cases[] = {
+      {kBall, 0, 0, true},
+      {kBall, SCREEN_W - w, SCREEN_H - h, true},
+      {kBall, SCREEN_W - w + 1, 0, false},
+      {kBall, 0, SCREEN_H - h + 1, false},
+      {kBall, -1, 0, false},
+      {kBall, 0, -1, false},
+      {kBall, 2147483647, 0, false},
+      {IMAGE_COUNT, 0, 0, false},
+  };
+  static Color layer[SCREEN_PIXELS];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.index << " at " << c.x << "," << c.y);
+    for (int copy = 0; copy < 2; ++copy) {
+      std::fill(layer, layer + SCREEN_PIXELS, 0u);
+      if (copy)
+        image_copy(layer, c.index, c.x, c.y);
+      else
+        image_blend(layer, c.index, c.x, c.y);
+      const bool any = std::any_of(layer, layer + SCREEN_PIXELS, [](Color p) { return p != 0; });
+      EXPECT_EQ(any, c.drawn) << (copy ? "copy" : "blend");
+      if (c.drawn && copy) {
+        EXPECT_EQ(layer[c.y * SCREEN_W + c.x], image_pixels(c.index)[0]);
+      }
+    }
+  }
+}
