@@ -13,7 +13,7 @@ constexpr SettingWidth W = SettingWidth::Word;
 // their last choice. Defaults are what settings_load_defaults() stores.
 const SettingInfo SETTINGS_TABLE[] = {
     {FIELD_LAYOUT, "FIELD_LAYOUT", B, 0, 3, 0},
-    {HEADING_BUG, "HEADING_BUG", W, 0, 359, 0},
+    {HEADING_BUG, "HEADING_BUG", W, 0, 360, 0},  // 0 and 360 both mean north
     {ALTITUDE_TARGET, "ALTITUDE_TARGET", W, 0, 25000, 5000},
     {DEMO_MODE, "DEMO_MODE", B, 0, 2, 1},
     {SERIAL_2, "SERIAL_2", B, 0, 4, 1},

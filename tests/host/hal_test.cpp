@@ -269,6 +269,19 @@ TEST_F(HalSim, VibrationWalkStaysInRangeAndKeepsPeaks) {
   EXPECT_LE(peak_after, 9);  // the accelerometer peak was reset too
 }
 
+TEST_F(HalSim, GyroVibrationWalksItsOwnLevel) {
+  hal_vibration_enable(1);
+  int accel = 0;
+  for (int i = 0; i < 5000 && accel <= 30; ++i) accel = hal_vibration_accel(nullptr);
+  ASSERT_GT(accel, 30);
+  // The gyro's level has not moved yet: one step from 0 is at most 9.
+  int gyro_peak = -1;
+  const int gyro = hal_vibration_gyro(&gyro_peak);
+  EXPECT_LE(gyro, 9);
+  EXPECT_EQ(gyro_peak, gyro);
+  EXPECT_GT(hal_vibration_accel(nullptr), 20) << "the accelerometer keeps its own level";
+}
+
 TEST_F(HalSim, VibrationRepeatsAfterReset) {
   int first[20], second[20];
   for (int& v : first) v = hal_vibration_gyro(nullptr);

@@ -17,6 +17,7 @@
 #include "host/hal.h"
 #include "host/host.h"
 #include "host/link.h"
+#include "traffic/gdl_decode.h"
 
 namespace {
 
@@ -174,6 +175,16 @@ TEST(LinkHost, CreationOpensTheLinkAndTicksDrainIt) {
   config.link_local_port = free_port();
   ASSERT_EQ(host_create(config), "");
   EXPECT_EQ(link_is_open(), 1);
+  // A heartbeat (the interface document's example) sent to the link port is
+  // framed and dispatched by the next frame tick.
+  const uint32_t before = gdl_stats()->by_id[0];
+  peer.send_to(config.link_local_port, {0x7E, 0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02, 0xB3, 0x8B, 0x7E});
+  for (int i = 0; i < 200 && gdl_stats()->by_id[0] == before; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    host_on_frame_tick();
+  }
+  EXPECT_EQ(gdl_stats()->by_id[0], before + 1);
+  EXPECT_TRUE(nothing_waiting());
   host_destroy();
   EXPECT_EQ(link_is_open(), 0);
 
