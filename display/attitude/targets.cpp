@@ -155,7 +155,12 @@ void roll_update(bool enabled, const Reading& b, int lim) {
   } else if (left) {
     // Both share one output: leaving a right-bank excursion stops it before
     // the left one may start it again, and an ongoing left-bank alert keeps it.
-    if (g_alerts.active[7] || g_alerts.latched[7]) alert_clear(7);
+    if (g_alerts.active[7] || g_alerts.latched[7]) {
+      alert_clear(7);
+      // The shared output went off with it; a left-bank alert still shown
+      // keeps the output on.
+      if (g_alerts.active[6]) hal_alert_output(ALERT_CHANNEL[6], 2);
+    }
     if (!g_alerts.latched[6]) alert_on(6);
   } else {
     alert_clear(6);

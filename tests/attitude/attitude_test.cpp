@@ -39,6 +39,20 @@ TEST_F(AttitudeTest, LevelFlightTenDegreeLadderRows) {
   EXPECT_EQ(over(145, 160), 0u);  // beyond the shorter 10 down line
 }
 
+TEST_F(AttitudeTest, LadderShowsOnlyInItsBand) {
+  // Nose down 15 degrees lifts the 15 and 20 up lines to rows 80 and 70,
+  // nose up 15 lowers the 20 and 25 down lines to rows 210 and 220: all of
+  // them outside rows 90..200, so none of them is drawn.
+  fly(0.0f, -15.0f);
+  draw();
+  EXPECT_EQ(max_alpha(100, 71, 220, 88), 0);
+  EXPECT_GT(max_alpha(100, 91, 220, 110), 0) << "the lines inside the band show";
+  fly(0.0f, 15.0f);
+  draw();
+  EXPECT_EQ(max_alpha(100, 202, 220, 239), 0);
+  EXPECT_GT(max_alpha(100, 180, 220, 199), 0) << "the lines inside the band show";
+}
+
 TEST_F(AttitudeTest, PitchLabelsStandAtTheirRows) {
   draw();
   // The "10" tiles at (-30, -20) and (30, -20): top-left (123, 113) and

@@ -303,6 +303,24 @@ TEST_F(Alerts, SecondDemonstrationModeUsesTheAngleOfAttackAndBankWithoutTheAttit
   EXPECT_EQ(active_set(), "........");
 }
 
+TEST_F(Alerts, AngleOfAttackIndexBetweenItsLimits) {
+  struct Case {
+    int low, high;
+    float alpha, index;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {5, 15, 5.0f, 0.0f},    {5, 15, 10.0f, 0.5f},  {5, 15, 15.0f, 1.0f},
+      {5, 15, 20.0f, 1.0f},   {5, 15, -3.0f, 0.0f},  {8, 8, 12.0f, 0.0f},  // equal limits
+      {8, 8, 8.0f, 0.0f},     {15, 5, 10.0f, 0.5f},  {5, 15, nan, 0.0f},
+  };
+  for (const Case& c : cases) {
+    settings_set_word(AOA_LOW_LIM, c.low);
+    settings_set_word(AOA_HIGH_LIM, c.high);
+    EXPECT_FLOAT_EQ(aoa_index(c.alpha), c.index) << c.low << ".." << c.high << " at " << c.alpha;
+  }
+}
+
 TEST_F(Alerts, BankAlertsBySide) {
   settings_set(ROLL_ALERT, 1);  // ROLL_LIM 35
   struct Case {
@@ -357,6 +375,12 @@ TEST_F(Alerts, RollingFromRightToLeftHandsTheOutputOver) {
   sim_set("roll_deg", 45);
   evaluate();
   EXPECT_EQ(active_set(), "......67");
+  // And left again: the right-bank alert ends, the left one still shows and
+  // keeps the shared output on.
+  sim_set("roll_deg", -45);
+  evaluate();
+  EXPECT_EQ(active_set(), "......6.");
+  EXPECT_EQ(sim_alert_output(6), 2);
 }
 
 TEST_F(Alerts, ZeroBankLimitSilencesTheBankAlertsEveryFrame) {

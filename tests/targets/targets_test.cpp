@@ -6,6 +6,7 @@
 
 #include "attitude_page.h"
 #include "display/attitude/attitude.h"
+#include "host/controls.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "ui/input.h"
@@ -262,6 +263,38 @@ TEST_F(AttitudePage, KnobTurnOpensSetBaroWithoutChangingIt) {
   EXPECT_EQ(set_baro_active(), 0);
   EXPECT_EQ(shown().title, "");
   EXPECT_EQ(baro_changed_get(), 1);  // since start-up, not since opening
+}
+
+// A fast knob: the rotation the input layer reads is `step` detents at once,
+// which it turns into an acceleration factor of 2 x step.
+void fast_turn(int step) {
+  controls_set_rotation(step);
+  input_poll();
+  input_dispatch();
+}
+
+TEST_F(AttitudePage, FastKnobAcceleratesBaroAndAltitudeButNotVerticalSpeed) {
+  fast_turn(1);  // a single detent opens SET BARO
+  ASSERT_EQ(set_baro_active(), 1);
+  fast_turn(5);
+  EXPECT_EQ(input_accel(), 10);
+  EXPECT_EQ(shown().value, "30.02");  // 29.92 + 10 hundredths
+  fast_turn(-2);
+  EXPECT_EQ(shown().value, "29.98");
+  set_baro_leave();
+
+  settings_set_word(ALTITUDE_TARGET, 5000);
+  targets_init();
+  set_alt_enter();
+  fast_turn(5);
+  EXPECT_EQ(alt_target_get(), 6000);
+  set_alt_leave();
+
+  set_vs_enter();
+  const int vs = vs_target_get();
+  fast_turn(5);
+  EXPECT_EQ(vs_target_get(), vs + 100);  // one step whatever the speed of the knob
+  set_vs_leave();
 }
 
 TEST_F(AttitudePage, SetBaroLimitsAndMarks) {
