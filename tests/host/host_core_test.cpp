@@ -8,6 +8,7 @@
 #include "host/hal.h"
 #include "host/host.h"
 #include "host/present.h"
+#include "setup/config.h"
 #include "ui/filter.h"
 
 namespace {
@@ -64,6 +65,21 @@ TEST_F(HostCore, ButtonUpOutsideKeepsTheControlHeld) {
   EXPECT_EQ(hal_right_down(), 0);
 }
 
+TEST_F(HostCore, KnobReleasedAwayFromItBecomesALongPress) {
+  // A click on the left button ends the start-up screen.
+  down(176, 404);
+  for (int i = 0; i < 3; ++i) host_on_paint();
+  up(176, 404);
+  for (int i = 0; i < 3; ++i) host_on_paint();
+  ASSERT_EQ(settings_get(UNIT_FUNCTION), 0);
+  down(232, 422);
+  up(100, 100);  // the mouse let go away from the knob: still held
+  for (int i = 0; i < 99; ++i) host_on_paint();
+  EXPECT_EQ(settings_get(UNIT_FUNCTION), 0) << "not yet a long press";
+  for (int i = 0; i < 5; ++i) host_on_paint();
+  EXPECT_NE(settings_get(UNIT_FUNCTION), 0) << "the long knob press cycled the unit function";
+}
+
 TEST_F(HostCore, RotationStepIsOverwrittenNotAccumulated) {
   down(250, 390);
   down(250, 390);
@@ -82,6 +98,18 @@ TEST_F(HostCore, ClickOutsideEveryControlChangesNothing) {
   down(240, 200);
   EXPECT_EQ(hal_knob_down() + hal_left_down() + hal_right_down(), 0);
   EXPECT_EQ(hal_take_rotation(), 0);
+  // With controls held and a step pending, clicks elsewhere leave them be.
+  down(176, 404);
+  down(291, 404);
+  down(250, 390);
+  for (int x : {10, 200, 230, 265, 470}) {
+    down(x, 380);
+    up(x, 380);
+  }
+  EXPECT_EQ(hal_left_down(), 1);
+  EXPECT_EQ(hal_right_down(), 1);
+  EXPECT_EQ(hal_knob_down(), 0);
+  EXPECT_EQ(hal_take_rotation(), 1);
 }
 
 TEST_F(HostCore, PaintGateComposesFirstThenEveryTenth) {
