@@ -99,6 +99,13 @@ void gfx_line_aa(Color* pixels, int width, int height, float x0, float y0, float
   // A line of no length has no direction; it is drawn as a level stroke.
   const float slope = (a1 == a0) ? 0.0f : (b1 - b0) / (a1 - a0);
 
+  // A line lying wholly three pixels or more off one side of the surface
+  // shows nothing there: every column's three pixels miss it. Pulling its
+  // ends in would extrapolate it towards the edge row and leave a stray
+  // mark, so it is dropped first.
+  const float far_side = static_cast<float>(minor_size) + 3.0f;
+  if ((b0 <= -3.0f && b1 <= -3.0f) || (b0 >= far_side && b1 >= far_side)) return;
+
   // Pull each end back to one pixel outside the surface so the loop only
   // walks columns that can show.
   auto pull_in = [&](float& a, float& b) {

@@ -239,6 +239,13 @@ TEST(LineAA, LinesOutsideLeaveTheEdgeRowsAlone) {
   gfx_line_aa(s.data(), s.w, s.h, 0.0f, -8.0f, 49.0f, -3.0f, INK);
   gfx_line_aa(s.data(), s.w, s.h, -10.0f, 40.0f, 60.0f, 35.0f, INK);
   EXPECT_TRUE(s.changed(BG).empty());
+  // On a screen-wide surface, pulling such a line's ends in to the edge
+  // would reach row 0 (near x = 141) or the bottom row; it leaves nothing.
+  Surface screen(320, 240, BG);
+  gfx_line_aa(screen.data(), screen.w, screen.h, 0.0f, -8.0f, 100.5f, -3.0f, INK);
+  gfx_line_aa(screen.data(), screen.w, screen.h, 10.0f, 250.0f, 110.5f, 243.0f, INK);
+  gfx_line_aa(screen.data(), screen.w, screen.h, -8.0f, 0.0f, -3.0f, 100.5f, INK);
+  EXPECT_TRUE(screen.changed(BG).empty());
 }
 
 TEST(LineAA, NoNegativeWeightBelowAMinorPositionAboveTheSurface) {
