@@ -51,6 +51,9 @@ bool image_decode(const unsigned char* data, std::size_t size, void* (*alloc)(st
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
 
   Source src{data, size, 0};
+  // The version we were compiled against, as libpng expects: it refuses a
+  // reader created for another major.minor, and any 1.6 release decodes the
+  // instrument's pictures the same way.
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
   if (!png) return false;
