@@ -1,5 +1,6 @@
 // Load-factor, angle-of-attack and bank alerts: escalation, latches,
 // acknowledgement, the alert outputs and the flashing banner.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "ui/compose.h"
+#include "ui/demo.h"
 #include "ui/input.h"
 
 namespace {
@@ -457,6 +459,130 @@ TEST_F(Alerts, OnlyTheAttitudeDisplayEvaluates) {
   set_unit_function(1);
   compose();
   EXPECT_EQ(active_set(), "0.......");  // kept while not evaluated
+}
+
+
+// ---------------------------------------------------------------------------
+// Demonstration flights.
+
+// What the eight alerts must show for one set of flight values, none of them
+// acknowledged: each level of a group needs the level below it, and a right
+// bank wins over a left one.
+std::string expected_alerts(float g, float alpha, float bank, int roll_lim) {
+  const double g_pos = settings_get_word(G_POS_LIM), g_neg = settings_get_word(G_NEG_LIM);
+  const double gd = g;
+  const bool a0 = gd >= double(0.8f) * g_pos || gd <= double(0.8f) * g_neg;
+  const bool a1 = a0 && (gd >= double(0.9f) * g_pos || gd <= double(0.9f) * g_neg);
+  const bool a2 = a1 && (gd >= g_pos || gd <= g_neg);
+  const float low = static_cast<float>(settings_get_word(AOA_LOW_LIM));
+  const float high = static_cast<float>(settings_get_word(AOA_HIGH_LIM));
+  float index = (alpha - low) / (high - low);
+  index = index < 0.0f ? 0.0f : (index > 1.0f ? 1.0f : index);
+  const bool a3 = double(index) >= double(0.8f);
+  const bool a4 = a3 && double(index) >= double(0.9f);
+  const bool a5 = a4 && index >= 1.0f;
+  const bool a7 = bank >= static_cast<float>(roll_lim);
+  const bool a6 = !a7 && bank < -static_cast<float>(roll_lim);
+  const bool on[8] = {a0, a1, a2, a3, a4, a5, a6, a7};
+  std::string s;
+  for (int i = 0; i < 8; ++i) s += on[i] ? char('0' + i) : '.';
+  return s;
+}
+
+// In the first demonstration mode the load factor, angle of attack and bank
+// come from the synthetic flight: whatever the sensors say (wild values that
+// would fire everything, or an attitude reference that has failed), the
+// alerts follow the generator frame by frame through a whole pitch and bank
+// cycle.
+TEST_F(Alerts, FirstDemonstrationModeAlertsFollowTheSyntheticFlight) {
+  struct Sensors {
+    const char* what;
+    double g, aoa, roll;
+    int ahrs_valid, aoa_valid, attitude_ok;
+  };
+  const Sensors sensors[] = {
+      {"sensors past every limit", 3.0, 20.0, 50.0, 1, 1, 1},
+      {"sensors past every limit, left bank", -3.0, 20.0, -50.0, 1, 1, 1},
+      {"attitude reference failed", 1.0, 0.0, 0.0, 0, 0, 0},
+  };
+  // The synthetic flight rocks only a few degrees; a bank limit within its
+  // reach shows that the bank alerts read it.
+  constexpr int ROLL_LIMIT = 4;
+  for (const Sensors& s : sensors) {
+    SCOPED_TRACE(s.what);
+    instrument_ready();
+    settings_set(DEMO_MODE, 1);
+    set_unit_function(0);
+    settings_set(G_ALERT, 1);  // limits +2 and -2
+    settings_set(AOA_ALERT, 1);
+    settings_set(AOA_FUNC, 1);
+    settings_set_word(AOA_LOW_LIM, 0);
+    settings_set_word(AOA_HIGH_LIM, 10);
+    settings_set(ROLL_ALERT, 1);
+    settings_set(ROLL_LIM, ROLL_LIMIT);
+    sim_set("g_load", s.g);
+    sim_set("aoa_deg", s.aoa);
+    sim_set("roll_deg", s.roll);
+    sim_set("ahrs_valid", s.ahrs_valid);
+    sim_set("aoa_valid", s.aoa_valid);
+    sim_set("attitude_ok", s.attitude_ok);
+    demo_reset();
+
+    bool fired[8] = {};
+    for (int frame = 0; frame < 1200; ++frame) {
+      evaluate();
+      const std::string want =
+          expected_alerts(demo_load_factor(), demo_pitch(), demo_bank(), ROLL_LIMIT);
+      ASSERT_EQ(active_set(), want) << "frame " << frame << ": G " << demo_load_factor()
+                                    << " pitch " << demo_pitch() << " bank " << demo_bank();
+      EXPECT_EQ(sim_alert_output(2), want[0] == '0' ? 2 : 0) << "frame " << frame;
+      EXPECT_EQ(sim_alert_output(5), want[3] == '3' ? 2 : 0) << "frame " << frame;
+      for (int i = 0; i < 8; ++i) fired[i] = fired[i] || want[i] != '.';
+      demo_step();
+    }
+    // The cycle reaches 1.6 g (not 1.8), the full angle-of-attack range and
+    // the bank limit on both sides.
+    for (int i : {0, 3, 4, 5, 6, 7}) EXPECT_TRUE(fired[i]) << "alert " << i << " never fired";
+    EXPECT_FALSE(fired[1]);
+    EXPECT_FALSE(fired[2]);
+  }
+}
+
+// In the second demonstration mode the load factor, angle of attack and
+// bank stay with the sensors (without needing the attitude reference), even
+// while the synthetic flight is past the limits.
+TEST_F(Alerts, SecondDemonstrationModeKeepsTheSensorsWhileTheSyntheticFlightExceeds) {
+  settings_set(DEMO_MODE, 2);
+  settings_set(AOA_ALERT, 1);
+  settings_set(AOA_FUNC, 1);
+  settings_set_word(AOA_LOW_LIM, 0);
+  settings_set_word(AOA_HIGH_LIM, 10);
+  settings_set(ROLL_ALERT, 1);
+  settings_set(ROLL_LIM, 4);
+  sim_set("ahrs_valid", 0);
+  sim_set("aoa_valid", 0);
+  sim_set("aoa_deg", 0);
+  sim_set("roll_deg", 0);
+  g(1.0);
+  demo_reset();
+  float max_g = 0, max_pitch = 0, max_bank = 0;
+  for (int frame = 0; frame < 1200; ++frame) {
+    evaluate();
+    ASSERT_EQ(active_set(), "........") << "frame " << frame;
+    max_g = std::max(max_g, demo_load_factor());
+    max_pitch = std::max(max_pitch, demo_pitch());
+    max_bank = std::max(max_bank, std::fabs(demo_bank()));
+    demo_step();
+  }
+  ASSERT_GE(max_g, 1.61f) << "the synthetic flight passed the first load-factor level";
+  ASSERT_GE(max_pitch, 10.0f);
+  ASSERT_GE(max_bank, 4.5f);
+
+  g(1.7);
+  sim_set("aoa_deg", 9.5);
+  sim_set("roll_deg", -4.5);
+  evaluate();
+  EXPECT_EQ(active_set(), "0..34.6.");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The altimeter-setting, altitude and vertical-speed steps of the knob, the
 // altitude capture, and the power status in the lower right corner.
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -9,6 +10,7 @@
 #include "host/controls.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
+#include "ui/demo.h"
 #include "ui/input.h"
 #include "ui/widgets.h"
 
@@ -110,6 +112,65 @@ TEST_F(AttitudePage, SetAltReBasesTheVerticalSpeedTarget) {
     EXPECT_EQ(vs_target_get(), c.target);
     set_alt_leave();
   }
+}
+
+// The synthetic flight's climb rate as the generator gives it after `frames`
+// steps from program start: pitch rises 0.02 degrees a frame to just over 10,
+// then falls 0.06 a frame to just under -5; the climb smoothing follows the
+// pitch with 200 frames' lag and reads 180 fpm per degree held.
+float synthetic_climb_rate(int frames) {
+  float pitch = 0.0f, acc = 0.0f;
+  int dir = 1;
+  for (int i = 0; i < frames; ++i) {
+    const float climb = acc / 200.0f;
+    acc += pitch - climb;
+    pitch += dir > 0 ? 0.02f * dir : 0.06f * dir;
+    if (pitch > 10.0f && dir == 1) dir = -1;
+    if (pitch < -5.0f && dir == -1) dir = 1;
+  }
+  return std::round(180.0f * acc / 200.0f);
+}
+
+// In either demonstration mode a change of the altitude target re-bases the
+// vertical-speed target on the synthetic climb rate, not on the sensor.
+TEST_F(AttitudePage, SetAltReBasesOnTheDemonstrationClimbRate) {
+  struct Case {
+    int demo_mode, frames;
+    double sensor_vs;
+    int sensor_valid;
+  };
+  const Case cases[] = {
+      {1, 300, -2000, 1}, {2, 300, -2000, 1}, {1, 650, 2500, 1},
+      {2, 650, 0, 0},     {1, 900, 1500, 1},  {2, 1400, -700, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "DEMO_MODE " << c.demo_mode << " after " << c.frames
+                                    << " frames");
+    settings_set(DEMO_MODE, c.demo_mode);
+    sim_set("vs_fpm", c.sensor_vs);
+    sim_set("vs_valid", c.sensor_valid);
+    demo_init();  // directions too: a restart alone keeps them
+    for (int i = 0; i < c.frames; ++i) demo_step();
+    const float climb = synthetic_climb_rate(c.frames);
+    // Keep clear of the half-hundreds, where the target's rounding turns.
+    const float hundreds = std::fabs(climb / 100.0f);
+    ASSERT_GT(std::fabs(hundreds - std::floor(hundreds) - 0.5f), 0.05f) << climb;
+    const int expected = static_cast<int>(std::lround(climb / 100.0f)) * 100;
+    ASSERT_NE(expected, static_cast<int>(std::lround(c.sensor_vs / 100.0)) * 100);
+
+    set_alt_enter();
+    turn(EV_KNOB_CW);
+    EXPECT_EQ(vs_target_get(), expected) << "climb rate " << climb;
+    set_alt_leave();
+  }
+  // Without a demonstration the sensor counts again.
+  settings_set(DEMO_MODE, 0);
+  sim_set("vs_fpm", -2000);
+  sim_set("vs_valid", 1);
+  set_alt_enter();
+  turn(EV_KNOB_CW);
+  EXPECT_EQ(vs_target_get(), -2000);
+  set_alt_leave();
 }
 
 TEST_F(AttitudePage, SetVsStepsByHundredsToItsLimits) {

@@ -2,7 +2,9 @@
 // data fields show, and how pushes walk through it.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <initializer_list>
+#include <string>
 #include <vector>
 #include <utility>
 
@@ -248,6 +250,196 @@ TEST_F(Focus, PushInDataFieldMenuChangesLevel) {
   push();
   EXPECT_EQ(focus_sequence_current(), FS_NONE);
   EXPECT_TRUE(field_menu_change());
+}
+
+// The knob's edit modes, each seen through its own page.
+enum Item { BARO, DG, HDG, ALT, VS, AP, CRS, XPDR, ITEM_COUNT };
+
+const char* const ITEM_NAME[ITEM_COUNT] = {"BARO", "DG", "HDG", "ALT", "VS", "AP", "CRS", "XPDR"};
+
+bool item_open(Item item) {
+  switch (item) {
+    case BARO: return set_baro_active() != 0;
+    case DG: return dg_adj_active() != 0;
+    case HDG: return hdg_bug_active() != 0;
+    case ALT: return set_alt_active() != 0;
+    case VS: return set_vs_active() != 0;
+    case AP: return ap_mode_active() != 0;
+    case CRS: return crs_adj_active() != 0;
+    case XPDR: return xpdr_page_state() != 0;
+    case ITEM_COUNT: break;
+  }
+  return false;
+}
+
+std::string open_items() {
+  std::string s;
+  for (int i = 0; i < ITEM_COUNT; ++i)
+    if (item_open(static_cast<Item>(i))) s += std::string(s.empty() ? "" : " ") + ITEM_NAME[i];
+  return s.empty() ? "nothing" : s;
+}
+
+// One place in a sequence: the item, and whether a change made there ends
+// the walk (the vertical-speed target and the squawk entry never do; the
+// autopilot sequences mostly walk on).
+struct Step {
+  Step(Item i) : item(i), check(i != VS && i != XPDR) {}  // NOLINT: the usual case
+  Step(Item i, bool c) : item(i), check(c) {}
+  Item item;
+  bool check;
+};
+Step star(Item i) { return Step(i, false); }
+
+struct Walk {
+  FocusSequenceId sequence;
+  std::vector<Step> steps;
+  // How the first push comes to choose the sequence.
+  int mode;
+  int layout;
+  std::vector<std::pair<int, int>> fields;
+  bool a;
+  int serial2;
+  int ap_mode;  // 0: the autopilot lateral mode left as it starts
+};
+
+const std::vector<Walk>& all_walks() {
+  static const std::vector<Walk> walks = {
+      {FS_BARO_DG_HDG, {BARO, DG, HDG}, 0, 0, {DG_TAPE}, false, 0, 0},
+      {FS_BARO_HDG_DG, {BARO, HDG, DG}, 0, 0, {DG_TAPE}, true, 0, 0},
+      {FS_HDG, {HDG}, 1, 0, {HSI}, false, 0, 0},
+      {FS_BARO_DG_HDG_ALT, {BARO, DG, HDG, ALT}, 0, 0, {DG_TAPE, SEL_ALT0}, false, 0, 0},
+      {FS_BARO_ALT, {BARO, ALT}, 0, 0, {TRK_TAPE, SEL_ALT0}, false, 0, 0},
+      {FS_AP_DG,
+       {star(BARO), star(DG), star(HDG), star(ALT), star(VS), star(AP)},
+       0, 0, {DG_TAPE}, false, 3, 0},
+      {FS_BARO_HDG_ALT_DG, {BARO, HDG, ALT, DG}, 0, 0, {DG_TAPE, SEL_ALT0}, true, 0, 0},
+      {FS_AP, {star(BARO), star(HDG), star(ALT), star(VS), star(AP)}, 0, 0, {TRK_TAPE}, false, 3, 0},
+      {FS_AP_AIDED, {star(BARO), star(HDG), star(ALT), star(VS), AP, DG}, 0, 0, {DG_TAPE}, true, 3, 0},
+      {FS_CRS_HDG, {CRS, HDG}, 1, 0, {ROSE}, false, 0, 0},
+      {FS_CRS_HDG_BARO, {CRS, HDG, BARO}, 1, 0, {ROSE, ALT1}, false, 0, 0},
+      {FS_CRS_HDG_BARO_ALT, {CRS, HDG, BARO, ALT}, 1, 0, {ROSE, SEL_ALT1, ALT1}, false, 0, 0},
+      {FS_HDG_CRS, {HDG, CRS}, 1, 0, {ROSE}, true, 0, 0},
+      {FS_HDG_BARO_CRS, {HDG, star(BARO), CRS}, 1, 0, {ROSE, ALT1}, true, 0, 0},
+      {FS_AP_CRS,
+       {star(HDG), star(CRS), star(BARO), star(ALT), star(VS), star(AP)},
+       1, 0, {ROSE}, false, 3, 0},
+      {FS_CRS_HDG_ALT, {CRS, HDG, ALT}, 1, 0, {ROSE, SEL_ALT1}, false, 0, 0},
+      {FS_HDG_BARO_ALT_CRS, {HDG, BARO, ALT, CRS}, 1, 0, {ROSE, SEL_ALT1, ALT1}, true, 0, 0},
+      {FS_AP_CRS_AIDED, {star(HDG), star(BARO), star(ALT), star(VS), AP, CRS}, 1, 0, {ROSE}, true, 3, 0},
+      // An autopilot steering to a waypoint: no heading bug in the walk.
+      {FS_AP_NO_HDG, {star(BARO), star(ALT), star(VS), star(AP)}, 0, 0, {}, false, 4, 3},
+      {FS_AP_HDG, {star(HDG), star(BARO), star(ALT), star(VS), star(AP)}, 0, 0, {}, false, 3, 0},
+      {FS_HDG_BARO_ALT, {HDG, BARO, ALT}, 1, 0, {HSI, SEL_ALT1, ALT1}, false, 0, 0},
+      {FS_HDG_ALT, {HDG, ALT}, 1, 0, {HSI, SEL_ALT1}, false, 0, 0},
+      {FS_BARO_HDG, {BARO, HDG}, 0, 0, {TRK_TAPE}, false, 0, 0},
+      {FS_HDG_BARO, {HDG, BARO}, 1, 0, {HSI, ALT1}, false, 0, 0},
+      {FS_BARO, {BARO}, 0, 0, {}, false, 0, 0},
+      // The transponder layout with the transponder on serial port 2.
+      {FS_XPDR, {XPDR}, 0, 3, {}, false, 1, 0},
+  };
+  return walks;
+}
+
+// A fresh instrument showing what makes the first push choose the walk's
+// sequence.
+void arrange(const Walk& w) {
+  instrument_ready();
+  settings_set(SERIAL_4, w.a ? 1 : 0);  // the QD-Mag
+  settings_set(SERIAL_2, w.serial2);
+  if (w.ap_mode != 0) settings_set(AUTOPILOT_MODE, w.ap_mode);
+  ap_mode_init();
+  use_layout(w.mode, w.layout, w.fields);
+  compose();
+}
+
+// Whether the item's page saw the pilot change its value since it opened.
+bool item_changed(Item item) {
+  switch (item) {
+    case BARO: return set_baro_finished() != 0;
+    case DG: return dg_adj_finished() != 0;
+    case HDG: return hdg_bug_finished() != 0;
+    case ALT: return set_alt_finished() != 0;
+    case AP: return ap_mode_finished() != 0;
+    case CRS: return crs_adj_finished() != 0;
+    default: return true;  // no check of its own: any turn counts
+  }
+}
+
+class FocusWalk : public testing::Test {
+ protected:
+  void SetUp() override { instrument_ready(); }
+  static void push() { dispatch_event(EV_KNOB_RELEASE); }
+};
+
+// Every sequence walked push by push without changing anything: each push
+// closes the open item and opens the next, and the push after the last item
+// leaves nothing open.
+TEST_F(FocusWalk, EverySequenceVisitsItsItemsInOrderThenEnds) {
+  ASSERT_EQ(static_cast<int>(all_walks().size()), FOCUS_SEQUENCE_COUNT);
+  std::vector<bool> walked(FOCUS_SEQUENCE_COUNT, false);
+
+  for (const Walk& w : all_walks()) {
+    SCOPED_TRACE(testing::Message() << "sequence " << static_cast<int>(w.sequence));
+    walked[w.sequence] = true;
+    arrange(w);
+    ASSERT_TRUE(ui_idle());
+
+    for (std::size_t i = 0; i < w.steps.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "push " << i + 1);
+      push();
+      ASSERT_EQ(focus_sequence_current(), w.sequence);
+      EXPECT_EQ(focus_position(), static_cast<int>(i) + 1);
+      EXPECT_EQ(open_items(), ITEM_NAME[w.steps[i].item]);
+      compose();  // a frame between pushes leaves the item open
+      EXPECT_EQ(open_items(), ITEM_NAME[w.steps[i].item]);
+    }
+
+    push();
+    if (w.sequence == FS_XPDR) {
+      // The squawk entry has no leave: the push goes on to the entry and
+      // the sequence stays on it.
+      EXPECT_EQ(focus_sequence_current(), FS_XPDR);
+      EXPECT_EQ(focus_position(), 1);
+      EXPECT_EQ(focus_sticky(), 1);
+      EXPECT_TRUE(item_open(XPDR));
+    } else {
+      EXPECT_EQ(focus_sequence_current(), FS_NONE) << "the walk ends after its last item";
+      EXPECT_EQ(focus_position(), 0);
+      EXPECT_EQ(focus_sticky(), 0);
+      EXPECT_EQ(open_items(), "nothing");
+      EXPECT_TRUE(ui_idle());
+    }
+  }
+  for (int s = 0; s < FOCUS_SEQUENCE_COUNT; ++s) EXPECT_TRUE(walked[s]) << "sequence " << s;
+}
+
+// At every place of every sequence: a change with the knob and a push
+// confirm and end the walk where the item checks for changes, and walk on
+// where it does not.
+TEST_F(FocusWalk, ChangeEndsTheWalkOnlyWhereTheItemChecks) {
+  for (const Walk& w : all_walks()) {
+    if (w.sequence == FS_XPDR) continue;  // no leave: pushes never step it
+    for (std::size_t k = 0; k < w.steps.size(); ++k) {
+      SCOPED_TRACE(testing::Message() << "sequence " << static_cast<int>(w.sequence)
+                                      << ", change at item " << k + 1);
+      arrange(w);
+      for (std::size_t i = 0; i <= k; ++i) push();
+      const Step& here = w.steps[k];
+      ASSERT_EQ(open_items(), ITEM_NAME[here.item]);
+      dispatch_event(EV_KNOB_CW);
+      ASSERT_TRUE(item_changed(here.item)) << "the turn changed " << ITEM_NAME[here.item];
+      push();
+      if (here.check || k + 1 == w.steps.size()) {
+        EXPECT_EQ(focus_sequence_current(), FS_NONE);
+        EXPECT_EQ(open_items(), "nothing");
+        EXPECT_TRUE(ui_idle());
+      } else {
+        EXPECT_EQ(focus_sequence_current(), w.sequence);
+        EXPECT_EQ(focus_position(), static_cast<int>(k) + 2);
+        EXPECT_EQ(open_items(), ITEM_NAME[w.steps[k + 1].item]);
+      }
+    }
+  }
 }
 
 }  // namespace
