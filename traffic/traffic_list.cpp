@@ -86,7 +86,10 @@ void traffic_clear() {
 
 void traffic_remove(TrafficTarget* t) {
   if (!in_pool(t)) return;
-  if (s.db.list_head == t->index || t->prev != TRAFFIC_NONE) s.db.list_count--;
+  // Only a listed target can be unlinked: one on the free chain would make
+  // the list's head a free record and loop the chain into itself.
+  if (s.db.list_head != t->index && t->prev == TRAFFIC_NONE) return;
+  s.db.list_count--;
   if (TrafficTarget* n = at(t->next))
     n->prev = t->prev;
   else

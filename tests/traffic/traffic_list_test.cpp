@@ -404,6 +404,24 @@ TEST_F(TrafficListTest, ShownQueriesWalkBothWays) {
   EXPECT_EQ(traffic_prev_shown(t[3]), nullptr);
 }
 
+TEST_F(TrafficListTest, RemovingARecordThatIsNotListedChangesNothing) {
+  for (uint32_t a : {1u, 2u, 3u}) add_target(a, 470000000 + static_cast<int32_t>(a) * 100000, 90000000);
+  const TrafficDb* db = traffic_db();
+  TrafficTarget* free_record = const_cast<TrafficTarget*>(&db->pool[db->free_head]);
+  const int count = traffic_count();
+  traffic_remove(free_record);
+  EXPECT_EQ(traffic_count(), count);
+  expect_invariants();
+  // A listed target taken off once is on the free chain: taking it off again
+  // does nothing.
+  TrafficTarget* listed = traffic_find(2);
+  ASSERT_NE(listed, nullptr);
+  traffic_remove(listed);
+  traffic_remove(listed);
+  EXPECT_EQ(traffic_count(), count - 1);
+  expect_invariants();
+}
+
 TEST_F(TrafficListTest, ReleaseAndRemoveIgnoreForeignRecords) {
   TrafficTarget outsider{};
   traffic_release(&outsider);
