@@ -1,5 +1,5 @@
 #pragma once
-// The GDL90 frame check sequence (GDL90 Data Interface Specification,
+// The GDL90 frame check sequence (Garmin GDL 90 interface document,
 // 560-1058-00 rev A, section 2.2.3): CRC-CCITT polynomial 0x1021, not
 // reflected, initial value 0, computed table-driven over the identifier and
 // the payload. Transmitted least significant byte first.

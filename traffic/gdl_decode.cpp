@@ -77,7 +77,7 @@ float wrap360(float a) {
   return a;
 }
 
-// OWNSHIP_REP (10) and TRAFFIC_REP (20): GDL90 Data Interface Specification
+// OWNSHIP_REP (10) and TRAFFIC_REP (20): the GDL 90 interface document,
 // section 3.5.1 report layout.
 bool decode_report(const uint8_t* m, uint16_t n, TrafficTarget* r) {
   if (n < REPORT_LENGTH) return false;

@@ -5,8 +5,8 @@
 
 #include "traffic/traffic_list.h"
 
-// GDL90 message identifiers the instrument names (GDL90 Data Interface
-// Specification table 2, plus the module maker's family).
+// GDL90 message identifiers the instrument names (the GDL 90 interface
+// document, table 2, plus the module maker's family).
 enum GdlMessageId : uint8_t {
   GDL_HEARTBEAT = 0,
   GDL_INITIALIZATION = 2,

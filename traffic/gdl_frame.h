@@ -1,5 +1,5 @@
 #pragma once
-// GDL90 byte framing (GDL90 Data Interface Specification, section 2.2.1):
+// GDL90 byte framing (the GDL 90 interface document, section 2.2.1):
 // frames open and close with the flag 0x7E; 0x7E and 0x7D inside a frame are
 // sent as 0x7D followed by the byte XOR 0x20. The receiving side also
 // recognises text lines beginning with "$" on the same stream, only to drop
