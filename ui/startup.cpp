@@ -116,11 +116,7 @@ void startup_second() {
 void startup_skip() { g_startup.countdown = 0; }
 
 void startup_draw(Color* base) {
-  const Color* logo = image_pixels(IMG_LOGO);
-  const int w = image_width(IMG_LOGO);
-  const int h = image_height(IMG_LOGO);
-  if (logo && w > 0 && h > 0 && w <= SCREEN_W && LOGO_Y + h <= SCREEN_H)
-    gfx_blend(base, logo, base, SCREEN_W, SCREEN_H, SCREEN_W / 2 - w / 2, LOGO_Y, w, h);
+  image_blend(base, IMG_LOGO, SCREEN_W / 2 - image_width(IMG_LOGO) / 2, LOGO_Y);
 
   const int state = g_startup.state;
   if (shows_version(state)) {

@@ -168,11 +168,7 @@ void knob_label_clear() {
 
 void knob_label_draw(Color* overlay) {
   if (g_label.title[0] != '\0' || g_label.value[0] != '\0') {
-    const Color* plate = image_pixels(IMG_KNOB_PLATE);
-    const int pw = image_width(IMG_KNOB_PLATE);
-    const int ph = image_height(IMG_KNOB_PLATE);
-    if (plate && pw > 0 && ph > 0 && PLATE_X + pw <= SCREEN_W && PLATE_Y + ph <= SCREEN_H)
-      gfx_copy(overlay, plate, SCREEN_W, SCREEN_H, PLATE_X, PLATE_Y, pw, ph);
+    image_copy(overlay, IMG_KNOB_PLATE, PLATE_X, PLATE_Y);
     gfx_wait();
     if (g_label.left_arrow)
       draw_centered(overlay, ARROW_FONT, LEFT_ARROW_X, ARROW_Y, g_label.value_color, "{");

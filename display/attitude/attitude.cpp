@@ -1,5 +1,6 @@
 #include "display/attitude/attitude.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/draw.h"
@@ -172,8 +173,6 @@ Slip g_slip;
 // without attitude data, and never reaches an int conversion.
 float reading(float value) { return std::isfinite(value) ? value : 0.0f; }
 
-float limit(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 void choose_palette() {
   const int style = settings_get(UI_STYLE);
   g_att.style = style;
@@ -193,8 +192,8 @@ void read_angles() {
     pitch = pitch_trim + reading(hal_pitch_deg());
   }
   g_att.bank = reading(bank);
-  g_att.pitch = limit(reading(pitch), -PITCH_LIMIT, PITCH_LIMIT);
-  g_att.fill_pitch = limit(g_att.pitch, FILL_PITCH_MIN, FILL_PITCH_MAX);
+  g_att.pitch = std::clamp(reading(pitch), -PITCH_LIMIT, PITCH_LIMIT);
+  g_att.fill_pitch = std::clamp(g_att.pitch, FILL_PITCH_MIN, FILL_PITCH_MAX);
   const float radians = g_att.bank * DEG_TO_RAD;
   g_att.sin_bank = std::sin(radians);
   g_att.cos_bank = std::cos(radians);
@@ -344,16 +343,14 @@ const Color* index_tile() {
 }
 
 // The share of a mark's colour left at screen row y: none from row 70 down.
-float fade(float y) { return limit(std::fabs(FADE_ROW - y) / FADE_ROW, 0.0f, 1.0f); }
+float fade(float y) { return std::clamp(std::fabs(FADE_ROW - y) / FADE_ROW, 0.0f, 1.0f); }
 
 void roll_index_draw(Color* fg, const RollIndex& ix) {
   const float theta = (ix.angle + 45.0f) * DEG_TO_RAD;
   const float cx = ix.x - std::cos(theta) * INDEX_HALF_DIAGONAL / ix.scale;
   const float cy = ix.y - std::sin(theta) * INDEX_HALF_DIAGONAL / ix.scale;
   float X, Y;
-  turn(cx, cy, 0.0f, &X, &Y);
-  X += CENTRE_X;
-  Y += CENTRE_Y;
+  to_screen(cx, cy, 0.0f, &X, &Y);
   if (Y >= FADE_ROW) return;
   // Shrunk by the scale: the tile's corner lies half its diagonal from the
   // mark's centre.
@@ -369,12 +366,8 @@ void roll_scale_draw(Color* fg) {
   const Color rgb = g_att.palette.scale_color_a & 0x00FFFFFFu;
   for (const Segment& s : ROLL_SCALE_TICKS) {
     float x1, y1, x2, y2;
-    turn(s.x1, s.y1, 0.0f, &x1, &y1);
-    turn(s.x2, s.y2, 0.0f, &x2, &y2);
-    x1 += CENTRE_X;
-    x2 += CENTRE_X;
-    y1 += CENTRE_Y;
-    y2 += CENTRE_Y;
+    to_screen(s.x1, s.y1, 0.0f, &x1, &y1);
+    to_screen(s.x2, s.y2, 0.0f, &x2, &y2);
     if (!(y1 < FADE_ROW)) continue;
     const Color alpha = static_cast<Color>(static_cast<int>(255.0f * fade(y1)));
     const Color c = (alpha << 24) | rgb;
@@ -405,7 +398,6 @@ float slip_value() {
 
 void attitude_init() {
   g_att = Attitude{};
-  g_att.palette = AttitudePalette{};
   index_tile();
 }
 
@@ -436,7 +428,7 @@ void slip_indicator_draw(Color* fg, Color* bg) {
   image_blend(bg, IMG_SLIP_TUBE, SCREEN_W / 2 - image_width(IMG_SLIP_TUBE) / 2, offset + 206);
 
   // 47 pixels for 7 units of slip; a positive value moves the ball right.
-  float h = filter_feed(SLIP_CHANNEL, limit(slip, -10.0f, 10.0f) / 7.0f * 47.0f);
+  float h = filter_feed(SLIP_CHANNEL, std::clamp(slip, -10.0f, 10.0f) / 7.0f * 47.0f);
   h = reading(h);
   const int row = offset + 209;
   if (h < -42.0f) {

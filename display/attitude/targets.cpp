@@ -1,5 +1,6 @@
 #include "display/attitude/targets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "display/attitude/attitude.h"
@@ -111,8 +112,6 @@ float vertical_speed() {
   return std::isfinite(vs) ? vs : 0.0f;
 }
 
-int limit(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // The knob moves targets in whole hundreds: a value already off the grid
 // falls back onto it (truncating toward zero) before the limits apply.
 int to_hundreds(long long v) { return static_cast<int>(v / 100 * 100); }
@@ -196,7 +195,7 @@ void marks(bool can_decrease, bool can_increase) {
 // Marks of a value with limits lo..hi: at a limit only the way back shows.
 // A value past the lower limit (an override, not the knob) shows only the
 // decrement mark, as one past the upper limit does.
-void range_marks(long long v, long long lo, long long hi) {
+void range_marks(double v, double lo, double hi) {
   if (v > lo && v < hi)
     marks(true, true);
   else if (v == lo)
@@ -331,15 +330,15 @@ int set_alt_handle(int event) {
 
   // Changing the altitude target starts the climb or descent afresh from the
   // vertical speed flown now, in whole hundreds of feet per minute.
-  float vs = vertical_speed();
-  vs = vs < -VS_TARGET_LIMIT ? -VS_TARGET_LIMIT : (vs > VS_TARGET_LIMIT ? VS_TARGET_LIMIT : vs);
-  const long hundreds = std::lround(static_cast<float>(static_cast<int>(vs)) / 100.0f);
-  g_targets.vs_target = limit(static_cast<int>(hundreds) * 100, -VS_TARGET_LIMIT, VS_TARGET_LIMIT);
+  const float vs = std::clamp(vertical_speed(), -static_cast<float>(VS_TARGET_LIMIT),
+                              static_cast<float>(VS_TARGET_LIMIT));
+  g_targets.vs_target =
+      static_cast<int>(std::lround(static_cast<float>(static_cast<int>(vs)) / 100.0f)) * 100;
 
   g_targets.set_alt_changed = 1;
   const int k = input_accel();
   const long long change = event == EV_KNOB_CW ? 100LL * k : -100LL * k;
-  g_targets.alt_target = limit(to_hundreds(g_targets.alt_target + change), 0, ALT_TARGET_MAX);
+  g_targets.alt_target = std::clamp(to_hundreds(g_targets.alt_target + change), 0, ALT_TARGET_MAX);
 
   g_targets.alt_captured = 0;
   g_targets.alt_target_above = g_targets.alt_target > hal_baro_alt_ft();
@@ -352,7 +351,7 @@ int set_vs_handle(int event) {
   if (event == EV_KNOB_CW || event == EV_KNOB_CCW) {
     const long long step = event == EV_KNOB_CW ? 100 : -100;
     g_targets.vs_target =
-        limit(to_hundreds(g_targets.vs_target + step), -VS_TARGET_LIMIT, VS_TARGET_LIMIT);
+        std::clamp(to_hundreds(g_targets.vs_target + step), -VS_TARGET_LIMIT, VS_TARGET_LIMIT);
   }
   return 0;
 }
@@ -372,12 +371,7 @@ void set_baro_show() {
   if (settings_get(BARO_UNITS) == 1) {
     const int whole = static_cast<int>(std::lround(v));
     text_format(text, sizeof text, static_cast<int>(v) < 1000 ? "0%d" : "%d", whole);
-    if (v > BARO_HPA_MIN && v < BARO_HPA_MAX)
-      marks(true, true);
-    else if (v == BARO_HPA_MIN)
-      marks(false, true);
-    else
-      marks(true, false);
+    range_marks(v, BARO_HPA_MIN, BARO_HPA_MAX);
   } else {
     const int d = static_cast<int>(std::lround(v * 100.0f));
     const int magnitude = d < 0 ? -d : d;
@@ -405,9 +399,7 @@ void set_alt_vs_show() {
       if (t.alt_captured) {
         // Opening the target after arriving starts from the altitude flown,
         // kept within the target's range.
-        const long long base = cur > ALT_REBASE_FLOOR ? cur : ALT_REBASE_FLOOR;
-        t.alt_target = limit(to_hundreds(base > ALT_TARGET_MAX ? ALT_TARGET_MAX : base), 0,
-                             ALT_TARGET_MAX);
+        t.alt_target = to_hundreds(std::clamp<long long>(cur, ALT_REBASE_FLOOR, ALT_TARGET_MAX));
         t.alt_captured = 0;
         t.alt_target_above = t.alt_target > hal_baro_alt_ft();
         write_alt_target();
