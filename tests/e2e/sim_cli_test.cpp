@@ -20,6 +20,7 @@
 #include "host/host.h"
 #include "host/present.h"
 #include "support/png_read.h"
+#include "support/run_sim.h"
 
 namespace {
 
@@ -31,15 +32,8 @@ struct Result {
 };
 
 Result run(const std::string& args) {
-  const std::string command = SIM + " " + args + " 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  Result r{-1, ""};
-  if (!p) return r;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-  const int raw = pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  Result r;
+  r.status = run_sim(args, &r.out);
   return r;
 }
 

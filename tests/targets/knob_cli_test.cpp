@@ -3,8 +3,6 @@
 // frames and settings it writes.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -12,12 +10,12 @@
 
 #include "graphics/images.h"
 #include "support/png_read.h"
+#include "support/run_sim.h"
 #include "support/temp_path.h"
 #include "ui/widgets.h"
 
 namespace {
 
-const std::string SIM = std::string(QD50_BIN_DIR) + "/qd50-sim";
 constexpr Color MAGENTA = 0xFFFF00FF;
 
 // The knob label plate, where the label is drawn opaque over everything.
@@ -29,16 +27,7 @@ std::string temp(const std::string& name) { return temp_path("targets_" + name);
 int run(const std::string& options, const std::string& script, std::string* output) {
   const std::string file = temp("script.txt");
   std::ofstream(file) << script;
-  const std::string command =
-      SIM + " --headless --no-link --set DEMO_MODE=0 " + options + " --script " + file + " 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buffer[4096];
-  size_t n;
-  output->clear();
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) output->append(buffer, n);
-  const int raw = pclose(p);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run_sim("--headless --no-link --set DEMO_MODE=0 " + options + " --script " + file, output);
 }
 
 // The knob label the firmware draws for this content, in a cleared layer.

@@ -3,8 +3,6 @@
 // screen, the brightness menu and the display modes draw.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +10,10 @@
 #include <string>
 
 #include "support/png_read.h"
+#include "support/run_sim.h"
 
 namespace {
 
-const std::string SIM = std::string(QD50_BIN_DIR) + "/qd50-sim";
 
 // Files of the running test only: ctest runs the scenarios side by side.
 std::string temp(const std::string& name) {
@@ -39,15 +37,10 @@ int run(const std::string& script, const std::string& args, std::string* out) {
   }
   const std::string path = temp("script.txt");
   std::ofstream(path) << text;
-  const std::string command =
-      SIM + " --headless --no-link --script " + path + " " + args + " 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out->append(buffer, n);
-  const int raw = pclose(p);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::string printed;
+  const int status = run_sim("--headless --no-link --script " + path + " " + args, &printed);
+  *out += printed;
+  return status;
 }
 
 PngPicture frame(const std::string& name) {
