@@ -1,5 +1,6 @@
 #include "display/fields/fields.h"
 
+#include "display/fields/renderers.h"
 #include "display/heading/heading.h"
 #include "host/hal.h"
 #include "setup/config.h"
@@ -54,52 +55,6 @@ int positions_for_mode(int mode) {
 }
 
 int mode_index(int mode) { return (mode >= 0 && mode <= 4) ? mode : 0; }
-
-int autopilot_connected() {
-  const int serial2 = settings_get(SERIAL_2);
-  return serial2 == 3 || serial2 == 4;
-}
-
-// The heading fields own the heading bug while they are drawn: with an
-// engaged autopilot only the field matching its lateral mode does.
-void claim_heading_bug(int autopilot_mode_for_field) {
-  if (!autopilot_connected() || !ap_engaged_get())
-    hdg_bug_in_use_set(1);
-  else
-    hdg_bug_in_use_set(ap_mode_get() == autopilot_mode_for_field);
-}
-
-// What the renderers of each type will report besides their pictures.
-void field_flags(FieldType type) {
-  switch (type) {
-    case FT_GPS_TRK_TAPE:
-      heading_tape_draw(g_fields.ctx.fg, g_fields.ctx.bg, 1);
-      claim_heading_bug(2);
-      break;
-    case FT_DG_HDG:
-      heading_tape_draw(g_fields.ctx.fg, g_fields.ctx.bg, 0);
-      claim_heading_bug(1);
-      g_fields.ctx.heading_field_shown = 1;
-      break;
-    case FT_HDG_ROSE:
-      nav_page_set(1);
-      nav_source_set(0);
-      claim_heading_bug(1);
-      g_fields.ctx.heading_field_shown = 1;
-      break;
-    case FT_GPS_HSI:
-    case FT_GPS_ARC:
-      nav_page_set(type == FT_GPS_HSI ? 2 : 3);
-      nav_source_set(1);
-      claim_heading_bug(2);
-      break;
-    case FT_BARO_ALT:
-      g_fields.ctx.altitude_field_shown = 1;
-      break;
-    default:
-      break;
-  }
-}
 
 }  // namespace
 
@@ -173,7 +128,7 @@ void fields_draw(Color* fg, Color* bg) {
     }
     if (mode == 0 && field_type_at(0, layout, MODE0_TAPE_POSITION) == FT_NONE)
       hdg_bug_in_use_set(0);
-    if (type < FIELD_TYPE_COUNT) field_flags(type);
+    if (type < FIELD_TYPE_COUNT) field_render(type, ctx);
   }
 }
 
