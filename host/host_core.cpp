@@ -78,6 +78,8 @@ std::string host_create(const HostConfig& config) {
 
   // 3. Simulated hardware defaults, then the settings asked for by name.
   settings_load_defaults();
+  for (const auto& [index, value] : config.calib_words) calib_set_word(index, value);
+  for (const auto& [index, value] : config.layout_words) layout_set_word(index, value);
   for (const auto& [name, value] : config.settings)
     if (const SettingInfo* info = setting_by_name(name.c_str())) setting_write(*info, value);
   // 4..21: every module in the order later steps rely on.
@@ -113,9 +115,12 @@ std::string host_create(const HostConfig& config) {
   gdl_rx_reset();
   // 23. The link.
   std::string link_failure;
-  if (config.link_enabled &&
-      !link_open(config.link_peer.c_str(), config.link_peer_port, config.link_local_port))
+  if (config.link_enabled && !config.link_serial.empty()) {
+    if (!link_open_serial(config.link_serial.c_str(), config.link_baud)) link_failure = link_error();
+  } else if (config.link_enabled &&
+             !link_open(config.link_peer.c_str(), config.link_peer_port, config.link_local_port)) {
     link_failure = link_error();
+  }
   // 24. The simulated transponder, last.
   hal_xpdr_init();
   apply_sims(config);
