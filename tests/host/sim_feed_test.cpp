@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +21,9 @@
 #include "host/sim_feed.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
+#include "support/png_read.h"
+#include "support/run_sim.h"
+#include "support/temp_path.h"
 
 namespace {
 
@@ -198,6 +202,50 @@ TEST(SimFeedOpen, RefusesABadAddressOrABusyPort) {
   EXPECT_NE(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
   ::close(fd);
   sim_feed_close();
+}
+
+// The shipped sender script flies the real program: the frame it leaves is
+// the one --sim gives for the same values, and not the level one.
+TEST(SimFeedProgram, TheSenderScriptFliesTheSimulator) {
+  const std::string script = temp_path("feed_skip.txt");
+  {
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("0.5 click left\n", f);  // past the start-up screen
+    std::fclose(f);
+  }
+  const std::string fed = temp_path("feed_fed.png"), direct = temp_path("feed_direct.png"),
+                    level = temp_path("feed_level.png");
+  const std::string common = "--headless --no-link --set DEMO_MODE=0 --script " + script + " --seconds 3 ";
+  std::string out;
+  ASSERT_EQ(run_sim(common + "--sim roll_deg=30 --sim pitch_deg=5 --frame " + direct, &out), 0) << out;
+  ASSERT_EQ(run_sim(common + "--frame " + level, &out), 0) << out;
+
+  const int port = free_port();
+  const std::string sim = std::string(QD50_BIN_DIR) + "/qd50-sim";
+  const std::string port_text = std::to_string(port);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::execl(sim.c_str(), sim.c_str(), "--headless", "--realtime", "--no-link", "--set", "DEMO_MODE=0",
+            "--sim-port", port_text.c_str(), "--script", script.c_str(), "--seconds", "3", "--frame",
+            fed.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const std::string sender = std::string("python3 " QD50_SOURCE_DIR "/tools/sim-feed/send_sims.py --port ") +
+                             port_text + " --seconds 2.5 roll_deg=30 pitch_deg=5";
+  EXPECT_EQ(std::system(sender.c_str()), 0);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  PngPicture a, b, c;
+  ASSERT_TRUE(png_read(fed, &a));
+  ASSERT_TRUE(png_read(direct, &b));
+  ASSERT_TRUE(png_read(level, &c));
+  EXPECT_EQ(a.pixels, b.pixels) << "the fed frame is the --sim frame";
+  EXPECT_NE(a.pixels, c.pixels);
+  for (const std::string& p : {script, fed, direct, level}) std::remove(p.c_str());
 }
 
 }  // namespace
