@@ -57,7 +57,9 @@ void apply_sims(const HostConfig& config) {
 
 void present() {
   compose_frame(g_host.output);
-  present_frame(g_host.output, bezel_mask(), bezel_face(), g_host.client);
+  // The creation sequence presented the whole picture once; from then on
+  // only the glass changes.
+  present_screen(g_host.output, bezel_mask(), bezel_face(), g_host.client);
   ++g_host.presented;
 }
 
