@@ -2,16 +2,18 @@
 // stand in for the original 1 ms receive time-out, so polling never stalls
 // the frame tick.
 #include <arpa/inet.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "host/link.h"
 #include "host/serial_port.h"
@@ -26,7 +28,11 @@ struct Link {
   int length = 0;    // bytes of the buffered datagram still unread
   int position = 0;  // next unread byte
   char error[128] = {};
-  std::deque<uint8_t> injected;
+  // Bytes queued by link_inject, read from injected_next on. The vector
+  // keeps its capacity when drained, so a replay that queues a similar
+  // share every second stops allocating after the first few.
+  std::vector<uint8_t> injected;
+  size_t injected_next = 0;
 };
 Link g_link;
 
@@ -97,9 +103,12 @@ void link_close() {
 int link_is_open() { return g_link.open ? 1 : 0; }
 
 uint8_t link_read_byte(int* got) {
-  if (!g_link.injected.empty()) {
-    const uint8_t b = g_link.injected.front();
-    g_link.injected.pop_front();
+  if (g_link.injected_next < g_link.injected.size()) {
+    const uint8_t b = g_link.injected[g_link.injected_next++];
+    if (g_link.injected_next == g_link.injected.size()) {
+      g_link.injected.clear();
+      g_link.injected_next = 0;
+    }
     *got = 1;
     return b;
   }
@@ -145,5 +154,10 @@ int link_write(const uint8_t* data, int length) {
 }
 
 void link_inject(const uint8_t* data, std::size_t length) {
+  // Grow in large steps: a replay's shares vary a little from second to
+  // second, and each new largest one would otherwise allocate again.
+  const size_t needed = g_link.injected.size() + length;
+  if (g_link.injected.capacity() < needed)
+    g_link.injected.reserve(std::max<size_t>(2 * needed, 4096));
   g_link.injected.insert(g_link.injected.end(), data, data + length);
 }
