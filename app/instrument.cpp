@@ -7,7 +7,7 @@
 #include "display/heading/heading.h"
 #include "gps/gps.h"
 #include "graphics/images.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/menu.h"
 #include "setup/sensors.h"
 #include "traffic/gdl_output.h"

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "display/attitude/attitude.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "setup/config.h"

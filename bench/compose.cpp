@@ -6,7 +6,7 @@
 
 #include "app/instrument.h"
 #include "host/controls.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
 #include "ui/compose.h"

@@ -1,6 +1,6 @@
 #include "graphics/text.h"
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 
 namespace {

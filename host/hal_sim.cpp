@@ -8,7 +8,7 @@
 #include <cstring>
 #include <thread>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/link.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "display/attitude/targets.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "traffic/gdl_crc.h"
 #include "traffic/gdl_rx.h"

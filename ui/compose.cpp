@@ -7,7 +7,7 @@
 #include "display/fields/fields.h"
 #include "display/heading/heading.h"
 #include "graphics/images.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "setup/menu.h"
 #include "setup/sensors.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "display/heading/heading.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "display/fields/fields.h"
 #include "display/heading/heading.h"
 #include "display/heading/hsi.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "setup/menu.h"
 #include "setup/sensors.h"

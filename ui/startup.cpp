@@ -2,7 +2,7 @@
 
 #include "graphics/images.h"
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "ui/input.h"
 #include "ui/util.h"

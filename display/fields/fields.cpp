@@ -2,7 +2,7 @@
 
 #include "display/fields/renderers.h"
 #include "display/heading/heading.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "ui/compose.h"
 #include "ui/input.h"

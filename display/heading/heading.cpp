@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "setup/sensors.h"
 #include "ui/input.h"

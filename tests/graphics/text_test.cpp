@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 
 namespace {

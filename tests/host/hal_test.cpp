@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
 

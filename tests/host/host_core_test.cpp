@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/bezel.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/host.h"
 #include "host/present.h"
 #include "setup/config.h"

@@ -6,7 +6,7 @@
 #include "display/fields/fields.h"
 #include "display/heading/heading.h"
 #include "host/controls.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "setup/config.h"

@@ -3,7 +3,7 @@
 #include "app/instrument.h"
 #include "display/fields/fields.h"
 #include "host/controls.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
 #include "ui/compose.h"
