@@ -7,19 +7,22 @@
 #include "display/heading/heading.h"
 #include "gps/gps.h"
 #include "graphics/images.h"
+#include "graphics/text.h"
 #include "hal/hal.h"
+#include "setup/config.h"
 #include "setup/menu.h"
 #include "setup/sensors.h"
+#include "traffic/gdl_decode.h"
 #include "traffic/gdl_output.h"
 #include "traffic/gdl_rx.h"
 #include "traffic/traffic_list.h"
 #include "traffic/traffic_page.h"
 #include "ui/compose.h"
-#include "ui/demo.h"
-#include "ui/filter.h"
 #include "ui/input.h"
 #include "ui/startup.h"
-#include "ui/widgets.h"
+#include "widgets/demo.h"
+#include "widgets/filter.h"
+#include "widgets/widgets.h"
 #include "xpdr/xpdr.h"
 
 namespace {
@@ -43,6 +46,19 @@ struct Instrument {
 };
 Instrument g_instrument;
 
+// UI_FONT 1 picks the segment-display family, anything else the sans-serif
+// one; only the setting's low byte counts.
+int ui_font_segment() { return (settings_get(UI_FONT) & 0xFF) == 1; }
+
+// Where a lower module needs an answer from a page above it, the instrument
+// tells it whom to ask.
+void connect_modules() {
+  font_set_family_source(ui_font_segment);
+  demo_set_heading_bug_source(hdg_bug_get);
+  gdl_set_ownship_hook(stab_reset);
+  gdl_output_set_aoa_index(aoa_index);
+}
+
 // Modules the creation sequence itself leaves alone hold their start of
 // program values; a re-created instrument must find them so too.
 void program_start_values() {
@@ -58,6 +74,7 @@ void program_start_values() {
 void instrument_create(const InstrumentStart& start) {
   g_instrument = {};
   g_instrument.compose_gate = 1;
+  connect_modules();
   program_start_values();
 
   // Settings defaults first: every later step reads them.

@@ -9,7 +9,7 @@
 #include "instrument.h"
 #include "setup/config.h"
 #include "ui/compose.h"
-#include "ui/filter.h"
+#include "widgets/filter.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include "app/instrument.h"
-#include "host/controls.h"
 #include "hal/hal.h"
+#include "host/controls.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
 #include "ui/compose.h"
 #include "ui/input.h"
 #include "ui/startup.h"
-#include "ui/widgets.h"
+#include "widgets/widgets.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "hal/hal.h"
 #include "setup/config.h"
 #include "ui/input.h"
-#include "ui/util.h"
-#include "ui/widgets.h"
+#include "widgets/util.h"
+#include "widgets/widgets.h"
 
 namespace {
 

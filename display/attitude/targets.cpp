@@ -8,10 +8,10 @@
 #include "graphics/text.h"
 #include "hal/hal.h"
 #include "setup/config.h"
-#include "ui/demo.h"
-#include "ui/input.h"
-#include "ui/util.h"
-#include "ui/widgets.h"
+#include "widgets/demo.h"
+#include "widgets/events.h"
+#include "widgets/util.h"
+#include "widgets/widgets.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "setup/config.h"
 #include "setup/sensors.h"
 #include "ui/compose.h"
-#include "ui/demo.h"
 #include "ui/input.h"
 #include "ui/startup.h"
+#include "widgets/demo.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "setup/config.h"
-#include "ui/demo.h"
+#include "widgets/demo.h"
 
 namespace {
 

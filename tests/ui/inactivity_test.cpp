@@ -14,7 +14,7 @@
 #include "ui/compose.h"
 #include "ui/input.h"
 #include "ui/startup.h"
-#include "ui/widgets.h"
+#include "widgets/widgets.h"
 #include "xpdr/xpdr.h"
 
 namespace {
