@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 
 namespace {

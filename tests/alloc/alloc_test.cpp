@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/capture.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/host.h"
 #include "traffic/gdl_decode.h"
 

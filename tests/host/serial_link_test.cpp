@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/host.h"
 #include "host/link.h"
 #include "host/serial_port.h"

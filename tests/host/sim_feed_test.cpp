@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/host.h"
 #include "host/sim_feed.h"
 #include "host/sim_overrides.h"

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/host.h"
 #include "host/store.h"
 #include "setup/config.h"
