@@ -1,0 +1,3 @@
+# The menu tests start from the framework tests' powered-up instrument.
+target_sources(test_setup PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui/instrument.cpp)
+target_include_directories(test_setup PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui)
