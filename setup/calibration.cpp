@@ -387,9 +387,7 @@ void rose_turn_value(Color color) {
     value(text, SMALL, color);
     return;
   }
-  const int r = round_int(hal_heading_deg() - g_cal.rose_start_heading + 360.0f);
-  const int h = rose_next_heading();
-  const int d = wrap_mod(wrap_mod(r, 360) - h + 540, 360) - 180;
+  const int d = rose_turn_needed(hal_heading_deg(), g_cal.rose_start_heading, rose_next_heading());
   if (d < 0)
     text_format(text, sizeof text, ">> %d >>", -d);
   else if (d > 0)
@@ -806,6 +804,11 @@ int calibration_left_cancel(int item, int editing) {
   if (item == PROC_QDMAG_CAL) return magcal_state_get() == MAGCAL_COLLECTING;
   if (item == PROC_PITOT_ZERO) return hal_zero_cal_state() == 1;
   return 0;
+}
+
+int rose_turn_needed(float heading, float start_heading, int next_heading) {
+  const int r = round_int(heading - start_heading + 360.0f);
+  return wrap_mod(wrap_mod(r, 360) - wrap_mod(next_heading, 360) + 540, 360) - 180;
 }
 
 int calibration_gyro_state() { return g_cal.gyro_state; }

@@ -52,6 +52,10 @@ int calibration_left_cancel(int item, int editing);
 // The gyro calibration state seen at the last frame (2 = calibrating).
 int calibration_gyro_state();
 
+// Compass rose: the turn still needed to the next point, -180..179 degrees
+// (negative: turn right), from the heading turned since the first point.
+int rose_turn_needed(float heading, float start_heading, int next_heading);
+
 // The link module's Wi-Fi settings-reset message (12 bytes, CRC included).
 constexpr int WIFI_RESET_LENGTH = 12;
 void wifi_reset_message(uint8_t out[WIFI_RESET_LENGTH]);

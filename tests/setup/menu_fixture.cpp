@@ -1,6 +1,7 @@
 #include "menu_fixture.h"
 
 #include "host/hal.h"
+#include "host/sim_overrides.h"
 #include "instrument.h"
 #include "setup/config.h"
 #include "setup/menu.h"
@@ -32,6 +33,8 @@ int key_pixels(int centre, Color c) {
 
 void MenuTest::SetUp() {
   instrument_ready();
+  // The calibration simulation's waits take no time on the test's clock.
+  sim_set_delays(0);
   settings_set(DEMO_MODE, 0);
   reload();
 }
