@@ -6,7 +6,6 @@
 #include "display/attitude/targets.h"
 #include "display/fields/fields.h"
 #include "gps/gps.h"
-#include "graphics/text.h"
 #include "host/hal.h"
 #include "setup/calibration.h"
 #include "setup/config.h"

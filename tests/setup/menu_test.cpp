@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "display/fields/fields.h"
+#include "gps/gps.h"
 #include "host/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
@@ -430,6 +431,27 @@ INSTANTIATE_TEST_SUITE_P(
                     PortCase{0, 1, 2, 24, 1, 0, 2, 0},   // or nothing
                     PortCase{2, 1, 1, 24, -1, 2, 0, 1},  // a serial-1 source stays
                     PortCase{2, 1, 0, 22, 2, 2, 1, 2}));  // both ports offer a source
+
+TEST_F(Menu, EveryPortChangeSelectsTheGpsSourceAgain) {
+  settings_set(SERIAL_1, 0);
+  settings_set(SERIAL_2, 0);
+  settings_set(GPS_NAV_SRC, 0);
+  reload();
+  go_to(23);
+  push();
+  turn(3);  // NMEA 9600 takes the navigation source
+  EXPECT_EQ(gps_source(), 3);
+  turn(-2);  // QD 9600: the aviation data format
+  EXPECT_EQ(gps_source(), 1);
+  turn(-1);
+  EXPECT_EQ(gps_source(), 0);
+  push();
+  turn(1);  // SERIAL 2: the PulsarT's own GPS
+  push();
+  turn(1);
+  EXPECT_EQ(settings_get(GPS_NAV_SRC), 2);
+  EXPECT_EQ(gps_source(), 4);
+}
 
 TEST_F(Menu, TheAltitudeTargetIsRepairedWhenAnAutopilotIsChosen) {
   settings_set_word(ALTITUDE_TARGET, 30000);
