@@ -29,16 +29,14 @@ constexpr const char* ORIENTATIONS[] = {"LUP+WAFT", "LUP+WFOR", "LUP+WLT", "LUP+
                                         "LDN+WFOR", "LRT+WAFT", "LRT+WFOR", "LLT+WAFT", "LLT+WFOR"};
 constexpr int ORIENTATION_COUNT = 10;
 constexpr const char* SAVE_CHOICES[] = {"YES", "Y/N?", "NO"};
+// Save choices, in knob order.
 enum : int { SAVE_YES = 0, SAVE_ASK = 1, SAVE_NO = 2 };
 constexpr const char* WIFI_STATES[] = {"NO", "YES", "COMPLETE"};
 constexpr const char SPINNER[] = "/-\\|";
 constexpr int ANGLE_LIMIT = 100;  // installation angles, tenths of a degree
 
 // QD-Mag installation steps.
-enum : int {
-  STEP_START, STEP_INTERFERENCE, STEP_ORIENTATION, STEP_ANGLES, STEP_ROLL, STEP_PITCH, STEP_SAVE,
-  STEP_COMPLETE,
-};
+enum class Step : int { Start, Interference, Orientation, Angles, Roll, Pitch, Save, Complete };
 
 // Ground test: frames of "Connecting" and then of "No Response".
 constexpr int GTM_CONNECTING_FRAMES = 71;
@@ -51,7 +49,7 @@ enum : int { MAGCAL_IDLE, MAGCAL_START, MAGCAL_COLLECTING, MAGCAL_COMPUTING, MAG
              MAGCAL_FAILED, MAGCAL_CANCEL };
 
 struct Calibration {
-  int install_step;
+  Step install_step;
   int install_value_edit;
   int interference_step;
   float interference_min, interference_max;
@@ -190,15 +188,15 @@ void interference_draw() {
 
 void install_draw(int editing, Color color) {
   if (!editing) {
-    g_cal.install_step = STEP_START;
+    g_cal.install_step = Step::Start;
     value("INSTALL MENU", SMALL, color);
     return;
   }
-  if (g_cal.install_step != STEP_START) inactivity_restart();
+  if (g_cal.install_step != Step::Start) inactivity_restart();
   char text[MESSAGE_TEXT_SIZE];
   arrows(0, 0);
   switch (g_cal.install_step) {
-    case STEP_START: {
+    case Step::Start: {
       knob_label_set_title("QDMAG INSTL", 0, MAGENTA);
       value("PRESS INSTALL", SMALL, color);
       char ident[9];
@@ -212,25 +210,25 @@ void install_draw(int editing, Color color) {
       lines("QD-Mag Installation procedure", "Press right button to begin.", text);
       break;
     }
-    case STEP_INTERFERENCE:
+    case Step::Interference:
       interference_draw();
       break;
-    case STEP_ORIENTATION:
+    case Step::Orientation:
       if (g_cal.orientation_copy >= ORIENTATION_COUNT || g_cal.orientation_copy < 0) g_cal.orientation_copy = 0;
       knob_label_set_title("INSTL ORIENT", 0, MAGENTA);
       value(ORIENTATIONS[g_cal.orientation_copy], 0, install_value_color());
       arrows(g_cal.orientation_copy != 0, g_cal.orientation_copy != ORIENTATION_COUNT - 1);
       lines("Installation Orientation", "Select orienation from the list", nullptr);
       break;
-    case STEP_ANGLES:
+    case Step::Angles:
       knob_label_set_title("QD-50", 0, MAGENTA);
       value("INSTL ANGLES", 0, MAGENTA);
       attitude_line(text, sizeof text, hal_roll_deg(), hal_pitch_deg());
       lines("Install the QD-Mag to match", "these QD-50 angles closely", text);
       break;
-    case STEP_ROLL:
-    case STEP_PITCH: {
-      const bool roll = g_cal.install_step == STEP_ROLL;
+    case Step::Roll:
+    case Step::Pitch: {
+      const bool roll = g_cal.install_step == Step::Roll;
       const int v = roll ? g_cal.roll_copy : g_cal.pitch_copy;
       knob_label_set_title(roll ? "ROLL ANGLE" : "PITCH ANGLE", 0, MAGENTA);
       char shown[16];
@@ -243,7 +241,7 @@ void install_draw(int editing, Color color) {
         lines("Enter the measured Pitch angle", "(+) Pitch up, (-) Pitch down", nullptr);
       break;
     }
-    case STEP_SAVE: {
+    case Step::Save: {
       knob_label_set_title("SAVE (Y/N)", 0, MAGENTA);
       value(SAVE_CHOICES[g_cal.save_choice], 0, install_value_color());
       arrows(g_cal.save_choice != SAVE_YES, g_cal.save_choice != SAVE_NO);
@@ -255,7 +253,7 @@ void install_draw(int editing, Color color) {
       lines("Save these QD-MAG", "installation settings? (Y/N)", text);
       break;
     }
-    default:
+    case Step::Complete:
       knob_label_set_title("QDMAG INSTL", 0, MAGENTA);
       value("COMPLETE", 0, MAGENTA);
       lines("Ready for calibration", "Press DONE to exit", nullptr);
@@ -275,33 +273,33 @@ int own_angle_tenths(float degrees, int entered) {
 
 void install_right() {
   switch (g_cal.install_step) {
-    case STEP_START:
+    case Step::Start:
       g_cal.install_value_edit = 1;
       g_cal.interference_step = -1;
       g_cal.save_choice = SAVE_ASK;
-      g_cal.install_step = STEP_INTERFERENCE;
+      g_cal.install_step = Step::Interference;
       break;
-    case STEP_INTERFERENCE:
-      g_cal.install_step = STEP_ORIENTATION;
+    case Step::Interference:
+      g_cal.install_step = Step::Orientation;
       break;
-    case STEP_ORIENTATION:
+    case Step::Orientation:
       if (g_cal.orientation_copy >= ORIENTATION_COUNT || g_cal.orientation_copy < 0) g_cal.orientation_copy = 0;
       calib_set_word(REMOTE_MAG_ORIENTATION, g_cal.orientation_copy);
-      g_cal.install_step = STEP_ANGLES;
+      g_cal.install_step = Step::Angles;
       break;
-    case STEP_ANGLES:
+    case Step::Angles:
       g_cal.roll_copy = calib_get_word(REMOTE_MAG_ROLL);
       g_cal.pitch_copy = calib_get_word(REMOTE_MAG_PITCH);
       // A QD-Mag that measures its own mounting needs no angles entered.
-      g_cal.install_step = hal_remote_mag_cal_valid() ? STEP_SAVE : STEP_ROLL;
+      g_cal.install_step = hal_remote_mag_cal_valid() ? Step::Save : Step::Roll;
       break;
-    case STEP_ROLL:
-      g_cal.install_step = STEP_PITCH;
+    case Step::Roll:
+      g_cal.install_step = Step::Pitch;
       break;
-    case STEP_PITCH:
-      g_cal.install_step = STEP_SAVE;
+    case Step::Pitch:
+      g_cal.install_step = Step::Save;
       break;
-    case STEP_SAVE:
+    case Step::Save:
       if (g_cal.save_choice == SAVE_ASK) break;
       if (g_cal.save_choice == SAVE_YES) {
         int roll = g_cal.roll_copy, pitch = g_cal.pitch_copy;
@@ -315,9 +313,9 @@ void install_right() {
         hal_delay(300);  // the QD-Mag settles before its mounting is measured
         mount_compute();
       }
-      g_cal.install_step = STEP_COMPLETE;
+      g_cal.install_step = Step::Complete;
       break;
-    default:
+    case Step::Complete:
       g_cal.install_value_edit ^= 1;
       break;
   }
@@ -325,12 +323,12 @@ void install_right() {
 
 void install_turn(int direction) {
   switch (g_cal.install_step) {
-    case STEP_INTERFERENCE: {
+    case Step::Interference: {
       const int next = g_cal.interference_step + direction;
       if (next >= 0 && next <= CHECKLIST_REVIEW) g_cal.interference_step = next;
       break;
     }
-    case STEP_ORIENTATION: {
+    case Step::Orientation: {
       if (g_cal.orientation_copy >= ORIENTATION_COUNT || g_cal.orientation_copy < 0) g_cal.orientation_copy = 0;
       const int next = g_cal.orientation_copy + direction;
       if (next < 0 || next >= ORIENTATION_COUNT) break;
@@ -339,14 +337,14 @@ void install_turn(int direction) {
       hal_install_hook_a();
       break;
     }
-    case STEP_ROLL:
-    case STEP_PITCH: {
-      int& v = g_cal.install_step == STEP_ROLL ? g_cal.roll_copy : g_cal.pitch_copy;
+    case Step::Roll:
+    case Step::Pitch: {
+      int& v = g_cal.install_step == Step::Roll ? g_cal.roll_copy : g_cal.pitch_copy;
       const int next = v + direction;
       if (next >= -ANGLE_LIMIT && next <= ANGLE_LIMIT) v = next;
       break;
     }
-    case STEP_SAVE: {
+    case Step::Save: {
       const int next = g_cal.save_choice + direction;
       if (next >= SAVE_YES && next <= SAVE_NO) g_cal.save_choice = next;
       break;
@@ -673,7 +671,7 @@ void calibration_load_copies() {
 }
 
 void calibration_reset() {
-  g_cal.install_step = STEP_START;
+  g_cal.install_step = Step::Start;
   g_cal.install_value_edit = 0;
   hal_vibration_reset();
 }
@@ -690,7 +688,7 @@ void calibration_edit_toggled(int item, int editing) {
 int calibration_holds_push(int item, int editing) {
   if (g_cal.gyro_state == GYRO_CALIBRATING && item == PROC_GYRO_CAL && editing) return 1;
   if (magcal_state_get() == MAGCAL_COLLECTING) return 1;
-  if (item == PROC_QDMAG_INSTALL && editing && g_cal.install_step > STEP_START) return 1;
+  if (item == PROC_QDMAG_INSTALL && editing && g_cal.install_step > Step::Start) return 1;
   if (item == PROC_RESET_QDLINK && editing) return 1;
   return 0;
 }
@@ -786,9 +784,9 @@ void calibration_right_softkey(Color* layer, int item) {
       break;
     }
     case PROC_QDMAG_INSTALL:
-      if (g_cal.install_step == STEP_START)
+      if (g_cal.install_step == Step::Start)
         right_key(layer, "INSTALL", WHITE);
-      else if (g_cal.install_step < STEP_COMPLETE)
+      else if (g_cal.install_step < Step::Complete)
         right_key(layer, "NEXT", WHITE);
       break;
     case PROC_PULSART_GTM:
@@ -821,7 +819,7 @@ void wifi_reset_message(uint8_t out[WIFI_RESET_LENGTH]) {
   gdl_crc_append(out, WIFI_RESET_LENGTH);
 }
 
-int calibration_install_step() { return g_cal.install_step; }
+int calibration_install_step() { return static_cast<int>(g_cal.install_step); }
 int calibration_interference_step() { return g_cal.interference_step; }
 int calibration_wifi_state() { return g_cal.wifi_reset_state; }
 int calibration_gtm_requested() { return g_cal.gtm_requested; }
