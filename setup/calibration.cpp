@@ -664,7 +664,8 @@ int calibration_is_procedure(int item) {
   }
 }
 
-void calibration_load_copies() {
+void calibration_load() {
+  g_cal = {};
   g_cal.orientation_copy = calib_get(REMOTE_MAG_ORIENTATION);
   g_cal.roll_copy = calib_get_word(REMOTE_MAG_ROLL);
   g_cal.pitch_copy = calib_get_word(REMOTE_MAG_PITCH);

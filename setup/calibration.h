@@ -24,9 +24,9 @@ enum ProcedureItem : int {
 // 1 for the items above.
 int calibration_is_procedure(int item);
 
-// Loads the QD-Mag installation copies (orientation, roll, pitch) from the
-// calibration bank (the menu's load).
-void calibration_load_copies();
+// The menu's load: every procedure back to its start, the QD-Mag
+// installation copies (orientation, roll, pitch) from the calibration bank.
+void calibration_load();
 // The menu closing: the QD-Mag installation back to its first step, the
 // vibration monitor reset.
 void calibration_reset();

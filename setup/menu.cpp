@@ -357,6 +357,13 @@ void append_temperature(char* out, int size) {
               fahrenheit ? "F" : "C");
 }
 
+// The volume sample must not go on sounding once the menu is gone.
+void audio_sample_off() {
+  if (!g_menu.audio_sample) return;
+  hal_alert_output(AUDIO_SAMPLE_CHANNEL, 0);
+  g_menu.audio_sample = 0;
+}
+
 void set_arrows(int left, int right) {
   knob_label_show_left_arrow(left);
   knob_label_show_right_arrow(right);
@@ -434,7 +441,8 @@ void menu_load() {
   if (g_menu.copies[25] > 1) g_menu.copies[25] = 0;
   if (g_menu.copies[26] > 1) g_menu.copies[26] = 1;
   if (g_menu.copies[22] > 2) g_menu.copies[22] = 1;
-  calibration_load_copies();
+  calibration_load();
+  audio_sample_off();
   if (calib_get(FIELD_STRENGTH_SOURCE) == 2) {
     const int32_t strength = calib_get_word(FIELD_STRENGTH);
     if (strength < 250 || strength > 650) calib_set_word(FIELD_STRENGTH, 500);
@@ -457,11 +465,7 @@ void menu_exit() {
   g_menu.touched = 0;
   g_menu.refused = 0;
   calibration_reset();
-  // The volume sample must not go on sounding once the menu is gone.
-  if (g_menu.audio_sample) {
-    hal_alert_output(AUDIO_SAMPLE_CHANNEL, 0);
-    g_menu.audio_sample = 0;
-  }
+  audio_sample_off();
 }
 
 int menu_is_active() { return g_menu.active || g_menu.editing; }
