@@ -117,10 +117,10 @@ int stepped(int item, int value, int direction) {
       return next < 0 ? value : next;
     }
     case 49:  // the high limit stays 2 or more above the low limit
-      if (direction < 0 && value - g_menu.copies[50] <= 2) return value;
+      if (direction < 0 && static_cast<int64_t>(value) - g_menu.copies[50] <= 2) return value;
       break;
     case 50:
-      if (direction > 0 && g_menu.copies[49] - value <= 2) return value;
+      if (direction > 0 && static_cast<int64_t>(g_menu.copies[49]) - value <= 2) return value;
       break;
     case 53:  // clockwise makes the negative limit larger
       direction = -direction;
