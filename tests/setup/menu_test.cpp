@@ -4,6 +4,8 @@
 // magnetometer aiding, refusals, disabled and read-only items, value texts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "display/fields/fields.h"
 #include "gps/gps.h"
 #include "host/hal.h"
@@ -179,7 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{47, AUDIO_VOL, 12, 1, 12, "12", 1, 0},        // out of range from the store:
         StepCase{47, AUDIO_VOL, 12, -1, 11, "11", 1, 0},       // only toward the range
         StepCase{45, UI_STYLE, 0, 2, 2, "VINTAGE", 1, 0},
-        StepCase{56, TRAK_STAB, 1, -1, 0, "DISABLED", 0, 1}));
+        StepCase{56, TRAK_STAB, 1, -1, 0, "DISABLED", 0, 1},
+        // Stored extremes: shown as they are, stepped only toward the range.
+        StepCase{2, PITCH_TRIM, INT32_MIN, 1, INT32_MIN + 1, "-2147483647", 0, 1},
+        StepCase{3, ROLL_TRIM, INT32_MIN, -1, INT32_MIN, "-214748364.8", 0, 1},
+        StepCase{17, IAS_VNE, INT32_MAX, 1, INT32_MAX, "2147483647", 1, 0}));
 
 TEST_F(Menu, VneReloadedShowsTheWordItStored) {
   settings_set_word(IAS_VNE, 255);
