@@ -1,15 +1,15 @@
 #include "setup/calibration.h"
 
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "setup/menu.h"
 #include "setup/sensors.h"
 #include "traffic/gdl_crc.h"
 #include "traffic/gdl_rx.h"
-#include "ui/input.h"
-#include "ui/util.h"
-#include "ui/widgets.h"
+#include "widgets/events.h"
+#include "widgets/util.h"
+#include "widgets/widgets.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ void pitot_draw(int editing, Color color) {
     value("PRESS TO ZERO", SMALL, color);
     return;
   }
-  inactivity_restart();
+  inactivity_keep_alive();
   arrows(0, 0);
   value("PRESS TO STOP", SMALL, color);
   if (!hal_align_complete() || !hal_align_complete_2()) {
@@ -192,7 +192,7 @@ void install_draw(int editing, Color color) {
     value("INSTALL MENU", SMALL, color);
     return;
   }
-  if (g_cal.install_step != Step::Start) inactivity_restart();
+  if (g_cal.install_step != Step::Start) inactivity_keep_alive();
   char text[MESSAGE_TEXT_SIZE];
   arrows(0, 0);
   switch (g_cal.install_step) {
@@ -412,7 +412,7 @@ void rose_draw(int editing, Color color) {
     g_cal.rose_started = 0;
     return;
   }
-  inactivity_restart();
+  inactivity_keep_alive();
   if (magcal_result_draw(state, color, "Previous calibration restored")) {
     // The stored calibration goes back into use.
     if (state == MAGCAL_FAILED) mag_init();
@@ -450,7 +450,7 @@ void inflight_draw(int editing, Color color) {
     lines("Fly for ten minutes", "and execute two 360s", "in each direction.");
     return;
   }
-  inactivity_restart();
+  inactivity_keep_alive();
   if (state == MAGCAL_START) {
     value("WAIT..", SMALL, color);
     lines("Calibration will", "begin automatically", nullptr);
@@ -474,7 +474,7 @@ void mag_monitor_draw(int editing, Color color) {
     value("PRESS TO VIEW", SMALL, color);
     return;
   }
-  inactivity_restart();
+  inactivity_keep_alive();
   arrows(0, 0);
   value("PRESS TO STOP", SMALL, color);
   const MagMonitor m = mag_monitor_get();
@@ -496,7 +496,7 @@ void vibe_monitor_draw(int editing, Color color) {
     value("PRESS TO VIEW", SMALL, color);
     return;
   }
-  inactivity_restart();
+  inactivity_keep_alive();
   arrows(0, 0);
   hal_vibration_enable(1);
   value("PRESS TO STOP", SMALL, color);
@@ -530,7 +530,7 @@ void gyro_draw(int editing, Color color) {
         value("PRESS CALIB", SMALL, color);
         lines("Gyro calibration must be", "performed while on ground,", "with no motion present");
       } else {
-        inactivity_restart();
+        inactivity_keep_alive();
         text_format(text, sizeof text, "%d s", warmup);
         value("WARMUP", SMALL, color);
         lines("Not ready to calibrate", "Please wait", text);
@@ -538,28 +538,28 @@ void gyro_draw(int editing, Color color) {
       break;
     }
     case GYRO_STABILISE:
-      inactivity_restart();
+      inactivity_keep_alive();
       value("STABILIZE", SMALL, color);
       lines("Ensure aircraft is stable", "Calibration will begin", "automatically");
       break;
     case GYRO_CALIBRATING:
-      inactivity_restart();
+      inactivity_keep_alive();
       text_format(text, sizeof text, "%d%%", hal_gyro_cal_progress());
       value("CALIBRATING..", SMALL, color);
       lines("Calibration in progress", text, nullptr);
       break;
     case GYRO_SAVING:
-      inactivity_restart();
+      inactivity_keep_alive();
       value("SAVING..", SMALL, GREEN);
       lines(nullptr, nullptr, nullptr, GREEN);
       break;
     case GYRO_COMPLETE:
-      inactivity_restart();
+      inactivity_keep_alive();
       value("COMPLETE", SMALL, color);
       lines("Calibration successfully", "completed", "Press DONE", GREEN);
       break;
     case GYRO_FAILED:
-      inactivity_restart();
+      inactivity_keep_alive();
       value("FAILED", SMALL, color);
       lines("Calibration failed", "Previous calibration retained", "Stabilize and try again");
       break;
@@ -621,7 +621,7 @@ void gtm_draw(int editing, Color color) {
     return;
   }
   if (g_cal.gtm_requested && hal_xpdr_gtm_pending() == 0) {
-    inactivity_restart();
+    inactivity_keep_alive();
     lines("GROUND TEST MODE active.", "Power off PulsarT to", "exit GROUND TEST MODE");
     return;
   }

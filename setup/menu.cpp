@@ -6,15 +6,15 @@
 #include "display/attitude/targets.h"
 #include "display/fields/fields.h"
 #include "gps/gps.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/calibration.h"
 #include "setup/config.h"
 #include "setup/menu_items.h"
 #include "setup/sensors.h"
-#include "ui/demo.h"
-#include "ui/input.h"
-#include "ui/util.h"
-#include "ui/widgets.h"
+#include "widgets/demo.h"
+#include "widgets/events.h"
+#include "widgets/util.h"
+#include "widgets/widgets.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "setup/menu_items.h"
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "setup/menu.h"
 

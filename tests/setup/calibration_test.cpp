@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "menu_fixture.h"
@@ -17,7 +17,7 @@
 #include "setup/sensors.h"
 #include "traffic/gdl_crc.h"
 #include "ui/input.h"
-#include "ui/widgets.h"
+#include "widgets/widgets.h"
 
 namespace {
 

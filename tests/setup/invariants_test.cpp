@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "menu_fixture.h"

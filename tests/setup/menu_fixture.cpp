@@ -1,12 +1,12 @@
 #include "menu_fixture.h"
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "setup/config.h"
 #include "setup/menu.h"
 #include "ui/input.h"
-#include "ui/widgets.h"
+#include "widgets/widgets.h"
 
 namespace {
 int channel(Color c, int shift) { return static_cast<int>(c >> shift & 0xFF); }

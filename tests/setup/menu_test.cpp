@@ -8,7 +8,7 @@
 
 #include "display/fields/fields.h"
 #include "gps/gps.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "menu_fixture.h"
