@@ -40,7 +40,7 @@ enum SimId : int {
   S_REMOTE_MAG_X, S_REMOTE_MAG_Y, S_REMOTE_MAG_Z, S_AUX_ROLL_DEG, S_AUX_PITCH_DEG,
   S_AUX_ATTITUDE_SELECTED, S_MAG_VALID, S_INTERNAL_MAG, S_REMOTE_MAG_CAL_VALID,
   S_REMOTE_MAG_CAL_A, S_REMOTE_MAG_CAL_B, S_SENSOR_TEMPERATURE, S_ALIGN_COMPLETE,
-  S_ALIGN_COMPLETE_2, S_DEBUG_VALUE,
+  S_ALIGN_COMPLETE_2, S_DEBUG_VALUE, S_MAG_FIELD,
   S_COUNT
 };
 
@@ -70,6 +70,7 @@ SimEntry g_sims[S_COUNT] = {
     {"remote_mag_cal_valid", Kind::Int}, {"remote_mag_cal_a", Kind::Float},
     {"remote_mag_cal_b", Kind::Float}, {"sensor_temperature", Kind::Int},
     {"align_complete", Kind::Int}, {"align_complete_2", Kind::Int}, {"debug_value", Kind::Float},
+    {"mag_field", Kind::Float},
 };
 
 // Settings store.
@@ -315,6 +316,7 @@ double sim_current(int i) {
     case S_SENSOR_TEMPERATURE: return hal_sensor_temperature();
     case S_ALIGN_COMPLETE: return hal_align_complete();
     case S_ALIGN_COMPLETE_2: return hal_align_complete_2();
+    case S_MAG_FIELD: return g_sims[S_MAG_FIELD].set ? g_sims[S_MAG_FIELD].value : 0.0;
     default: return 0.0;
   }
 }
@@ -600,15 +602,28 @@ void hal_remote_mag_version(uint8_t record[REMOTE_MAG_VERSION_SIZE]) {
 }
 const char* hal_remote_mag_part_number() { return "ORV-2109062-002"; }
 uint32_t hal_remote_mag_query() { return 0xABABABABu; }
-float hal_mag_x() { return pinned_f(S_MAG_X, 0.0f); }
-float hal_mag_y() { return pinned_f(S_MAG_Y, 0.0f); }
-float hal_mag_z() { return pinned_f(S_MAG_Z, 0.0f); }
+// The magnetometers read 0 unless a horizontal field is given (mag_field,
+// microtesla): then both the internal magnetometer and the QD-Mag read that
+// field as seen from the simulated heading, (H cos h, -H sin h, 0) in body
+// axes (x forward, y right, z down), so a compass rose or circles can be
+// flown by turning the heading. A pinned axis still wins.
+namespace {
+float field_axis(int axis) {
+  if (!g_sims[S_MAG_FIELD].set) return 0.0f;
+  const float h = static_cast<float>(g_sims[S_MAG_FIELD].value);
+  const float a = g_sim.heading * 0.017453292f;
+  return axis == 0 ? h * std::cos(a) : axis == 1 ? -h * std::sin(a) : 0.0f;
+}
+}  // namespace
+float hal_mag_x() { return pinned_f(S_MAG_X, field_axis(0)); }
+float hal_mag_y() { return pinned_f(S_MAG_Y, field_axis(1)); }
+float hal_mag_z() { return pinned_f(S_MAG_Z, field_axis(2)); }
 float hal_rate_x() { return pinned_f(S_RATE_X, 0.0f); }
 float hal_rate_y() { return pinned_f(S_RATE_Y, 0.0f); }
 float hal_rate_z() { return pinned_f(S_RATE_Z, 0.0f); }
-float hal_remote_mag_x() { return pinned_f(S_REMOTE_MAG_X, 0.0f); }
-float hal_remote_mag_y() { return pinned_f(S_REMOTE_MAG_Y, 0.0f); }
-float hal_remote_mag_z() { return pinned_f(S_REMOTE_MAG_Z, 0.0f); }
+float hal_remote_mag_x() { return pinned_f(S_REMOTE_MAG_X, field_axis(0)); }
+float hal_remote_mag_y() { return pinned_f(S_REMOTE_MAG_Y, field_axis(1)); }
+float hal_remote_mag_z() { return pinned_f(S_REMOTE_MAG_Z, field_axis(2)); }
 float hal_aux_roll_deg() { return pinned_f(S_AUX_ROLL_DEG, 0.0f); }
 float hal_aux_pitch_deg() { return pinned_f(S_AUX_PITCH_DEG, 0.0f); }
 int hal_aux_attitude_selected() { return pinned_i(S_AUX_ATTITUDE_SELECTED, 1); }
