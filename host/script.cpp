@@ -274,7 +274,11 @@ bool parse_sim(std::string_view name, std::string_view value, double* out, std::
 
 bool parse_sim_text(std::string_view name, std::string_view text, std::string* error) {
   const std::string n(name), t(text);
-  if (!sim_accepts_text(n.c_str(), t.c_str())) {
+  // Every byte is checked here: a NUL would cut the text short on its way
+  // to the transponder.
+  const bool printable =
+      std::all_of(t.begin(), t.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+  if (!printable || !sim_accepts_text(n.c_str(), t.c_str())) {
     *error = "bad text " + quoted(text) + " for " + n + " (at most 8 printable characters)";
     return false;
   }

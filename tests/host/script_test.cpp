@@ -193,6 +193,16 @@ TEST(Script, ErrorsNameTheLineAndTheProblem) {
   }
 }
 
+TEST(Script, TransponderTextWithANulByteIsRefused) {
+  // The byte would cut the text short on its way to the transponder.
+  static const char LINE[] = "1 sim xpdr_registration \"\0\0\"\n";
+  const std::string text(LINE, sizeof LINE - 1);
+  Script s;
+  std::string error;
+  EXPECT_FALSE(script_parse(text, &s, &error));
+  EXPECT_EQ(error.rfind("line 1: bad text ", 0), 0u) << error;
+}
+
 TEST(Script, HostileBytesGiveAnErrorNotACrash) {
   const std::string texts[] = {std::string("1 set \0\x01\xff 3", 11), std::string(5000, '9'),
                                "1 sim roll_deg " + std::string(300, 'x'), "\x80\x81 quit"};
