@@ -41,7 +41,7 @@ constexpr int VALUE_CHARACTERS = 5;
 constexpr int LEFT_KEY_X = 60;
 constexpr int RIGHT_KEY_X = 260;
 
-// Strip geometry: centre points of each text.
+// The strip's value box picture and the text size classes it draws in.
 constexpr int IMG_VALUE_BOX = 40;
 constexpr int TEXT_SMALL = 10, TEXT_MEDIUM = 14, TEXT_VALUE = 17, TEXT_LARGE = 20;
 
