@@ -11,13 +11,13 @@
 #include <string>
 
 #include "graphics/images.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "strip_reference.h"
 #include "support/png_read.h"
 #include "support/run_sim.h"
 #include "support/temp_path.h"
-#include "ui/widgets.h"
+#include "widgets/widgets.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "graphics/images.h"
 #include "strip_reference.h"
-#include "ui/widgets.h"
+#include "widgets/widgets.h"
 #include "xpdr_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "graphics/draw.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 
 namespace {
