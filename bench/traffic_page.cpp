@@ -15,7 +15,7 @@
 #include "traffic/traffic_list.h"
 #include "traffic/traffic_page.h"
 #include "ui/compose.h"
-#include "ui/input.h"
+#include "widgets/events.h"
 #include "ui/startup.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "traffic/traffic_list.h"
 #include "traffic/traffic_page.h"
 #include "ui/compose.h"
+#include "widgets/display_mode.h"
 #include "ui/startup.h"
 
 std::string traffic_invariants_problem() {

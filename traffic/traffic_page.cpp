@@ -9,12 +9,12 @@
 #include "graphics/draw.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "traffic/traffic_list.h"
-#include "ui/input.h"
-#include "ui/util.h"
-#include "ui/widgets.h"
+#include "widgets/events.h"
+#include "widgets/util.h"
+#include "widgets/widgets.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "display/heading/hsi.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "traffic/traffic_list.h"
-#include "ui/demo.h"
+#include "widgets/demo.h"
 #include "setup/config.h"
 #include "setup/sensors.h"
-#include "ui/input.h"
+#include "widgets/events.h"
 
 // The heading displays arrive with their own issue. Until then the knob
 // steps keep the open/changed state that the focus sequences walk, the bug

@@ -17,7 +17,7 @@
 #include "graphics/draw.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "link_fixture.h"
 #include "setup/config.h"
 #include "support/png_read.h"
