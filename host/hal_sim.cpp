@@ -522,29 +522,30 @@ void hal_ident_request_clear() {
 // ---------------------------------------------------------------------------
 // Calibration and monitoring.
 
-void hal_gyro_cal_start() { g_sim.gyro_state = 1; }
-void hal_gyro_cal_cancel() { g_sim.gyro_state = 6; }
+void hal_gyro_cal_start() { g_sim.gyro_state = GYRO_CAL_STABILISE; }
+void hal_gyro_cal_cancel() { g_sim.gyro_state = GYRO_CAL_CANCELLED; }
 int hal_gyro_cal_poll() {
   switch (g_sim.gyro_state) {
-    case 1:
+    case GYRO_CAL_STABILISE:
       if (++g_sim.gyro_counter > 50) {
         g_sim.gyro_counter = 0;
-        g_sim.gyro_state = 2;
+        g_sim.gyro_state = GYRO_CAL_MEASURING;
       }
       break;
-    case 2:
+    case GYRO_CAL_MEASURING:
       if (++g_sim.gyro_counter > 200) {
         g_sim.gyro_counter = 0;
         ++g_sim.cal_runs;
-        g_sim.gyro_state = (g_sim.cal_runs % 3 == 0) ? 5 : 3;
+        // Every third run fails, so the failure path can be flown too.
+        g_sim.gyro_state = (g_sim.cal_runs % 3 == 0) ? GYRO_CAL_FAILED : GYRO_CAL_SAVING;
       }
       break;
-    case 3:
-      if (++g_sim.gyro_counter > 50) g_sim.gyro_state = 4;
+    case GYRO_CAL_SAVING:
+      if (++g_sim.gyro_counter > 50) g_sim.gyro_state = GYRO_CAL_COMPLETE;
       break;
-    case 6:
+    case GYRO_CAL_CANCELLED:
       g_sim.gyro_counter = 0;
-      g_sim.gyro_state = 0;
+      g_sim.gyro_state = GYRO_CAL_IDLE;
       break;
     default:
       break;
