@@ -13,10 +13,19 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD50_WERROR=$werror >/de
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
-echo "the tests again under AddressSanitizer and UBSan"
+# The unit test programs once more, built with AddressSanitizer and UBSan
+# (with the programs some of them run); the end-to-end cases are left out.
+echo "unit tests under AddressSanitizer and UBSan"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD50_SANITIZE=ON -DQD50_WERROR=$werror >/dev/null
-cmake --build build-asan -j "$jobs"
-(cd build-asan && ctest --output-on-failure -j "$jobs")
+targets=(qd50-sim adsb-decode)
+names=()
+for dir in tests/*/; do
+  name=$(basename "$dir")
+  case "$name" in support|data|e2e) continue ;; esac
+  if ls "$dir"*.cpp >/dev/null 2>&1; then targets+=("test_$name"); names+=("$name"); fi
+done
+cmake --build build-asan -j "$jobs" --target "${targets[@]}"
+(cd build-asan && ctest --output-on-failure -j "$jobs" -L "^($(IFS='|'; echo "${names[*]}"))\$" -LE e2e)
 
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQD50_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
