@@ -29,11 +29,18 @@ struct FocusItem {
   int (*finished)();  // null: the item has no finish check in this sequence
 };
 
+// Applying an autopilot mode takes the heading fields of the layout in use
+// with it (gyro heading for the heading-bug mode, GPS track for the others).
+void ap_mode_apply() {
+  ap_mode_leave();
+  fields_follow_autopilot(ap_mode_get());
+}
+
 constexpr FocusItem BARO{Item::Baro, set_baro_enter, set_baro_leave, set_baro_finished};
 constexpr FocusItem DG{Item::Dg, dg_adj_enter, dg_adj_leave, dg_adj_finished};
 constexpr FocusItem HDG{Item::Hdg, hdg_bug_enter, hdg_bug_leave, hdg_bug_finished};
 constexpr FocusItem ALT{Item::Alt, set_alt_enter, set_alt_leave, set_alt_finished};
-constexpr FocusItem AP{Item::Ap, ap_mode_enter, ap_mode_leave, ap_mode_finished};
+constexpr FocusItem AP{Item::Ap, ap_mode_enter, ap_mode_apply, ap_mode_finished};
 constexpr FocusItem CRS{Item::Crs, crs_adj_enter, crs_adj_leave, crs_adj_finished};
 // The same items where a sequence walks on even after a change.
 constexpr FocusItem BARO_{Item::Baro, set_baro_enter, set_baro_leave, nullptr};
@@ -41,7 +48,7 @@ constexpr FocusItem DG_{Item::Dg, dg_adj_enter, dg_adj_leave, nullptr};
 constexpr FocusItem HDG_{Item::Hdg, hdg_bug_enter, hdg_bug_leave, nullptr};
 constexpr FocusItem ALT_{Item::Alt, set_alt_enter, set_alt_leave, nullptr};
 constexpr FocusItem VS_{Item::Vs, set_vs_enter, set_vs_leave, nullptr};
-constexpr FocusItem AP_{Item::Ap, ap_mode_enter, ap_mode_leave, nullptr};
+constexpr FocusItem AP_{Item::Ap, ap_mode_enter, ap_mode_apply, nullptr};
 constexpr FocusItem CRS_{Item::Crs, crs_adj_enter, crs_adj_leave, nullptr};
 // The squawk entry has no leave: the transponder page closes itself.
 constexpr FocusItem XPDR_{Item::Xpdr, xpdr_open, nullptr, nullptr};

@@ -141,6 +141,22 @@ void main_field_apply() {
   }
 }
 
+void fields_follow_autopilot(int ap_mode) {
+  if (ap_mode < 1 || ap_mode > 4) return;
+  const int mode = display_mode_get();
+  const int layout = g_fields.layout_index[mode_index(mode)];
+  if (mode == 1) {
+    FieldType& main = g_fields.mode1[layout][MODE1_MAIN_POSITION];
+    if (ap_mode == 1) main = FT_HDG_ROSE;
+    else if (main == FT_HDG_ROSE) main = FT_GPS_HSI;
+  } else if (mode == 0) {
+    g_fields.mode0[layout][MODE0_TAPE_POSITION] = ap_mode == 1 ? FT_DG_HDG : FT_GPS_TRK_TAPE;
+  } else {
+    return;
+  }
+  fields_save();
+}
+
 void field_menu_enter() {
   g_fields.menu_open = 1;
   g_fields.menu_change = g_fields.menu_touched = g_fields.menu_moved = 0;
