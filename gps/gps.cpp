@@ -8,7 +8,7 @@ int gps_track_valid() { return 0; }
 int gps_magnetic_track() { return 0; }
 int gps_true_track_valid() { return 0; }
 int gps_true_track() { return 0; }
-int gps_track_time() { return 0; }
+uint32_t gps_track_time() { return 0; }
 int gps_speed_valid() { return 0; }
 int gps_ground_speed() { return 0; }
 int gps_distance_valid() { return 0; }

@@ -2,6 +2,8 @@
 // Serial GPS input and navigation state: the navigator's values, each with
 // its own freshness (valid for four once-a-second steps after it was set).
 
+#include <cstdint>
+
 // Once-a-second freshness countdowns.
 void gps_second_tick();
 
@@ -10,7 +12,7 @@ int gps_track_valid();
 int gps_magnetic_track();  // degrees 0..360
 int gps_true_track_valid();
 int gps_true_track();
-int gps_track_time();  // tick clock when the track was last set
+uint32_t gps_track_time();  // tick clock (10 ms units) when the track last arrived
 int gps_speed_valid();
 int gps_ground_speed();  // knots
 int gps_distance_valid();

@@ -29,11 +29,23 @@ struct FocusItem {
   int (*finished)();  // null: the item has no finish check in this sequence
 };
 
-// Applying an autopilot mode takes the heading fields of the layout in use
-// with it (gyro heading for the heading-bug mode, GPS track for the others).
+// Applying an autopilot mode takes the heading field of the layout in use
+// with it: the gyro heading for the heading-bug mode, the GPS track for the
+// track and waypoint modes (a rose becomes the HSI; an arc stays).
+constexpr int MODE0_TAPE_POSITION = 4, MODE1_MAIN_POSITION = 3;
 void ap_mode_apply() {
   ap_mode_leave();
-  fields_follow_autopilot(ap_mode_get());
+  const int ap = ap_mode_get();
+  if (ap < 1 || ap > 4) return;
+  const int mode = display_mode_get();
+  if (mode == 1) {
+    if (ap == 1)
+      field_type_set(1, MODE1_MAIN_POSITION, FT_HDG_ROSE);
+    else if (field_type_at(1, field_layout_current(), MODE1_MAIN_POSITION) == FT_HDG_ROSE)
+      field_type_set(1, MODE1_MAIN_POSITION, FT_GPS_HSI);
+  } else if (mode == 0) {
+    field_type_set(0, MODE0_TAPE_POSITION, ap == 1 ? FT_DG_HDG : FT_GPS_TRK_TAPE);
+  }
 }
 
 constexpr FocusItem BARO{Item::Baro, set_baro_enter, set_baro_leave, set_baro_finished};

@@ -141,20 +141,15 @@ void main_field_apply() {
   }
 }
 
-void fields_follow_autopilot(int ap_mode) {
-  if (ap_mode < 1 || ap_mode > 4) return;
-  const int mode = display_mode_get();
+void field_type_set(int mode, int position, FieldType type) {
   const int layout = g_fields.layout_index[mode_index(mode)];
-  if (mode == 1) {
-    FieldType& main = g_fields.mode1[layout][MODE1_MAIN_POSITION];
-    if (ap_mode == 1) main = FT_HDG_ROSE;
-    else if (main == FT_HDG_ROSE) main = FT_GPS_HSI;
-  } else if (mode == 0) {
-    g_fields.mode0[layout][MODE0_TAPE_POSITION] = ap_mode == 1 ? FT_DG_HDG : FT_GPS_TRK_TAPE;
-  } else {
-    return;
+  if (mode == 0 && position >= 0 && position < MODE0_POSITIONS) {
+    g_fields.mode0[layout][position] = type;
+    layout_set_word(LAYOUT_MODE0_BASE + layout * MODE0_POSITIONS + position, type);
+  } else if (mode == 1 && position >= 0 && position < MODE1_POSITIONS) {
+    g_fields.mode1[layout][position] = type;
+    layout_set_word(LAYOUT_MODE1_BASE + layout * MODE1_POSITIONS + position, type);
   }
-  fields_save();
 }
 
 void field_menu_enter() {

@@ -86,10 +86,9 @@ int field_menu_open();
 int field_menu_change();
 int field_menu_touched();
 
-// The autopilot's new lateral mode (1..4) takes the heading fields of the
-// layout in use with it: mode 1 a gyro heading ("DG HDG" tape, "HDG ROSE"),
-// modes 2 to 4 the GPS track ("GPS TRK" tape, a rose becomes "GPS HSI").
-void fields_follow_autopilot(int ap_mode);
+// Sets a position of the layout in use of display mode 0 or 1 and writes its
+// layout-bank entry (the autopilot mode choosing the heading field).
+void field_type_set(int mode, int position, FieldType type);
 
 // Layout number in use for the current display mode.
 int field_layout_current();

@@ -246,6 +246,8 @@ void hdg_bug_init() {
   g_heading.nav_style = -1;
   g_heading.traffic = {};
   g_heading.gyro_field_drawn = 0;
+  // The heading display's gyro adjustment is closed in a new instrument.
+  g_heading.crs = {};
 }
 
 void heading_tape_init() {
