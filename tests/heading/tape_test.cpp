@@ -201,3 +201,35 @@ TEST_F(HeadingTest, GyroTapeHeaderAndEdgesByStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Track stabilisation on the GPS tape: between fixes the track follows the
+// gyro's turn; a fix (stab_reset) returns it to the reported track. The
+// demonstration track holds still at the heading bug (0).
+TEST_F(HeadingTest, GpsTapeFollowsGyroBetweenFixes) {
+  settings_set(DEMO_MODE, 1);
+  settings_set(TRAK_STAB, 1);
+  hdg_bug_in_use_set(0);
+  set_gyro(40.0f);
+  draw_tape_settled(1);
+  stab_reset();
+  draw_tape_settled(1);
+  EXPECT_FLOAT_EQ(filter_output(1), 0.0f);
+  set_gyro(52.0f);  // 12 degrees right since the fix
+  draw_tape_settled(1);
+  EXPECT_FLOAT_EQ(filter_output(1), 12.0f);
+  set_gyro(30.0f);  // then 22 back to the left
+  draw_tape_settled(1);
+  EXPECT_FLOAT_EQ(filter_output(1), -10.0f);
+  stab_reset();
+  draw_tape_settled(1);
+  EXPECT_FLOAT_EQ(filter_output(1), 0.0f);
+  // Without stabilisation the gyro does not move the GPS tape.
+  settings_set(TRAK_STAB, 0);
+  set_gyro(90.0f);
+  draw_tape_settled(1);
+  EXPECT_FLOAT_EQ(filter_output(1), 0.0f);
+}
+
+}  // namespace
