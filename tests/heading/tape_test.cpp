@@ -2,12 +2,14 @@
 // strip, unwrapping across north, the bugs pinned at the strip's ends, the
 // GPS tape without a track, and the strip's edges by style.
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 
 #include "display/heading/heading.h"
 #include "display/heading/heading_masks.h"
 #include "heading_fixture.h"
 #include "host/hal.h"
+#include "host/sim_overrides.h"
 #include "setup/config.h"
 #include "ui/demo.h"
 #include "ui/filter.h"
@@ -230,6 +232,27 @@ TEST_F(HeadingTest, GpsTapeFollowsGyroBetweenFixes) {
   set_gyro(90.0f);
   draw_tape_settled(1);
   EXPECT_FLOAT_EQ(filter_output(1), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Gyro values far outside a turn of the card still give a heading on the
+// card (the angle they name), with the bug arithmetic in range.
+TEST_F(HeadingTest, HugeGyroValuesStayOnTheCard) {
+  hdg_bug_in_use_set(1);
+  for (float value : {2.0e9f, -2.0e9f, 1.0e9f + 45.0f, -7200.5f}) {
+    ASSERT_TRUE(sim_set("heading_deg", value)) << value;
+    draw_tape_settled(0);
+    const float shown = filter_output(1);
+    EXPECT_TRUE(shown >= -180.0f && shown <= 180.0f) << value << " shows " << shown;
+    EXPECT_GT(count_in(layer_overlay, 79, 56, 238, 74, [](Color p) { return p != 0; }), 300) << value;
+    nav_source_set(0);
+    heading_display_draw(layer_overlay, layer_base);
+    const float card = nav_display_state().shown_heading;
+    EXPECT_TRUE(card >= 0.0f && card < 360.0f) << value << " card " << card;
+  }
 }
 
 }  // namespace
