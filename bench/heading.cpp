@@ -8,12 +8,12 @@
 #include "display/fields/fields.h"
 #include "display/heading/heading.h"
 #include "display/heading/hsi.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "setup/config.h"
 #include "ui/compose.h"
-#include "ui/filter.h"
+#include "widgets/filter.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "display/heading/heading.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/png_write.h"
 #include "setup/config.h"
-#include "ui/filter.h"
+#include "widgets/filter.h"
 
 namespace {
 

@@ -5,19 +5,20 @@
 
 #include "display/heading/heading_masks.h"
 #include "display/heading/hsi.h"
+#include "gps/gps.h"
 #include "graphics/draw.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
-#include "gps/gps.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "setup/sensors.h"
 #include "traffic/traffic_list.h"
-#include "ui/demo.h"
-#include "ui/filter.h"
-#include "ui/input.h"
-#include "ui/util.h"
-#include "ui/widgets.h"
+#include "widgets/demo.h"
+#include "widgets/display_mode.h"
+#include "widgets/events.h"
+#include "widgets/filter.h"
+#include "widgets/util.h"
+#include "widgets/widgets.h"
 
 namespace {
 
@@ -75,11 +76,6 @@ int trunc_int(float v) {
 float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 int demo_on() { return settings_get(DEMO_MODE) != 0; }
-
-int display_mode_now() {
-  const int function = settings_get(UNIT_FUNCTION);
-  return function > 4 ? 0 : function;
-}
 
 Color style_gold_or(Color other) { return settings_get(UI_STYLE) == 2 ? VINTAGE_GOLD : other; }
 
@@ -550,7 +546,7 @@ int hdg_bug_handle(int event) {
     }
   } else if (event == EV_KNOB_LONG) {
     // Synchronise the bug to the heading the pilot is looking at.
-    const int mode = display_mode_now();
+    const int mode = display_mode_get();
     const int source = mode == 1 ? g_heading.nav.nav_source : mode == 0 ? g_heading.tape.source : -1;
     float target = 0.0f;
     if (source == 0) {

@@ -10,11 +10,11 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "gps/gps.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
-#include "ui/demo.h"
-#include "ui/input.h"
-#include "ui/util.h"
+#include "widgets/demo.h"
+#include "widgets/events.h"
+#include "widgets/util.h"
 
 namespace {
 

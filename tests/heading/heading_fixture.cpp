@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "display/heading/heading.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
-#include "ui/filter.h"
+#include "widgets/filter.h"
 
 void HeadingTest::SetUp() {
   instrument_ready();

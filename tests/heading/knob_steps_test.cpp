@@ -10,12 +10,12 @@
 #include "display/heading/heading.h"
 #include "heading_fixture.h"
 #include "host/controls.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
 #include "ui/compose.h"
 #include "ui/input.h"
-#include "ui/widgets.h"
+#include "widgets/widgets.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "display/heading/hsi.h"
 #include "graphics/images.h"
 #include "heading_fixture.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "ui/compose.h"
-#include "ui/filter.h"
+#include "widgets/filter.h"
 #include "ui/input.h"
 #include "display/fields/fields.h"
 #include <algorithm>

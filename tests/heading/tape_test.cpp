@@ -8,11 +8,11 @@
 #include "display/heading/heading.h"
 #include "display/heading/heading_masks.h"
 #include "heading_fixture.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
-#include "ui/demo.h"
-#include "ui/filter.h"
+#include "widgets/demo.h"
+#include "widgets/filter.h"
 
 namespace {
 

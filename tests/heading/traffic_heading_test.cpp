@@ -3,7 +3,7 @@
 // stabilisation, and the heading arc it draws.
 #include "display/heading/heading.h"
 #include "heading_fixture.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "traffic/traffic_list.h"
 

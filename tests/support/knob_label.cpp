@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "graphics/images.h"
-#include "ui/widgets.h"
+#include "widgets/widgets.h"
 
 namespace {
 constexpr Color MAGENTA = 0xFFFF00FF;
