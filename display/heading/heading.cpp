@@ -660,6 +660,7 @@ void stab_reset() {
 
 void heading_text(int valid, float heading, char* out, int size) {
   if (!out || size <= 0) return;
+  out[0] = '\0';
   if (!valid || !std::isfinite(heading)) {
     // "---" as far as the buffer holds it.
     const char* dash = "---";

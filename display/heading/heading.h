@@ -105,8 +105,9 @@ int tape_source_get();
 // or ownship report has arrived.
 void stab_reset();
 
-// Three-digit heading ("005", "360" for north) or "---" when not valid;
-// writes nothing into a buffer of 4 bytes or less except the "---".
+// Three-digit heading ("005", "360" for north) or "---" when not valid (or
+// no number); a buffer of 4 bytes or less gets an empty text (or as much of
+// "---" as it holds).
 void heading_text(int valid, float heading, char* out, int size);
 
 // Heading source of the traffic page: 1 the GPS input, 2 the link's ownship

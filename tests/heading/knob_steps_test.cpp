@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{1, 359.6f, 8, "360"}, TextCase{1, -10.0f, 8, "350"},
                       TextCase{1, 725.2f, 8, "005"}, TextCase{1, 99.5f, 5, "100"},
                       TextCase{0, 90.0f, 8, "---"}, TextCase{1, NAN, 8, "---"},
-                      // Too small for three digits: left as it was.
-                      TextCase{1, 90.0f, 4, "xxxxxxxxxxxxxxx"}, TextCase{0, 90.0f, 3, "--"}));
+                      // Too small for three digits: an empty text.
+                      TextCase{1, 90.0f, 4, ""}, TextCase{0, 90.0f, 3, "--"}));
 
 }  // namespace
