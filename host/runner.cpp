@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "host/capture.h"
+#include "hal/hal.h"
 #include "host/contact_sheet.h"
 #include "host/png_write.h"
 #include "host/sim_feed.h"
@@ -117,6 +118,14 @@ std::string settings_listing() {
     std::snprintf(line, sizeof line, "%d %s %d %d..%d\n", s.index, s.name,
                   static_cast<int>(setting_read(s)), static_cast<int>(s.min),
                   static_cast<int>(s.max));
+    out += line;
+  }
+  // The calibration bank follows, each line marked so a reader of the
+  // settings above cannot take it for one of them.
+  for (int i = 0; i < CALIB_TABLE_COUNT; ++i) {
+    const SettingInfo& s = CALIB_TABLE[i];
+    const int32_t v = s.width == SettingWidth::Byte ? calib_get(s.index) : calib_get_word(s.index);
+    std::snprintf(line, sizeof line, "calib %d %s %d\n", s.index, s.name, static_cast<int>(v));
     out += line;
   }
   return out;
