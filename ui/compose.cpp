@@ -117,6 +117,7 @@ void attitude_composition(Color* output, bool t) {
   gfx_wait();
 
   fields_draw(layer_overlay, layer_base);
+  gyro_field_drawn_set(heading_field_shown());
   if (t) {
     if (settings_get(SERIAL_2) == 1) xpdr_draw_status(layer_overlay);
   } else {
@@ -177,6 +178,7 @@ void heading_composition(Color* output) {
   crs_adj_show();  // the heading display's own gyro adjustment
   gfx_wait();
   fields_draw(layer_overlay, layer_base);
+  gyro_field_drawn_set(heading_field_shown());
   knob_label_draw(layer_overlay);
   field_soft_keys(layer_overlay);
   menu_draw_softkeys(layer_overlay);

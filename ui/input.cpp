@@ -29,11 +29,30 @@ struct FocusItem {
   int (*finished)();  // null: the item has no finish check in this sequence
 };
 
+// Applying an autopilot mode takes the heading field of the layout in use
+// with it: the gyro heading for the heading-bug mode, the GPS track for the
+// track and waypoint modes (a rose becomes the HSI; an arc stays).
+constexpr int MODE0_TAPE_POSITION = 4, MODE1_MAIN_POSITION = 3;
+void ap_mode_apply() {
+  ap_mode_leave();
+  const int ap = ap_mode_get();
+  if (ap < 1 || ap > 4) return;
+  const int mode = display_mode_get();
+  if (mode == 1) {
+    if (ap == 1)
+      field_type_set(1, MODE1_MAIN_POSITION, FT_HDG_ROSE);
+    else if (field_type_at(1, field_layout_current(), MODE1_MAIN_POSITION) == FT_HDG_ROSE)
+      field_type_set(1, MODE1_MAIN_POSITION, FT_GPS_HSI);
+  } else if (mode == 0) {
+    field_type_set(0, MODE0_TAPE_POSITION, ap == 1 ? FT_DG_HDG : FT_GPS_TRK_TAPE);
+  }
+}
+
 constexpr FocusItem BARO{Item::Baro, set_baro_enter, set_baro_leave, set_baro_finished};
 constexpr FocusItem DG{Item::Dg, dg_adj_enter, dg_adj_leave, dg_adj_finished};
 constexpr FocusItem HDG{Item::Hdg, hdg_bug_enter, hdg_bug_leave, hdg_bug_finished};
 constexpr FocusItem ALT{Item::Alt, set_alt_enter, set_alt_leave, set_alt_finished};
-constexpr FocusItem AP{Item::Ap, ap_mode_enter, ap_mode_leave, ap_mode_finished};
+constexpr FocusItem AP{Item::Ap, ap_mode_enter, ap_mode_apply, ap_mode_finished};
 constexpr FocusItem CRS{Item::Crs, crs_adj_enter, crs_adj_leave, crs_adj_finished};
 // The same items where a sequence walks on even after a change.
 constexpr FocusItem BARO_{Item::Baro, set_baro_enter, set_baro_leave, nullptr};
@@ -41,7 +60,7 @@ constexpr FocusItem DG_{Item::Dg, dg_adj_enter, dg_adj_leave, nullptr};
 constexpr FocusItem HDG_{Item::Hdg, hdg_bug_enter, hdg_bug_leave, nullptr};
 constexpr FocusItem ALT_{Item::Alt, set_alt_enter, set_alt_leave, nullptr};
 constexpr FocusItem VS_{Item::Vs, set_vs_enter, set_vs_leave, nullptr};
-constexpr FocusItem AP_{Item::Ap, ap_mode_enter, ap_mode_leave, nullptr};
+constexpr FocusItem AP_{Item::Ap, ap_mode_enter, ap_mode_apply, nullptr};
 constexpr FocusItem CRS_{Item::Crs, crs_adj_enter, crs_adj_leave, nullptr};
 // The squawk entry has no leave: the transponder page closes itself.
 constexpr FocusItem XPDR_{Item::Xpdr, xpdr_open, nullptr, nullptr};
