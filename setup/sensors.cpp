@@ -455,7 +455,8 @@ void gyro_adjust_mode_set(int flag) { g_sensors.gyro_adjust = flag ? 1 : 0; }
 
 float mag_heading_get() {
   const float h = g_sensors.mag_heading;
-  return h < 0.0f ? h + 360.0f : h;
+  // + 0 turns a -0 (no horizontal field) into 0, never shown as "-0".
+  return (h < 0.0f ? h + 360.0f : h) + 0.0f;
 }
 int mag_heading_valid_get() { return g_sensors.mag_heading_valid; }
 void magcal_start() {

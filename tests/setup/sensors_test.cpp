@@ -79,6 +79,7 @@ TEST_F(Sensors, AllZeroBankKeepsScalesZeroAndAssumesAVerticalFiftyMicrotesla) {
   EXPECT_FLOAT_EQ(m.level[2], 50.0f);
   EXPECT_EQ(mag_heading_valid_get(), 1);
   EXPECT_FLOAT_EQ(mag_heading_get(), 0.0f);
+  EXPECT_FALSE(std::signbit(mag_heading_get()));  // shown as 0, not -0
 }
 
 TEST_F(Sensors, HeadingFollowsTheFieldWithOffsetsRemovedAndWrapsInto0To360) {
