@@ -42,6 +42,10 @@ void sensor_task() {}
 
 int remote_mag_available() { return hal_remote_mag_installed(); }
 int remote_mag_data_ok() { return hal_aux_attitude_selected(); }
+// The heading computation arrives with the sensor chain; until then there is
+// no magnetic heading.
+float mag_heading_get() { return 0.0f; }
+int mag_heading_valid_get() { return 0; }
 int mag_cal_valid_get() { return g_sensors.cal_valid; }
 int magcal_state_get() { return g_sensors.magcal_state; }
 void magcal_cancel() { g_sensors.magcal_state = 6; }

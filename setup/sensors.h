@@ -10,6 +10,10 @@ void sensor_task();
 int remote_mag_available();
 // The QD-Mag data path is delivering (the aiding check).
 int remote_mag_data_ok();
+// Tilt-compensated magnetic heading, degrees 0..360, and whether the last
+// computation produced one.
+float mag_heading_get();
+int mag_heading_valid_get();
 // The magnetometer calibration in use is valid.
 int mag_cal_valid_get();
 // 0 idle, 1 start requested, 2 collecting, 3 computing, 4 complete,

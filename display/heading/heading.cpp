@@ -6,6 +6,7 @@
 #include "setup/config.h"
 #include "setup/sensors.h"
 #include "ui/input.h"
+#include "ui/util.h"
 
 // The heading displays arrive with their own issue. Until then the knob
 // steps keep the open/changed state that the focus sequences walk, the bug
@@ -173,3 +174,18 @@ void nav_source_set(int source) { g_heading.nav_source = source; }
 int tape_source_get() { return g_heading.tape_source; }
 void stab_reset() {}
 
+
+void heading_text(int valid, float heading, char* out, int size) {
+  if (!out || size <= 0) return;
+  out[0] = '\0';
+  // A heading that is no number (a failed sensor) has no text to round.
+  if (!valid || !std::isfinite(heading)) {
+    text_format(out, size, "---");
+    return;
+  }
+  if (size <= 4) return;
+  int degrees = static_cast<int>(std::round(wrap_angle(heading, 360.0f)));
+  // A compass shows north as 360, never 000.
+  if (degrees == 0) degrees = 360;
+  text_format(out, size, "%03d", degrees);
+}

@@ -67,3 +67,8 @@ int tape_source_get();
 // Restarts the track extrapolation (stabilisation offset 0): a new GPS fix
 // or ownship report has arrived.
 void stab_reset();
+
+// The three-digit heading text ("005", "045", "360"; north is "360") of a
+// heading in degrees, or "---" when not valid or not a number. Writes
+// nothing but a terminator into a buffer of 4 bytes or fewer.
+void heading_text(int valid, float heading, char* out, int size);
