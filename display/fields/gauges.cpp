@@ -112,9 +112,14 @@ void span(Color* layer, int x0, int x1, int y, Color color) {
   gfx_hspan(layer, SCREEN_W, SCREEN_H, x0, x1, y, color);
 }
 
-void shadowed_left(Color* layer, int font, int x, int y, Color color, const char* text) {
-  text_draw(layer, SCREEN_W, SCREEN_H, font, x + 1, y + 1, SHADOW, text);
-  text_draw(layer, SCREEN_W, SCREEN_H, font, x, y, color, text);
+void centred(Color* layer, int font, int x, int y, Color color, const char* text) {
+  text_draw_centered(layer, SCREEN_W, SCREEN_H, font, x, y, color, text);
+}
+
+// A gauge's label centred over its shadow, one pixel right and down.
+void shadowed_label(Color* layer, int font, int x, int y, Color color, const char* text) {
+  centred(layer, font, x + 1, y + 1, SHADOW, text);
+  centred(layer, font, x, y, color, text);
 }
 
 void right_aligned(Color* layer, int font, int x, int y, Color color, const char* text) {
@@ -167,13 +172,13 @@ void ias_tape_init() {
 
 void ias_tape_draw(Color* layer, Color label) {
   const int small = font_for_size(10);
-  shadowed_left(layer, small, 32, 115, label, "IAS");
+  shadowed_label(layer, small, 32, 115, label, "IAS");
   const bool mph = settings_get(IAS_UNITS) == 1;
   // The small font of the LCD family has capitals only.
   if (small == 0)
-    text_draw(layer, SCREEN_W, SCREEN_H, small, 30, 160, label, mph ? "MPH" : "KTS");
+    centred(layer, small, 30, 160, label, mph ? "MPH" : "KTS");
   else
-    text_draw(layer, SCREEN_W, SCREEN_H, small, 30, 158, label, mph ? "mph" : "kts");
+    centred(layer, small, 30, 158, label, mph ? "mph" : "kts");
   image_copy(layer, IMG_IAS_BOX, 2, 121);
 
   const int d = demo_mode();
@@ -241,7 +246,7 @@ void ias_tape_draw(Color* layer, Color label) {
 }
 
 void alt_readout_draw(Color* layer, Color label) {
-  shadowed_left(layer, font_for_size(10), 290, 114, label, "ALT");
+  shadowed_label(layer, font_for_size(10), 290, 114, label, "ALT");
   // The box follows the thousands of the last frame: a fifth digit widens
   // it one frame after the altitude reaches 10 000 ft.
   g_gauges.alt_box_wide = g_gauges.alt_thousands >= 10;
@@ -275,7 +280,7 @@ void alt_readout_draw(Color* layer, Color label) {
 void aoa_gauge_draw(Color* fg, Color* bg, Color label) {
   const int d = demo_mode();
   const float angle = d != 0 ? demo_pitch_or_sensor() : hal_aoa_deg();
-  shadowed_left(bg, GAUGE_LABEL_FONT, 96, 205, label, "AoA");
+  shadowed_label(bg, GAUGE_LABEL_FONT, 96, 205, label, "AoA");
   // An angle that is no number is no reading: the gauge stays dark, as
   // with the sensor invalid, rather than showing a low angle.
   if ((hal_aoa_valid() == 0 && d == 0) || std::isnan(angle)) return;
@@ -297,7 +302,7 @@ void vtrend_draw(Color* fg, Color* bg, Color label, int altitude_shown, int targ
   if (std::isnan(rate)) rate = 0.0f;
   const int w = static_cast<int>(std::clamp(rate, -static_cast<float>(VT_VS_LIMIT),
                                             static_cast<float>(VT_VS_LIMIT)));
-  shadowed_left(bg, GAUGE_LABEL_FONT, 219, 205, label, "VT");
+  shadowed_label(bg, GAUGE_LABEL_FONT, 219, 205, label, "VT");
 
   const Color e = settings_get(UI_STYLE) == STYLE_VINTAGE ? SCALE_VINTAGE : SCALE_GREY;
   for (int o = -50; o <= 50; o += 10) {
@@ -320,8 +325,8 @@ void vtrend_draw(Color* fg, Color* bg, Color label, int altitude_shown, int targ
       const int ax = round_px(x) + b - 15;
       const int ay = round_px(o) + (above ? 141 : 143);
       const char* arrow = above ? "^" : "v";
-      text_draw(fg, SCREEN_W, SCREEN_H, font, ax, ay, BLACK, arrow);
-      text_draw(fg, SCREEN_W, SCREEN_H, font, ax, ay - 1, MAGENTA, arrow);
+      centred(fg, font, ax, ay, BLACK, arrow);
+      centred(fg, font, ax, ay - 1, MAGENTA, arrow);
     } else {
       x = std::sqrt(VT_RADIUS_SQ - o * o) + VT_CENTRE_X;
     }
@@ -364,7 +369,7 @@ void g_meter_draw(Color* fg, Color* bg, Color label, int side) {
   float x = 0.0f;
   const float reach = std::sqrt(G_ARC_RADIUS_SQ - p * p);
   if (side == 0) {
-    shadowed_left(bg, GAUGE_LABEL_FONT, 99, 205, label, "GL");
+    shadowed_label(bg, GAUGE_LABEL_FONT, 99, 205, label, "GL");
     for (int k = 0; k <= 6; ++k) {
       span(bg, G_TICKS[k].x0 + 65, G_TICKS[k].x1 + 65, G_CENTRE_ROW - 8 * k, scale);
       span(bg, G_TICKS[k].x0 + 65, G_TICKS[k].x1 + 65, G_CENTRE_ROW + 8 * k, scale);
@@ -376,7 +381,7 @@ void g_meter_draw(Color* fg, Color* bg, Color label, int side) {
   } else {
     // The wide altitude box above pushes the right gauge 9 pixels left.
     const int u = g_gauges.alt_box_wide ? -9 : 0;
-    shadowed_left(bg, GAUGE_LABEL_FONT, 222, 205, label, "GL");
+    shadowed_label(bg, GAUGE_LABEL_FONT, 222, 205, label, "GL");
     for (int k = 0; k <= 6; ++k) {
       span(bg, u + 255 - G_TICKS[k].x1, u + 255 - G_TICKS[k].x0, G_CENTRE_ROW - 8 * k, scale);
       span(bg, u + 255 - G_TICKS[k].x1, u + 255 - G_TICKS[k].x0, G_CENTRE_ROW + 8 * k, scale);
