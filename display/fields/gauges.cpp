@@ -298,10 +298,14 @@ void aoa_gauge_draw(Color* fg, Color* bg, Color label) {
 void vtrend_draw(Color* fg, Color* bg, Color label, int altitude_shown, int target_shown) {
   // A wide altitude box above pushes the gauge 10 pixels left.
   const int b = (g_gauges.alt_box_wide && altitude_shown) ? 0 : 10;
-  float rate = settings_get(DEMO_MODE) == 1 ? static_cast<float>(demo_climb_rate()) : hal_vs_fpm();
-  if (std::isnan(rate)) rate = 0.0f;
-  const int w = static_cast<int>(std::clamp(rate, -static_cast<float>(VT_VS_LIMIT),
-                                            static_cast<float>(VT_VS_LIMIT)));
+  const float rate =
+      settings_get(DEMO_MODE) == 1 ? static_cast<float>(demo_climb_rate()) : hal_vs_fpm();
+  // A rate that is no number is no reading: the pointer is left out, as
+  // with the sensor invalid.
+  const bool readable = !std::isnan(rate);
+  const int w = readable ? static_cast<int>(std::clamp(rate, -static_cast<float>(VT_VS_LIMIT),
+                                                       static_cast<float>(VT_VS_LIMIT)))
+                         : 0;
   shadowed_label(bg, GAUGE_LABEL_FONT, 219, 205, label, "VT");
 
   const Color e = settings_get(UI_STYLE) == STYLE_VINTAGE ? SCALE_VINTAGE : SCALE_GREY;
@@ -333,7 +337,7 @@ void vtrend_draw(Color* fg, Color* bg, Color label, int altitude_shown, int targ
     image_blend(fg, IMG_VS_BUG, round_px(x) + b - 10, round_px(o) - 7 + VT_CENTRE_ROW);
   }
 
-  if (hal_vs_valid()) {
+  if (readable && hal_vs_valid()) {
     const float f = std::clamp(static_cast<float>(w) * VT_PIXELS_PER_FPM, -VT_SCALE_LIMIT, VT_SCALE_LIMIT);
     image_blend(fg, IMG_VS_POINTER, round_px(std::sqrt(VT_RADIUS_SQ - f * f) + VT_CENTRE_X) + b - 15,
                 round_px(f) - 5 + 142);
@@ -341,10 +345,11 @@ void vtrend_draw(Color* fg, Color* bg, Color label, int altitude_shown, int targ
 }
 
 void g_meter_draw(Color* fg, Color* bg, Color label, int side) {
-  float g = settings_get(DEMO_MODE) == 1 ? demo_load_factor() : hal_g_load();
-  // No reading at all leaves the ball at 1 g, where it rests on the ground.
-  if (std::isnan(g)) g = 1.0f;
-  g = std::clamp(g, -G_LIMIT, G_LIMIT);
+  const float reading = settings_get(DEMO_MODE) == 1 ? demo_load_factor() : hal_g_load();
+  // A load factor that is no number is no reading: the scale is drawn
+  // without its ball.
+  const bool readable = !std::isnan(reading);
+  const float g = readable ? std::clamp(reading, -G_LIMIT, G_LIMIT) : 1.0f;
   const float s = g - 1.0f;
   const float p_lim = static_cast<float>(settings_get_word(G_POS_LIM) - 1);
   const float n_lim = static_cast<float>(settings_get_word(G_NEG_LIM) - 1);
@@ -392,6 +397,7 @@ void g_meter_draw(Color* fg, Color* bg, Color label, int side) {
     x = 170.0f + reach + static_cast<float>(u);
   }
 
+  if (!readable) return;
   // The ball sits in a transparent 20 x 20 picture so that its sub-pixel
   // placement samples transparency, not a neighbour, at its edges.
   std::fill(std::begin(g_gauges.ball), std::end(g_gauges.ball), 0u);

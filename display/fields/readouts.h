@@ -14,6 +14,46 @@ constexpr Color READOUT_GREY = 0xFF808080;
 // left and on the centre lines.
 int label_dx(int x, int y);
 
+// Value texts, as the readouts write them (out: at least 16 bytes). Every
+// one takes any float: a value that is no number writes "---", a finite one
+// is held within the readout's limits first.
+// Altimeter setting: hPa (whole, four digits: 0998) or inHg (29.92).
+void baro_text(float setting, bool hpa, char* out, int size);
+// Temperature, whole degrees with "+" above zero (+68), Fahrenheit or Celsius.
+void temperature_text(float celsius, bool fahrenheit, char* out, int size);
+// Whole knots or miles per hour, truncated.
+void speed_text(float knots, bool mph, char* out, int size);
+// Load factor to the tenth, "+" above and "-" below zero (+1.3, 0.0).
+void load_factor_text(float g, char* out, int size);
+// Volts, the tenth truncated (12.2 for 12.23).
+void volts_text(float volts, char* out, int size);
+// Distance: tenths below 100 nm, whole miles from 100 on; the GPS value is
+// rounded to tenths first, the demonstration value truncated.
+void distance_text(float nm, bool demonstration, char* out, int size);
+// Cross-track error to the tenth, without sign.
+void cross_track_text(float nm, char* out, int size);
+// Direction in three digits, rounded (GPS) or truncated (demonstration), 360
+// kept as 360 and 0 as 000.
+void direction_text(float degrees, bool demonstration, char* out, int size);
+
+// The split readouts: thousands in the large font, the rest in the small
+// one; shift moves both 5 pixels right for wide thousands.
+struct SplitText {
+  char thousands[12];
+  char rest[12];
+  int shift;
+};
+// Altitude target: thousands and hundreds (3 500 ft: "3" "500").
+SplitText set_alt_text(int target_ft);
+// Density altitude to the hundred feet, "-0" between 0 and -1000 ft.
+SplitText density_alt_text(float feet);
+// Altitude to ten feet, truncated (8 191 ft: "8" "190").
+SplitText altitude_text(int feet);
+// Vertical speed: signed, to 10 ft/min, 0 below 100 ft/min. Below
+// 1000 ft/min one text (thousands; rest empty: "+500", "0"), otherwise the
+// signed thousands and the hundreds ("+1" "200").
+SplitText vertical_speed_text(float fpm);
+
 // One renderer per readout type, each drawing at the context's point with
 // its font and field colour.
 void readout_hdg(FieldContext& ctx);         // 15 "HDG"
