@@ -21,11 +21,11 @@ constexpr int MAIN_FIELD_POSITION = 3;  // of the heading display
 // The heading fields own the heading bug while they are drawn: with an
 // engaged autopilot only the field matching its lateral mode does (1 the
 // gyro heading, 2 the GPS track).
-void claim_heading_bug(int autopilot_mode_for_field) {
-  if (!autopilot_connected() || !ap_engaged_get())
-    hdg_bug_in_use_set(1);
-  else
-    hdg_bug_in_use_set(ap_mode_get() == autopilot_mode_for_field);
+void claim_heading_bug(FieldContext& c, int autopilot_mode_for_field) {
+  const int in_use =
+      (!autopilot_connected() || !ap_engaged_get()) || ap_mode_get() == autopilot_mode_for_field;
+  c.hdg_bug_in_use = in_use;
+  hdg_bug_in_use_set(in_use);
 }
 
 // While the pilot picks the main field in the data-field menu, its two-line
@@ -41,12 +41,12 @@ void draw_nothing(FieldContext&) {}
 
 void gps_track_tape(FieldContext& c) {
   heading_tape_draw(c.fg, c.bg, 1);
-  claim_heading_bug(2);
+  claim_heading_bug(c, 2);
 }
 
 void dg_heading_tape(FieldContext& c) {
   heading_tape_draw(c.fg, c.bg, 0);
-  claim_heading_bug(1);
+  claim_heading_bug(c, 1);
   c.heading_field_shown = 1;
 }
 
@@ -55,7 +55,7 @@ void dg_heading_tape(FieldContext& c) {
 void heading_rose(FieldContext& c) {
   nav_page_set(1);
   nav_source_set(0);
-  claim_heading_bug(1);
+  claim_heading_bug(c, 1);
   c.heading_field_shown = 1;
   main_field_name(c, "HDG", "ROSE");
 }
@@ -63,14 +63,14 @@ void heading_rose(FieldContext& c) {
 void gps_hsi(FieldContext& c) {
   nav_page_set(2);
   nav_source_set(1);
-  claim_heading_bug(2);
+  claim_heading_bug(c, 2);
   main_field_name(c, "GPS", "HSI");
 }
 
 void gps_arc(FieldContext& c) {
   nav_page_set(3);
   nav_source_set(1);
-  claim_heading_bug(2);
+  claim_heading_bug(c, 2);
   main_field_name(c, "GPS", "ARC");
 }
 

@@ -354,6 +354,7 @@ TEST_F(RendererTest, EngagedAutopilotGivesTheBugToItsLateralSource) {
     hdg_bug_in_use_set(1 - c.in_use);
     render(c.type);
     EXPECT_EQ(hdg_bug_in_use(), c.in_use) << "autopilot mode " << c.ap_mode << ", type " << c.type;
+    EXPECT_EQ(ctx_.hdg_bug_in_use, c.in_use) << "autopilot mode " << c.ap_mode << ", type " << c.type;
   }
 }
 
