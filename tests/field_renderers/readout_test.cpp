@@ -431,3 +431,50 @@ TEST_F(RendererTest, FailedSensorsShowDashesOrALimitedValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// DEMO_MODE 1 flies everything; 2 keeps the vertical speed and the load
+// factor on the sensors but shows the demonstration's air data and
+// navigation.
+TEST_F(RendererTest, SourcesFollowTheDemonstrationMode) {
+  const int large = font_for_size(20);
+  // Vertical speed: the sensor's (invalid here) in mode 2, the generator's
+  // (level at the start) in mode 1.
+  sim_set("vs_valid", 0);
+  settings_set(DEMO_MODE, 2);
+  render(FT_VERT_SPD);
+  EXPECT_EQ(differs(no_value("VS", large)), "");
+  settings_set(DEMO_MODE, 1);
+  render(FT_VERT_SPD);
+  {
+    Picture p;
+    label_at(p, "VS", 0);
+    p.centred(large, 36, 199, S1, "0").centred(large, 35, 198, VALUE_GREEN, "0");
+    EXPECT_EQ(differs(p), "");
+  }
+
+  // Load factor: the sensor's in mode 2, the generator's (0 at the start)
+  // in mode 1.
+  sim_set("g_load", 1.3);
+  settings_set(DEMO_MODE, 2);
+  render(FT_GLOAD);
+  EXPECT_EQ(differs(readout("GLOAD", "+1.3", S1)), "");
+  settings_set(DEMO_MODE, 1);
+  render(FT_GLOAD);
+  EXPECT_EQ(differs(readout("GLOAD", "0.0", S1)), "");
+
+  // Temperature and TAS: the demonstration's in both modes, probe or not
+  // (OAT_TRIM / 3 + 23 degrees; 100 kt level).
+  sim_set("oat_installed", 0);
+  sim_set("tas_valid", 0);
+  for (int demo : {1, 2}) {
+    settings_set(DEMO_MODE, demo);
+    render(FT_OAT);
+    EXPECT_EQ(differs(readout("OAT*C", "+23", S2)), "") << demo;
+    render(FT_TAS);
+    EXPECT_EQ(differs(readout("TAS", "100", S1)), "") << demo;
+  }
+}
+
+}  // namespace
