@@ -9,11 +9,11 @@
 #include "display/fields/renderers.h"
 #include "graphics/frame.h"
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "instrument.h"
 #include "setup/config.h"
 #include "ui/compose.h"
-#include "ui/filter.h"
+#include "widgets/filter.h"
 
 namespace {
 

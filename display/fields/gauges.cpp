@@ -9,10 +9,10 @@
 #include "graphics/draw.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
-#include "ui/demo.h"
-#include "ui/util.h"
+#include "widgets/demo.h"
+#include "widgets/util.h"
 
 namespace {
 

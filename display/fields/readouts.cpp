@@ -7,9 +7,9 @@
 #include "display/fields/sources.h"
 #include "display/heading/heading.h"
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
-#include "ui/util.h"
+#include "widgets/util.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "display/fields/readouts.h"
 #include "display/heading/heading.h"
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 
 int autopilot_connected() {

@@ -5,10 +5,10 @@
 
 #include "display/attitude/targets.h"
 #include "gps/gps.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "setup/sensors.h"
-#include "ui/demo.h"
+#include "widgets/demo.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "display/fields/fields.h"
 #include "display/fields/gauges.h"
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "setup/config.h"

@@ -9,7 +9,7 @@
 #include "graphics/draw.h"
 #include "graphics/images.h"
 #include "renderer_fixture.h"
-#include "ui/input.h"
+#include "widgets/events.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "display/attitude/targets.h"
 #include "display/heading/heading.h"
 #include "renderer_fixture.h"
-#include "ui/input.h"
+#include "widgets/events.h"
 
 namespace {
 

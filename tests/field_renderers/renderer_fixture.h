@@ -14,7 +14,7 @@
 #include "display/fields/renderers.h"
 #include "graphics/frame.h"
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "setup/config.h"
