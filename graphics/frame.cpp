@@ -48,20 +48,32 @@ void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride,
 
 void gfx_wait() {}
 
-// The channel arithmetic of the mix, without shortcuts.
+// The channel arithmetic of the mix, without shortcuts: the four channels
+// side by side in one vector of floats (GCC and Clang vector extensions, so
+// the same lanes on any processor). Each lane does exactly what one channel
+// did alone: two products, their sum, the cap and the truncation.
+using Lanes = float __attribute__((vector_size(16)));
+using Words = int __attribute__((vector_size(16)));
+
+static inline Lanes channels(Color c) {
+  return Lanes{static_cast<float>(c & 0xFF), static_cast<float>((c >> 8) & 0xFF),
+               static_cast<float>((c >> 16) & 0xFF), static_cast<float>(c >> 24)};
+}
+
 static Color mix_channels(Color under, Color over, float t) {
   const float keep = 1.0f - t;
-  Color out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const float a = static_cast<float>((under >> shift) & 0xFF) * keep;
-    const float b = static_cast<float>((over >> shift) & 0xFF) * t;
-    const float sum = a + b;
-    // A NaN or negative t is a caller's fault; keep the channel in 0..255
-    // rather than converting an out-of-range float.
-    unsigned v = (sum >= 255.0f) ? 255u : (sum > 0.0f ? static_cast<unsigned>(sum) : 0u);
-    out |= v << shift;
-  }
-  return out;
+  const Lanes a = channels(under) * keep;
+  const Lanes b = channels(over) * t;
+  Lanes sum = a + b;
+  // A NaN or negative t is a caller's fault; keep the channel in 0..255
+  // rather than converting an out-of-range float.
+  const Lanes top = Lanes{255.0f, 255.0f, 255.0f, 255.0f};
+  const Lanes none = Lanes{0.0f, 0.0f, 0.0f, 0.0f};
+  sum = sum >= top ? top : sum;
+  sum = sum > none ? sum : none;
+  const Words v = __builtin_convertvector(sum, Words);
+  return static_cast<Color>(v[0]) | static_cast<Color>(v[1]) << 8 | static_cast<Color>(v[2]) << 16 |
+         static_cast<Color>(v[3]) << 24;
 }
 
 // Rotated pictures are sampled mostly over transparent black or at whole

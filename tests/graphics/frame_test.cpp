@@ -70,6 +70,24 @@ TEST(ColorArithmetic, MixShortcutsAreBitIdentical) {
         EXPECT_EQ(color_mix(u, o, t), reference_mix(u, o, t)) << std::hex << u << " " << o << " " << t;
 }
 
+// Every blend weight a source alpha can give, over a spread of colour
+// pairs: the four channels mixed side by side give exactly what each
+// channel's own arithmetic gives.
+TEST(ColorArithmetic, MixMatchesTheChannelArithmeticForEveryAlpha) {
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state;
+  };
+  for (int a = 0; a < 256; ++a) {
+    const float t = static_cast<float>(a) / 255.0f;
+    for (int n = 0; n < 400; ++n) {
+      const Color u = next(), o = next();
+      ASSERT_EQ(color_mix(u, o, t), reference_mix(u, o, t)) << std::hex << u << " " << o << " " << t;
+    }
+  }
+}
+
 TEST(Blend, HalfTransparentRedOverOpaqueBlack) {
   std::vector<Color> base(SCREEN_PIXELS, 0xFF000000);
   const Color src = 0x80FF0000;
