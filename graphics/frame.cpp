@@ -32,16 +32,23 @@ void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride,
     const Color* s = src + j * width;
     const Color* u = underlay + (y + j) * stride + x;
     Color* d = dest + (y + j) * stride + x;
+    const bool in_place = d == u;
     for (int i = 0; i < width; ++i) {
       // Alpha 0 and 255 give the underlay and the source exactly (t = 0 or 1),
-      // so these shortcuts are bit-identical to the mix.
+      // so these shortcuts are bit-identical to the mix. Overlays are mostly
+      // clear: a run of clear pixels is the underlay, copied at once, or
+      // left as it is when blending in place.
       Color a = s[i] >> 24;
-      if (a == 0)
-        d[i] = u[i];
-      else if (a == 255)
+      if (a == 0) {
+        int end = i + 1;
+        while (end < width && (s[end] >> 24) == 0) ++end;
+        if (!in_place) std::memmove(d + i, u + i, sizeof(Color) * static_cast<size_t>(end - i));
+        i = end - 1;
+      } else if (a == 255) {
         d[i] = s[i];
-      else
+      } else {
         d[i] = color_mix(u[i], s[i], alpha_fraction(s[i]));
+      }
     }
   }
 }

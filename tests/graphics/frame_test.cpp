@@ -88,6 +88,34 @@ TEST(ColorArithmetic, MixMatchesTheChannelArithmeticForEveryAlpha) {
   }
 }
 
+// Clear runs at the start, middle and end of a row take the underlay,
+// whether the blend writes into another layer or into the underlay itself.
+TEST(Blend, ClearRunsTakeTheUnderlay) {
+  const int w = 12, h = 3;
+  std::vector<Color> src(w * h, 0);
+  for (int j = 0; j < h; ++j) {
+    src[j * w + 3] = 0xFFFF0000;
+    src[j * w + 4] = 0x8000FF00;
+    src[j * w + 8] = 0x01000000;
+  }
+  std::vector<Color> under(SCREEN_PIXELS), dest(SCREEN_PIXELS, 0xDEADBEEF);
+  for (int i = 0; i < SCREEN_PIXELS; ++i) under[i] = 0xFF000000u | static_cast<Color>(i * 2654435761u >> 8);
+  std::vector<Color> in_place = under;
+  gfx_blend(dest.data(), src.data(), under.data(), SCREEN_W, SCREEN_H, 5, 7, w, h);
+  gfx_blend(in_place.data(), src.data(), in_place.data(), SCREEN_W, SCREEN_H, 5, 7, w, h);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const int at = (7 + j) * SCREEN_W + 5 + i;
+      const Color s = src[j * w + i];
+      const Color want = (s >> 24) == 0 ? under[at] : color_mix(under[at], s, static_cast<float>(s >> 24) / 255.0f);
+      EXPECT_EQ(dest[at], want) << i << ", " << j;
+      EXPECT_EQ(in_place[at], want) << i << ", " << j;
+    }
+  // Outside the blended box the destination is untouched.
+  EXPECT_EQ(dest[7 * SCREEN_W + 4], 0xDEADBEEFu);
+  EXPECT_EQ(dest[7 * SCREEN_W + 5 + w], 0xDEADBEEFu);
+}
+
 TEST(Blend, HalfTransparentRedOverOpaqueBlack) {
   std::vector<Color> base(SCREEN_PIXELS, 0xFF000000);
   const Color src = 0x80FF0000;
