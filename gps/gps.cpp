@@ -1,7 +1,15 @@
 #include "gps/gps.h"
 
 // The GPS input arrives with its own issue; the desktop host never runs its
-// serial task, so every navigation value stays invalid.
+// serial task, so every navigation value stays invalid. The source selection
+// the installation menu makes is kept already.
+namespace {
+struct Gps {
+  int source;
+};
+Gps g_gps;
+}  // namespace
+
 void gps_second_tick() {}
 
 int gps_track_valid() { return 0; }
@@ -18,3 +26,15 @@ int gps_waypoint_valid() { return 0; }
 const char* gps_waypoint_name() { return ""; }
 int gps_bearing_valid() { return 0; }
 float gps_waypoint_bearing() { return 0.0f; }
+void gps_select_source(int nav_source, int serial1, int serial2) {
+  if (nav_source < 0 || nav_source > 2 || serial1 < 0 || serial1 > 4 || serial2 < 0 || serial2 > 4)
+    return;
+  if (nav_source == 1)
+    g_gps.source = serial1;  // 1 aviation format, 2 and 3 NMEA, 4 the PulsarT's GPS
+  else if (nav_source == 2 && serial2 == 1)
+    g_gps.source = 4;
+  else
+    g_gps.source = 0;
+}
+
+int gps_source() { return g_gps.source; }

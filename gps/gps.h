@@ -20,3 +20,8 @@ int gps_waypoint_valid();
 const char* gps_waypoint_name();  // up to 5 characters
 int gps_bearing_valid();
 float gps_waypoint_bearing();
+// Selects the navigation source from GPS_NAV_SRC and the devices on serial
+// ports 1 and 2 (arguments out of range change nothing).
+void gps_select_source(int nav_source, int serial1, int serial2);
+// 0 none, 1 aviation data format, 2 and 3 NMEA, 4 transponder.
+int gps_source();
