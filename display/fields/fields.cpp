@@ -2,6 +2,7 @@
 
 #include "display/fields/renderers.h"
 #include "display/heading/heading.h"
+#include "graphics/text.h"
 #include "hal/hal.h"
 #include "setup/config.h"
 #include "widgets/display_mode.h"
@@ -125,6 +126,17 @@ int field_position_set(int layout, int position, int type) {
   return 1;
 }
 
+// Until the layouts arrive in full, each field is drawn at its position in
+// the values' colour and size of the style, so the renderers show where the
+// instrument puts them.
+constexpr int MODE0_POINTS[MODE0_POSITIONS][2] = {{90, 190}, {35, 180}, {30, 119},
+                                                  {40, 70},  {157, 46}, {280, 70},
+                                                  {288, 118}, {280, 180}, {230, 190}};
+constexpr int MODE1_POINTS[MODE1_POSITIONS][2] = {{35, 180}, {25, 140}, {115, 70}, {158, 30},
+                                                  {210, 70}, {290, 140}, {280, 180}};
+constexpr Color VALUE_COLORS[3] = {0xFF00FF00, 0xFFFFFFFF, 0xFFD0B04E};
+constexpr Color LABEL_COLORS[3] = {0xFFFFFFFF, 0xFFB0B0B0, 0xFFC0A03E};
+
 void fields_draw(Color* fg, Color* bg) {
   FieldContext& ctx = g_fields.ctx;
   ctx.fg = fg;
@@ -137,8 +149,17 @@ void fields_draw(Color* fg, Color* bg) {
   ctx.menu_pos = g_fields.menu_pos;
   const int layout = field_layout_current();
   const int positions = positions_for_mode(mode);
+  int style = settings_get(UI_STYLE);
+  if (style < 0 || style > 2) style = 0;
+  ctx.value_color = ctx.field_color = VALUE_COLORS[style];
+  ctx.label_color = LABEL_COLORS[style];
+  ctx.highlight_color = 0xFFFF00FF;
   for (int p = 0; p < positions; ++p) {
     const FieldType type = field_type_at(mode, layout, p);
+    ctx.x = mode == 0 ? MODE0_POINTS[p][0] : MODE1_POINTS[p][0];
+    ctx.y = mode == 0 ? MODE0_POINTS[p][1] : MODE1_POINTS[p][1];
+    ctx.font = font_for_size(type == FT_GPS_WPT ? (settings_get(UI_FONT) == 1 ? 10 : 14)
+                                                : (mode == 0 ? 20 : 14));
     if (type == FT_SET_ALT) {
       ctx.set_alt_shown = 1;
       if (autopilot_connected() && ap_engaged_get()) ctx.set_alt_ap = 1;
