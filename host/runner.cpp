@@ -6,10 +6,12 @@
 #include <thread>
 
 #include "host/capture.h"
+#include "host/hal.h"
 #include "host/contact_sheet.h"
 #include "host/png_write.h"
 #include "host/sim_overrides.h"
 #include "host/traffic_json.h"
+#include "display/fields/fields.h"
 #include "setup/config.h"
 
 namespace {
@@ -93,6 +95,11 @@ struct Run {
         break;
       }
       case ActionKind::Traffic: traffic(a.path); break;
+      case ActionKind::Layout: {
+        std::string error;
+        if (!write_text(a.path, layout_listing(), &error)) report(error);
+        break;
+      }
       case ActionKind::Quit: quit = true; break;
     }
   }
@@ -115,6 +122,24 @@ std::string settings_listing() {
     std::snprintf(line, sizeof line, "%d %s %d %d..%d\n", s.index, s.name,
                   static_cast<int>(setting_read(s)), static_cast<int>(s.min),
                   static_cast<int>(s.max));
+    out += line;
+  }
+  return out;
+}
+
+std::string layout_listing() {
+  std::string out;
+  char line[96];
+  for (int entry = 0; entry < LAYOUT_COUNT; ++entry) {
+    const bool mode0 = entry < LAYOUT_MODE1_BASE;
+    const int positions = mode0 ? LAYOUT_MODE0_POSITIONS : LAYOUT_MODE1_POSITIONS;
+    const int offset = entry - (mode0 ? LAYOUT_MODE0_BASE : LAYOUT_MODE1_BASE);
+    const int32_t value = layout_get_word(entry);
+    const char* name = value >= 0 && value < FIELD_TYPE_COUNT
+                           ? field_type_name(static_cast<FieldType>(value))
+                           : "";
+    std::snprintf(line, sizeof line, "%d %d %d %d %ld \"%s\"\n", entry, mode0 ? 0 : 1,
+                  offset / positions, offset % positions, static_cast<long>(value), name);
     out += line;
   }
   return out;
