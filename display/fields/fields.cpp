@@ -159,6 +159,7 @@ struct Fields {
   FieldType mode1[FIELD_LAYOUTS][MODE1_POSITIONS];
   uint8_t layout_index[5];  // by display mode
   FieldContext ctx;
+  FieldContext drawn[MODE0_POSITIONS];  // what each position's renderer was given
 };
 Fields g_fields;
 
@@ -395,6 +396,7 @@ void fields_draw(Color* fg, Color* bg) {
   const int layout = field_layout_current();
   apply_pairing(layout);
 
+  for (FieldContext& d : g_fields.drawn) d = FieldContext{};
   const int positions = field_positions(mode);
   const int* order = mode == 0 ? MODE0_ORDER : MODE1_ORDER;
   const int size = mode == 0 ? 20 : 14;
@@ -414,9 +416,14 @@ void fields_draw(Color* fg, Color* bg) {
       if (autopilot_connected() && ap_engaged_get()) ctx.set_alt_ap = 1;
     }
     if (mode == 0 && field_type_at(0, layout, MODE0_TAPE_POSITION) == FT_NONE) hdg_bug_in_use_set(0);
+    g_fields.drawn[p] = ctx;
     if (type < FIELD_TYPE_COUNT) render(type, ctx);
   }
   if (ctx.menu_change) field_menu_arrows();
+}
+
+FieldContext field_context_drawn(int position) {
+  return position >= 0 && position < MODE0_POSITIONS ? g_fields.drawn[position] : FieldContext{};
 }
 
 int altitude_field_shown() { return g_fields.ctx.altitude_field_shown; }

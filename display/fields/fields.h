@@ -129,6 +129,10 @@ uint64_t field_allowed_mask(int mode, int position, bool narrowed);
 // The point a position's renderer is given in the layout in use.
 void field_position_point(int mode, int position, int* x, int* y);
 
+// Read access for tests: the context as the renderer of a position received
+// it in the last frame (all zero for a position that was not drawn).
+FieldContext field_context_drawn(int position);
+
 // Flags raised while the current frame's fields were drawn.
 int altitude_field_shown();
 int heading_field_shown();
