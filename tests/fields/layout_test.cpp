@@ -469,3 +469,24 @@ TEST_F(Layouts, HighlightOnlyAtTheSelectedPositionOfTheChangeLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The autopilot mode choosing the heading field rewrites the layout in use.
+TEST_F(Layouts, TypeSetRewritesTheLayoutInUseAndItsBankEntry) {
+  settings_set(FIELD_LAYOUT, 1);
+  fields_load();
+  field_type_set(0, 4, FT_DG_HDG);
+  EXPECT_EQ(field_type_at(0, 1, 4), FT_DG_HDG);
+  EXPECT_EQ(layout_get_word(1 * 9 + 4), FT_DG_HDG);
+  EXPECT_EQ(field_type_at(0, 0, 4), FT_DG_HDG) << "layout 0 had it already";
+  set_unit_function(1);
+  field_type_set(1, 3, FT_GPS_HSI);
+  EXPECT_EQ(field_type_at(1, 0, 3), FT_GPS_HSI) << "mode 1 is on its first layout";
+  EXPECT_EQ(layout_get_word(36 + 3), FT_GPS_HSI);
+  field_type_set(1, 7, FT_HDG);  // no such position: nothing
+  field_type_set(4, 0, FT_HDG);
+  EXPECT_EQ(layout_get_word(36 + 7), FT_GPS_GS);
+}
+
+}  // namespace
