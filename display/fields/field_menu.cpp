@@ -2,15 +2,13 @@
 // knob picks a position, a push enters the change level, where the knob steps
 // through the types the position accepts. Changes go into the layouts at
 // once; the layout bank is written when the menu closes.
-#include "display/attitude/targets.h"
 #include "display/fields/field_layouts.h"
 #include "display/fields/fields.h"
-#include "display/heading/heading.h"
 #include "graphics/text.h"
 #include "setup/menu.h"
+#include "traffic/traffic_page.h"
 #include "ui/compose.h"
 #include "ui/input.h"
-#include "ui/startup.h"
 #include "ui/widgets.h"
 #include "xpdr/xpdr.h"
 
@@ -60,10 +58,21 @@ void selection_step(int direction) {
   g_menu.pos = pos;
 }
 
-// Another page's knob step or editor owns the bottom of the screen.
+// Another page's knob step or editor (altimeter setting, DG ADJ, heading bug,
+// autopilot, brightness, altitude or vertical-speed target) owns the bottom
+// of the screen: whatever keeps the instrument from idling other than the
+// menus and pages whose keys are drawn here or by their own pages.
 bool other_editor_open() {
-  return set_baro_active() || dg_adj_active() || crs_adj_active() || hdg_bug_active() ||
-         ap_mode_active() || brightness_menu_is_open() || set_alt_active() || set_vs_active();
+  return !ui_idle() && !field_menu_active() && !menu_is_active() && xpdr_page_state() == 0 &&
+         !traffic_menu_is_open();
+}
+
+// Layout 3 of the attitude and heading displays, layout 1 of the traffic display.
+bool on_transponder_layout() {
+  const int mode = display_mode_get();
+  const int layout = field_layout_current();
+  if (mode == 0 || mode == 1) return layout == XPDR_LAYOUT_AI_DG;
+  return mode == 4 && layout == XPDR_LAYOUT_TRAFFIC;
 }
 
 void right_key(Color* layer, int y, const char* text) {
@@ -153,7 +162,7 @@ void field_soft_keys(Color* layer) {
   if (other_editor_open()) return;
   const bool setup = menu_is_active();
   const bool open = field_menu_active();
-  const bool xpdr_layout = transponder_layout_active();
+  const bool xpdr_layout = on_transponder_layout();
   if (!setup && !open && !xpdr_layout) {
     soft_key_label(layer, SOFT_KEY_LEFT_X, "MENU", WHITE);
   } else if (!setup && g_menu.open && !g_menu.touched) {

@@ -367,6 +367,12 @@ TEST_F(FieldMenu, SoftKeysGiveWayToAnotherEditor) {
   const Color* f = compose();
   EXPECT_EQ(left_key(f, WHITE), "");
   EXPECT_EQ(right_key(f), "");
+  // The brightness menu brings its own keys.
+  leave_all_edits();
+  brightness_menu_open();
+  f = compose();
+  EXPECT_EQ(soft_key_read(f, 60, 225, 0xFFFFFFFF, soft_key_texts()), "MODE");
+  EXPECT_NE(soft_key_read(f, 60, 225, 0xFFFFFFFF, {"MENU"}), "MENU");
 }
 
 TEST_F(FieldMenu, SoftKeysOfTheHeadingDisplay) {

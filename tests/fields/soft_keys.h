@@ -54,9 +54,10 @@ inline std::string soft_key_read(const Color* frame, int x, int y, Color colour,
   return best;
 }
 
-// Every text a soft key of the data fields can show.
+// Every text a soft key of the data fields can show, and the brightness
+// menu's left key that takes their place.
 inline const std::vector<std::string>& soft_key_texts() {
-  static const std::vector<std::string> texts = {"MENU", "NEXT", "DONE", "AI",  "1:3", "2:3",
-                                                 "3:3",  "4:3",  "1:1",  "MNU", "BACK"};
+  static const std::vector<std::string> texts = {"MENU", "NEXT", "DONE", "AI",  "1:3",
+                                                 "2:3",  "3:3",  "4:3",  "1:1", "MODE"};
   return texts;
 }
