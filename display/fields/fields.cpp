@@ -272,7 +272,10 @@ void field_position_point(int mode, int position, int* x, int* y) {
 }
 
 int field_mask_step(uint64_t mask, int code, int direction) {
-  for (int c = code + direction; c >= 0 && c < FIELD_TYPE_COUNT; c += direction)
+  int c = code + direction;
+  // Below a stored code beyond the catalogue lies the whole catalogue.
+  if (direction < 0 && c >= FIELD_TYPE_COUNT) c = FIELD_TYPE_COUNT - 1;
+  for (; c >= 0 && c < FIELD_TYPE_COUNT; c += direction)
     if (mask & bit(c)) return c;
   return -1;
 }

@@ -236,14 +236,36 @@ TEST_F(FieldMenu, KnobLabelThroughBothLevels) {
   EXPECT_STREQ(knob_label_title(), "EDIT FIELDS");
 }
 
-TEST_F(FieldMenu, ATypeWithoutANameLeavesTheValueLineEmpty) {
-  use_layout(0, 0, {{5, 40}});
+struct UnnamedCase {
+  int stored;
+  int after_ccw, after_cw;
+};
+
+class FieldMenuUnnamed : public FieldMenu, public testing::WithParamInterface<UnnamedCase> {};
+
+// A stored code without a name shows no value and can be stepped away from.
+TEST_P(FieldMenuUnnamed, EmptyValueLineAndSteppingAway) {
+  use_layout(0, 0, {{5, GetParam().stored}});
   open_at(5);
   dispatch_event(EV_KNOB_RELEASE);
   frame();
   EXPECT_STREQ(knob_label_title(), "DISPLAY");
   EXPECT_STREQ(knob_label_value(), "");
+  EXPECT_TRUE(knob_label_left_arrow());
+  EXPECT_EQ(knob_label_right_arrow(), GetParam().after_cw != GetParam().stored);
+  dispatch_event(EV_KNOB_CW);
+  EXPECT_EQ(selected(), GetParam().after_cw);
+  use_layout(0, 0, {{5, GetParam().stored}});
+  open_at(5);
+  dispatch_event(EV_KNOB_RELEASE);
+  dispatch_event(EV_KNOB_CCW);
+  EXPECT_EQ(selected(), GetParam().after_ccw);
 }
+
+// Position 5 takes "-NONE-" and 15..30.
+INSTANTIATE_TEST_SUITE_P(Codes, FieldMenuUnnamed,
+                         testing::Values(UnnamedCase{8, 0, 15}, UnnamedCase{40, 30, 40},
+                                         UnnamedCase{200, 30, 200}, UnnamedCase{65535, 30, 65535}));
 
 TEST_F(FieldMenu, NoLabelWithTheMenuClosed) {
   frame();
