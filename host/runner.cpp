@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "host/capture.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/contact_sheet.h"
 #include "host/png_write.h"
 #include "host/sim_overrides.h"

@@ -7,9 +7,9 @@
 #include "graphics/text.h"
 #include "setup/menu.h"
 #include "traffic/traffic_page.h"
-#include "ui/compose.h"
-#include "ui/input.h"
-#include "ui/widgets.h"
+#include "widgets/display_mode.h"
+#include "widgets/events.h"
+#include "widgets/widgets.h"
 #include "xpdr/xpdr.h"
 
 namespace {

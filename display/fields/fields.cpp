@@ -8,10 +8,10 @@
 #include "gps/gps.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
-#include "ui/compose.h"
-#include "ui/input.h"
+#include "widgets/display_mode.h"
+#include "widgets/events.h"
 
 namespace {
 
@@ -293,15 +293,19 @@ bool field_pairing_holds(int layout) {
          g_fields.mode0[layout][MODE0_ALTITUDE_POSITION] == FT_BARO_ALT;
 }
 
+void fields_reset() {
+  g_fields = Fields{};
+  field_menu_reset();
+}
+
 void fields_load() {
   const int mode = display_mode_get();
   // A stored layout number beyond the mode's layouts (never written by this
   // module) would index past the tables: read it as the first layout.
   int stored = settings_get(FIELD_LAYOUT);
   if (stored >= layouts_for_mode(mode)) stored = 0;
-  // Only the current function's layout number is stored; the others start
-  // at their first layout.
-  for (uint8_t& index : g_fields.layout_index) index = 0;
+  // Only the current function's layout number is stored; the others keep
+  // theirs (their first layout from the start of the program).
   g_fields.layout_index[mode_slot(mode)] = static_cast<uint8_t>(stored);
   for (int l = 0; l < FIELD_LAYOUTS; ++l) {
     for (int p = 0; p < MODE0_POSITIONS; ++p)

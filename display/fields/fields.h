@@ -71,6 +71,9 @@ struct FieldContext {
   int menu_open, menu_change, menu_pos;  // copies of the data-field menu state
 };
 
+// Start of the program: every layout empty, every display mode on its first
+// layout, the menu closed.
+void fields_reset();
 // Start-up: clears the menu state, takes the current mode's layout number
 // from FIELD_LAYOUT (a number beyond the mode's layouts reads as 0) and reads
 // every layout from the layout bank.

@@ -9,7 +9,7 @@
 #include "display/heading/heading.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "setup/config.h"

@@ -9,7 +9,8 @@
 #include "display/attitude/targets.h"
 #include "display/fields/fields.h"
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
+#include "host/controls.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "soft_keys.h"
@@ -18,7 +19,7 @@
 #include "ui/compose.h"
 #include "ui/input.h"
 #include "ui/startup.h"
-#include "ui/widgets.h"
+#include "widgets/widgets.h"
 
 namespace {
 
@@ -334,6 +335,26 @@ TEST_F(FieldMenu, RightButtonCyclesTheLayoutsOfEachDisplay) {
   field_menu_handle(EV_RIGHT_RELEASE);
   set_unit_function(4);
   EXPECT_EQ(field_layout_current(), 1);
+}
+
+// The demonstration restart re-reads the layout number of the display in
+// use; the others keep theirs until the instrument starts again.
+TEST_F(FieldMenu, RestartKeepsTheOtherDisplaysLayoutNumbers) {
+  set_unit_function(4);
+  field_menu_handle(EV_RIGHT_RELEASE);
+  set_unit_function(0);
+  settings_set(FIELD_LAYOUT, 2);
+  controls_set_left(1);
+  controls_set_right(1);
+  dispatch_event(EV_CHORD_PRESS);
+  controls_set_left(0);
+  controls_set_right(0);
+  EXPECT_EQ(field_layout_current(), 2);
+  set_unit_function(4);
+  EXPECT_EQ(field_layout_current(), 1);
+  instrument_ready();
+  set_unit_function(4);
+  EXPECT_EQ(field_layout_current(), 0) << "a fresh start";
 }
 
 TEST_F(FieldMenu, RightButtonClosesOpenEdits) {
