@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/link.h"
+#include "host/store.h"
 
 #ifndef QD50_VERSION
 #define QD50_VERSION "unknown"
@@ -49,7 +50,7 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
   app.set_version_flag("--version", std::string("qd50-sim ") + QD50_VERSION);
   app.get_formatter()->column_width(34);
 
-  std::string seconds, script, link_peer, link_port, scale;
+  std::string seconds, script, link_peer, link_port, scale, store, sim_port, link_serial;
   std::vector<std::string> sets, sims;
   bool no_link = false;
   app.add_flag("--headless", o.headless, "Run without a window on a virtual clock, as fast as possible");
@@ -70,6 +71,9 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
   app.add_option("--link-peer", link_peer, "Where the link module listens (default 127.0.0.1:4001)")->type_name("HOST:PORT");
   app.add_option("--link-port", link_port, "Local UDP port of the link (default 4000)")->type_name("P");
   app.add_flag("--no-link", no_link, "Run without the UDP link");
+  app.add_option("--link-serial", link_serial, "Carry the link over a serial port instead of UDP (8N1, default 115200)")->type_name("DEVICE[:BAUD]");
+  app.add_option("--store", store, "Keep the settings, calibration and layout banks in FILE across runs")->type_name("FILE");
+  app.add_option("--sim-port", sim_port, "Take name=value sim overrides from UDP datagrams (127.0.0.1 unless ADDR)")->type_name("[ADDR:]PORT");
   app.add_option("--scale", scale, "Window: enlarge by an integer factor 1..8")->type_name("N");
   app.add_option("--record", o.record, "Window: write the mouse and key input as a script")->type_name("FILE");
   app.add_flag("--hold", o.hold, "Window: after --seconds, keep the last picture open until closed");
@@ -126,6 +130,39 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
   }
   if (!link_port.empty() && !parse_port(link_port, &o.host.link_local_port))
     return fail("--link-port: '" + link_port + "' is not a port 1..65535");
+  if (!link_serial.empty()) {
+    // DEVICE[:BAUD]: a trailing ":digits" is the rate; anything else is
+    // part of the device name (an unsupported rate is reported when the
+    // port is opened, and the run goes on without a link).
+    const size_t colon = link_serial.rfind(':');
+    std::string device = link_serial;
+    if (colon != std::string::npos && colon + 1 < link_serial.size() &&
+        link_serial.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+      device = link_serial.substr(0, colon);
+      const std::string digits = link_serial.substr(colon + 1);
+      o.host.link_baud = digits.size() > 7 ? 0 : std::stoi(digits);
+    }
+    if (device.empty()) return fail("--link-serial: expected DEVICE[:BAUD], got '" + link_serial + "'");
+    o.host.link_serial = device;
+  }
+  if (!sim_port.empty()) {
+    const size_t colon = sim_port.rfind(':');
+    const std::string port = colon == std::string::npos ? sim_port : sim_port.substr(colon + 1);
+    if (colon != std::string::npos) o.sim_address = sim_port.substr(0, colon);
+    if (!parse_port(port, &o.sim_port_number) || (colon != std::string::npos && o.sim_address.empty()))
+      return fail("--sim-port: expected [ADDR:]PORT (port 1..65535), got '" + sim_port + "'");
+    o.sim_port = true;
+  }
+  if (!store.empty()) {
+    StoreImage image;
+    std::string problem;
+    if (!store_read(store, &image, &o.store_exists, &problem)) return fail("--store: " + problem);
+    o.store = store;
+    // The store comes right after the defaults; --set still applies after it.
+    o.host.settings.insert(o.host.settings.begin(), image.settings.begin(), image.settings.end());
+    o.host.calib_words = std::move(image.calib);
+    o.host.layout_words = std::move(image.layout);
+  }
   if (!script.empty()) {
     std::string problem;
     if (!script_load(script, &o.script, &problem)) return fail("--script: " + problem);

@@ -9,7 +9,9 @@
 #include "hal/hal.h"
 #include "host/contact_sheet.h"
 #include "host/png_write.h"
+#include "host/sim_feed.h"
 #include "host/sim_overrides.h"
+#include "host/store.h"
 #include "host/traffic_json.h"
 #include "display/fields/fields.h"
 #include "setup/config.h"
@@ -173,6 +175,8 @@ int run_instrument(const Options& o, Frontend* window) {
   if (!link_failure.empty()) {
     if (window)
       window->alert(link_failure);
+    else if (!o.host.link_serial.empty())
+      std::fprintf(stderr, "qd50-sim: %s; running without a link\n", link_failure.c_str());
     else
       std::fprintf(stderr, "qd50-sim: %s (link port %d); running without a link\n",
                    link_failure.c_str(), o.host.link_local_port);
@@ -196,6 +200,36 @@ int run_instrument(const Options& o, Frontend* window) {
       return 2;
     }
   }
+
+  if (!o.store.empty()) {
+    std::string error;
+    if (!store_begin(o.store, o.store_exists, &error)) {
+      std::fprintf(stderr, "qd50-sim: --store: %s\n", error.c_str());
+      host_destroy();
+      return 1;
+    }
+  }
+  if (o.sim_port) {
+    std::string error;
+    if (!sim_feed_open(o.sim_address, o.sim_port_number, &error)) {
+      std::fprintf(stderr, "qd50-sim: --sim-port: %s\n", error.c_str());
+      store_end();
+      host_destroy();
+      return 1;
+    }
+  }
+  // A store write that fails is reported once; the run goes on and tries
+  // again at the next change.
+  bool store_failed = false;
+  auto sync_store = [&] {
+    std::string error;
+    if (store_sync(&error)) {
+      store_failed = false;
+    } else if (!store_failed) {
+      store_failed = true;
+      run.report("--store: " + error);
+    }
+  };
 
   const std::vector<ScriptAction>& actions = o.script.actions;
   size_t next = 0;
@@ -225,12 +259,15 @@ int run_instrument(const Options& o, Frontend* window) {
       }
     }
     if (g_stop) break;
+    // Sensor values fed since the last tick act from this frame on.
+    sim_feed_poll();
     host_on_frame_tick();
     // After every 50th frame tick, the second tick (the instrument's 1 s
     // timer, kept in step with the frame ticks so runs repeat exactly).
     if (tick % FRAME_TICKS_PER_SECOND == 0) {
       host_on_second_tick();
       capture_second();
+      sync_store();
     }
     run_actions(tick);
     if (window && host_present_count() != shown) {
@@ -241,6 +278,9 @@ int run_instrument(const Options& o, Frontend* window) {
   if (!o.screenshot.empty()) run.screenshot(o.screenshot);
   if (!o.frame.empty()) run.frame(o.frame);
   if (!o.traffic_json.empty()) run.traffic(o.traffic_json);
+  sync_store();
+  store_end();
+  sim_feed_close();
   if (window && o.hold && !closed && !g_stop) {
     // Holding, the window's own quit handling (close, Escape, signals) ends it.
     signals.reset();
