@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/instrument.h"
+#include "hal/hal.h"
 #include "host/bezel.h"
 #include "host/controls.h"
 #include "host/host.h"
