@@ -1,7 +1,26 @@
 #include "gps/gps.h"
 
 // The GPS input arrives with its own issue; the desktop host never runs its
-// serial task, so every navigation value stays invalid.
+// serial task, so every navigation value stays invalid. The source selection
+// the installation menu makes is kept already.
+namespace {
+struct Gps {
+  int source;
+};
+Gps g_gps;
+}  // namespace
+
 void gps_second_tick() {}
-// No source is selected until the GPS input's own start-up runs.
-int gps_source() { return 0; }
+
+void gps_select_source(int nav_source, int serial1, int serial2) {
+  if (nav_source < 0 || nav_source > 2 || serial1 < 0 || serial1 > 4 || serial2 < 0 || serial2 > 4)
+    return;
+  if (nav_source == 1)
+    g_gps.source = serial1;  // 1 aviation format, 2 and 3 NMEA, 4 the PulsarT's GPS
+  else if (nav_source == 2 && serial2 == 1)
+    g_gps.source = 4;
+  else
+    g_gps.source = 0;
+}
+
+int gps_source() { return g_gps.source; }

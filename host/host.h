@@ -31,6 +31,8 @@ struct HostConfig {
   // Simulation overrides (sim_set names), applied before the creation
   // sequence and again after it (the simulated transponder starts last).
   std::vector<std::pair<std::string, double>> sims;
+  // The transponder's texts (sim_set_text names), applied with the sims.
+  std::vector<std::pair<std::string, std::string>> sim_texts;
 };
 
 // Runs the creation sequence (settings defaults first, simulated transponder

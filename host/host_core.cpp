@@ -24,6 +24,7 @@ Host g_host;
 
 void apply_sims(const HostConfig& config) {
   for (const auto& [name, value] : config.sims) sim_set(name.c_str(), value);
+  for (const auto& [name, text] : config.sim_texts) sim_set_text(name.c_str(), text.c_str());
 }
 
 // A saved store's bank words, then the settings asked for by name, right

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/link.h"
+#include "host/sim_overrides.h"
 #include "host/store.h"
 
 #ifndef QD50_VERSION
@@ -113,6 +114,11 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
     std::string name, value, problem;
     double v;
     if (!split_assignment(s, &name, &value)) return fail("--sim: expected NAME=VALUE, got '" + s + "'");
+    if (sim_is_text(name.c_str())) {
+      if (!parse_sim_text(name, value, &problem)) return fail("--sim: " + problem);
+      o.host.sim_texts.emplace_back(name, value);
+      continue;
+    }
     if (!parse_sim(name, value, &v, &problem)) return fail("--sim: " + problem);
     o.host.sims.emplace_back(name, v);
   }

@@ -88,12 +88,22 @@ struct Run {
       case ActionKind::Set:
         if (const SettingInfo* info = setting_by_name(a.name.c_str())) setting_write(*info, a.setting);
         break;
-      case ActionKind::Sim: sim_set(a.name.c_str(), a.value); break;
+      case ActionKind::Sim:
+        if (a.is_text)
+          sim_set_text(a.name.c_str(), a.text.c_str());
+        else
+          sim_set(a.name.c_str(), a.value);
+        break;
       case ActionKind::Screenshot: screenshot(a.path); break;
       case ActionKind::Frame: frame(a.path); break;
       case ActionKind::Settings: {
         std::string error;
         if (!write_text(a.path, settings_listing(), &error)) report(error);
+        break;
+      }
+      case ActionKind::Sims: {
+        std::string error;
+        if (!write_text(a.path, sims_listing(), &error)) report(error);
         break;
       }
       case ActionKind::Traffic: traffic(a.path); break;
@@ -126,6 +136,14 @@ std::string settings_listing() {
                   static_cast<int>(s.max));
     out += line;
   }
+  // The calibration bank follows, each line marked so a reader of the
+  // settings above cannot take it for one of them.
+  for (int i = 0; i < CALIB_TABLE_COUNT; ++i) {
+    const SettingInfo& s = CALIB_TABLE[i];
+    const int32_t v = s.width == SettingWidth::Byte ? calib_get(s.index) : calib_get_word(s.index);
+    std::snprintf(line, sizeof line, "calib %d %s %d\n", s.index, s.name, static_cast<int>(v));
+    out += line;
+  }
   return out;
 }
 
@@ -151,6 +169,21 @@ std::string sims_listing() {
   std::string out;
   char line[128];
   for (int i = 0; i < sim_count(); ++i) {
+    if (const char* text = sim_text(i)) {
+      // Texts in double quotes, so an empty one and blanks stay visible.
+      out += sim_name(i);
+      out += " \"";
+      for (const char* c = text; *c; ++c) {
+        if (*c >= 0x20 && *c < 0x7F && *c != '"' && *c != '\\') {
+          out += *c;
+        } else {
+          std::snprintf(line, sizeof line, "\\x%02X", static_cast<unsigned char>(*c));
+          out += line;
+        }
+      }
+      out += "\"\n";
+      continue;
+    }
     std::snprintf(line, sizeof line, "%s %.9g%s\n", sim_name(i), sim_current(i),
                   sim_is_set(i) ? " (set)" : "");
     out += line;

@@ -353,11 +353,11 @@ void field_type_set(int mode, int position, FieldType type) {
   fields_save();
 }
 
-int field_position_set(int layout, int position, FieldType type) {
+int field_position_set(int layout, int position, int type) {
   if (layout < 0 || layout >= INSTALLABLE_LAYOUTS || position < 0 || position >= MODE0_POSITIONS ||
-      type >= FIELD_TYPE_COUNT || !(field_allowed_mask(0, position, false) & bit(type)))
+      type < 0 || type >= FIELD_TYPE_COUNT || !(field_allowed_mask(0, position, false) & bit(type)))
     return 0;
-  g_fields.mode0[layout][position] = type;
+  g_fields.mode0[layout][position] = static_cast<FieldType>(type);
   layout_set_word(bank_entry(0, layout, position), type);
   return 1;
 }

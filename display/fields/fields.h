@@ -119,8 +119,9 @@ FieldType field_type_at(int mode, int layout, int position);
 void field_type_set(int mode, int position, FieldType type);
 // Installation procedures: a mode-0 layout 0..2, position 0..8, a type the
 // position accepts (unnarrowed). Stores it and writes the layout-bank entry
-// at once; 1 on success, 0 (nothing changed) when refused.
-int field_position_set(int layout, int position, FieldType type);
+// at once; 1 on success, 0 (nothing changed) when refused (a negative type
+// included).
+int field_position_set(int layout, int position, int type);
 
 // The catalogue name ("-NONE-", "IAS", "BARO ALT" ...): empty for codes
 // without a name and for 64 and above.

@@ -257,7 +257,7 @@ TEST_P(PositionSet, AcceptsOnlyWhatThePositionTakes) {
   const bool in_range = c.layout >= 0 && c.layout < 4 && c.position >= 0 && c.position < 9;
   const int entry = in_range ? c.layout * 9 + c.position : 0;
   const int before = layout_get_word(entry);
-  EXPECT_EQ(field_position_set(c.layout, c.position, static_cast<FieldType>(c.type)), c.accepted);
+  EXPECT_EQ(field_position_set(c.layout, c.position, c.type), c.accepted);
   if (c.accepted) {
     EXPECT_EQ(field_type_at(0, c.layout, c.position), c.type);
     EXPECT_EQ(layout_get_word(entry), c.type) << "written at once";
@@ -276,6 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PositionSetCase{3, 1, FT_HDG, 0},  // the transponder layout
                     PositionSetCase{-1, 1, FT_HDG, 0}, PositionSetCase{0, 9, FT_HDG, 0},
                     PositionSetCase{0, -1, FT_HDG, 0}, PositionSetCase{0, 1, 64, 0},
+                    PositionSetCase{0, 1, -1, 0}, PositionSetCase{0, 1, 65536 + FT_HDG, 0},
                     PositionSetCase{0, 1, 15 + 64, 0}));
 
 // --- Drawing: the context each renderer receives -----------------------------

@@ -401,7 +401,7 @@ TEST_F(FieldMenu, SoftKeysOnTheTransponderLayout) {
   ASSERT_TRUE(transponder_layout_active());
   const Color* f = compose();
   EXPECT_EQ(right_key(f, 226), "AI");
-  EXPECT_EQ(left_key(f, WHITE), "") << "the left button is the IDENT key here";
+  EXPECT_EQ(left_key(f, WHITE), "IDENT") << "the transponder page's key, not MENU";
 }
 
 TEST_F(FieldMenu, SoftKeysGiveWayToAnotherEditor) {

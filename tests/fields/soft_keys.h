@@ -55,9 +55,9 @@ inline std::string soft_key_read(const Color* frame, int x, int y, Color colour,
 }
 
 // Every text a soft key of the data fields can show, and the brightness
-// menu's left key that takes their place.
+// menu's and the transponder page's left keys that take their place.
 inline const std::vector<std::string>& soft_key_texts() {
-  static const std::vector<std::string> texts = {"MENU", "NEXT", "DONE", "AI",  "1:3",
-                                                 "2:3",  "3:3",  "4:3",  "1:1", "MODE"};
+  static const std::vector<std::string> texts = {"MENU", "NEXT", "DONE", "AI",   "1:3", "2:3",
+                                                 "3:3",  "4:3",  "1:1",  "MODE", "IDENT"};
   return texts;
 }
