@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "display/heading/hsi.h"
 #include "hal/hal.h"
+#include "traffic/traffic_list.h"
+#include "widgets/demo.h"
 #include "setup/config.h"
 #include "setup/sensors.h"
 #include "widgets/events.h"
@@ -173,3 +176,74 @@ void nav_source_set(int source) { g_heading.nav_source = source; }
 int tape_source_get() { return g_heading.tape_source; }
 void stab_reset() {}
 
+
+// The traffic page's heading source arrives with the heading displays' own
+// issue in full (track stabilisation, the GPS-input values). Until then it
+// gives the ownship's track (magnetic first) or the demonstration track, a
+// smoothed copy for the arc, and the arc's colour by style.
+namespace {
+struct TrafficHeading {
+  int initialised;
+  int style;
+  int source;
+  float shown;
+};
+TrafficHeading g_traffic_heading = {0, -1, 2, 0.0f};
+
+float wrap360(float v) {
+  if (!std::isfinite(v)) return 0.0f;
+  float r = std::fmod(v, 360.0f);
+  return r < 0.0f ? r + 360.0f : r;
+}
+float wrap180f(float v) {
+  float r = wrap360(v);
+  return r > 180.0f ? r - 360.0f : r;
+}
+}  // namespace
+
+void traffic_heading_init() {
+  if (!g_traffic_heading.initialised) {
+    g_traffic_heading.shown = 0.0f;
+    g_traffic_heading.source = 2;
+    g_traffic_heading.initialised = 1;
+  }
+  g_traffic_heading.style = settings_get(UI_STYLE);
+}
+
+void traffic_heading_source_set(int source) { g_traffic_heading.source = source; }
+
+int traffic_heading_get(Color* fg, Color* bg, float* out_magnetic, float* out_true) {
+  if (!g_traffic_heading.initialised || g_traffic_heading.style != settings_get(UI_STYLE))
+    traffic_heading_init();
+  int valid = 0;
+  float target = 0.0f;
+  const int source = g_traffic_heading.source;
+  if ((source == 1 || source == 2) && settings_get(DEMO_MODE) != 0) {
+    target = wrap360(demo_track());
+    if (out_magnetic) *out_magnetic = target;
+    if (out_true) *out_true = target;
+    valid = 1;
+  } else if (source == 2) {
+    const TrafficTarget* own = ownship_record();
+    if (own->flags & TT_MAG_TRACK) {
+      target = wrap360(static_cast<float>(own->magnetic_track));
+      if (out_magnetic) *out_magnetic = target;
+      valid = 1;
+    }
+    if (own->flags & TT_TRACK) {
+      const float true_track = wrap360(static_cast<float>(own->track));
+      if (out_true) *out_true = true_track;
+      if (!valid) target = true_track;
+      valid = 1;
+    }
+  }
+  const float step = 0.25f * wrap180f(target - g_traffic_heading.shown);
+  if (step != 0.0f) g_traffic_heading.shown = wrap360(g_traffic_heading.shown + step);
+  if (fg && bg) {
+    const int style = settings_get(UI_STYLE);
+    Color colour = style == 2 ? 0xFFD0B04Eu : 0xFFB0B0B0u;
+    if (!valid) colour = 0xFFFFFF00u;
+    heading_arc_draw(bg, colour, g_traffic_heading.shown);
+  }
+  return valid;
+}

@@ -67,3 +67,12 @@ int tape_source_get();
 // Restarts the track extrapolation (stabilisation offset 0): a new GPS fix
 // or ownship report has arrived.
 void stab_reset();
+
+// The traffic page's heading source. init: first run and every UI_STYLE
+// change; source 1 GPS input, 2 the link's ownship record (initial 2).
+void traffic_heading_init();
+void traffic_heading_source_set(int source);
+// 1 when a heading is available. Writes the magnetic and the true heading
+// through the outputs that are given; given both layers, draws the traffic
+// page's heading arc into bg.
+int traffic_heading_get(Color* fg, Color* bg, float* out_magnetic, float* out_true);
