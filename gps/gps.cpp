@@ -24,3 +24,24 @@ void gps_select_source(int nav_source, int serial1, int serial2) {
 }
 
 int gps_source() { return g_gps.source; }
+
+int gps_track_valid() { return 0; }
+int gps_magnetic_track() { return 0; }
+int gps_true_track_valid() { return 0; }
+int gps_true_track() { return 0; }
+uint32_t gps_track_time() { return 0; }
+int gps_speed_valid() { return 0; }
+int gps_ground_speed() { return 0; }
+int gps_distance_valid() { return 0; }
+float gps_waypoint_distance() { return 0.0f; }
+int gps_xtk_valid() { return 0; }
+float gps_cross_track() { return 0.0f; }
+int gps_dtk_valid() { return 0; }
+float gps_desired_track() { return 0.0f; }
+int gps_waypoint_valid() { return 0; }
+const char* gps_waypoint_name() { return ""; }
+int gps_bearing_valid() { return 0; }
+float gps_waypoint_bearing() { return 0.0f; }
+int gps_variation_valid() { return 0; }
+int gps_magnetic_variation() { return 0; }
+int gps_receiving() { return 0; }
