@@ -68,6 +68,7 @@ void program_start_values() {
   nav_page_set(NAV_ROSE);
   nav_source_set(0);
   hdg_bug_in_use_set(0);
+  fields_reset();
 }
 
 }  // namespace

@@ -32,36 +32,55 @@ void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride,
     const Color* s = src + j * width;
     const Color* u = underlay + (y + j) * stride + x;
     Color* d = dest + (y + j) * stride + x;
+    const bool in_place = d == u;
     for (int i = 0; i < width; ++i) {
       // Alpha 0 and 255 give the underlay and the source exactly (t = 0 or 1),
-      // so these shortcuts are bit-identical to the mix.
+      // so these shortcuts are bit-identical to the mix. Overlays are mostly
+      // clear: a run of clear pixels is the underlay, copied at once, or
+      // left as it is when blending in place.
       Color a = s[i] >> 24;
-      if (a == 0)
-        d[i] = u[i];
-      else if (a == 255)
+      if (a == 0) {
+        int end = i + 1;
+        while (end < width && (s[end] >> 24) == 0) ++end;
+        if (!in_place) std::memmove(d + i, u + i, sizeof(Color) * static_cast<size_t>(end - i));
+        i = end - 1;
+      } else if (a == 255) {
         d[i] = s[i];
-      else
+      } else {
         d[i] = color_mix(u[i], s[i], alpha_fraction(s[i]));
+      }
     }
   }
 }
 
 void gfx_wait() {}
 
-// The channel arithmetic of the mix, without shortcuts.
+// The channel arithmetic of the mix, without shortcuts: the four channels
+// side by side in one vector of floats (GCC and Clang vector extensions, so
+// the same lanes on any processor). Each lane does exactly what one channel
+// did alone: two products, their sum, the cap and the truncation.
+using Lanes = float __attribute__((vector_size(16)));
+using Words = int __attribute__((vector_size(16)));
+
+static inline Lanes channels(Color c) {
+  return Lanes{static_cast<float>(c & 0xFF), static_cast<float>((c >> 8) & 0xFF),
+               static_cast<float>((c >> 16) & 0xFF), static_cast<float>(c >> 24)};
+}
+
 static Color mix_channels(Color under, Color over, float t) {
   const float keep = 1.0f - t;
-  Color out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const float a = static_cast<float>((under >> shift) & 0xFF) * keep;
-    const float b = static_cast<float>((over >> shift) & 0xFF) * t;
-    const float sum = a + b;
-    // A NaN or negative t is a caller's fault; keep the channel in 0..255
-    // rather than converting an out-of-range float.
-    unsigned v = (sum >= 255.0f) ? 255u : (sum > 0.0f ? static_cast<unsigned>(sum) : 0u);
-    out |= v << shift;
-  }
-  return out;
+  const Lanes a = channels(under) * keep;
+  const Lanes b = channels(over) * t;
+  Lanes sum = a + b;
+  // A NaN or negative t is a caller's fault; keep the channel in 0..255
+  // rather than converting an out-of-range float.
+  const Lanes top = Lanes{255.0f, 255.0f, 255.0f, 255.0f};
+  const Lanes none = Lanes{0.0f, 0.0f, 0.0f, 0.0f};
+  sum = sum >= top ? top : sum;
+  sum = sum > none ? sum : none;
+  const Words v = __builtin_convertvector(sum, Words);
+  return static_cast<Color>(v[0]) | static_cast<Color>(v[1]) << 8 | static_cast<Color>(v[2]) << 16 |
+         static_cast<Color>(v[3]) << 24;
 }
 
 // Rotated pictures are sampled mostly over transparent black or at whole

@@ -48,7 +48,23 @@ int text_width(int font, const char* text) {
   return w;
 }
 
-int glyph_draw(Color* pixels, int width, int height, int font, int x, int y, Color color, char ch) {
+namespace {
+
+// A text's colour with its mix over a clear pixel for every coverage
+// nibble: texts mostly land on the transparent overlay, where the mix is the
+// same fifteen values over and over. Exactly what color_mix gives there.
+struct Ink {
+  Color color;
+  Color over_clear[16];
+};
+
+Ink ink_for(Color color) {
+  Ink ink{color, {}};
+  for (int n = 1; n < 16; ++n) ink.over_clear[n] = color_mix(0, color, NIBBLE_WEIGHT.w[n]);
+  return ink;
+}
+
+int draw_glyph(Color* pixels, int width, int height, int font, int x, int y, const Ink& ink, char ch) {
   const Font* f = font_at(font);
   if (!f) return MISSING_GLYPH_ADVANCE;
   const int i = glyph_index(*f, ch);
@@ -67,16 +83,23 @@ int glyph_draw(Color* pixels, int width, int height, int font, int x, int y, Col
       // An empty nibble mixes with weight 0 and leaves the pixel as it is.
       if (n == 0) continue;
       Color& p = pixels[ty * width + tx];
-      p = color_mix(p, color, NIBBLE_WEIGHT.w[n]);
+      p = p == 0 ? ink.over_clear[n] : color_mix(p, ink.color, NIBBLE_WEIGHT.w[n]);
     }
   }
   return c1 - c0;
 }
 
+}  // namespace
+
+int glyph_draw(Color* pixels, int width, int height, int font, int x, int y, Color color, char ch) {
+  return draw_glyph(pixels, width, height, font, x, y, ink_for(color), ch);
+}
+
 void text_draw(Color* pixels, int width, int height, int font, int x, int y, Color color,
                const char* text) {
   if (!text) return;
-  for (; *text; ++text) x += glyph_draw(pixels, width, height, font, x, y, color, *text);
+  const Ink ink = ink_for(color);
+  for (; *text; ++text) x += draw_glyph(pixels, width, height, font, x, y, ink, *text);
 }
 
 void text_draw_centered(Color* pixels, int width, int height, int font, int x, int y, Color color,

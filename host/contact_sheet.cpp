@@ -11,6 +11,7 @@
 #include "graphics/frame.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
+#include "host/host.h"
 #include "display/heading/heading.h"
 #include "hal/hal.h"
 #include "host/png_write.h"
@@ -171,6 +172,37 @@ void traffic_mock(Color* out) {
   label(out, 5, 260, 225, 0xFFFFFFFF, "NORMAL");
 }
 
+// The instrument's own screen for a data-field layout and style: a fresh
+// instrument (no link) flying the demonstration for ten seconds, past its
+// start-up screen, so every field shows a value.
+void layout_screen(Color* out, int function, int layout, int style) {
+  HostConfig config;
+  config.link_enabled = false;
+  config.settings = {{"UNIT_FUNCTION", function}, {"FIELD_LAYOUT", layout}, {"UI_STYLE", style}};
+  host_create(config);
+  constexpr int TICKS_PER_SECOND = 50, SECONDS = 10;
+  for (int t = 1; t <= TICKS_PER_SECOND * SECONDS; ++t) {
+    host_on_frame_tick();
+    if (t % TICKS_PER_SECOND == 0) host_on_second_tick();
+  }
+  const Color* frame = host_output_frame();
+  std::copy(frame, frame + SCREEN_PIXELS, out);
+  host_destroy();
+}
+
+struct LayoutShot {
+  int function, layout;
+  const char* name;
+};
+// Every layout of the attitude display (the last the transponder layout)
+// and the heading display's three.
+constexpr LayoutShot LAYOUT_SHOTS[] = {
+    {0, 0, "ATTITUDE LAYOUT 1"}, {0, 1, "ATTITUDE LAYOUT 2"}, {0, 2, "ATTITUDE LAYOUT 3"},
+    {0, 3, "ATTITUDE TRANSPONDER LAYOUT"}, {1, 0, "HEADING LAYOUT 1"}, {1, 1, "HEADING LAYOUT 2"},
+    {1, 2, "HEADING LAYOUT 3"},
+};
+const char* const STYLE_NAMES[3] = {"LEGACY", "EFIS", "VINTAGE"};
+
 // The heading display's three pictures drawn by the heading display itself,
 // flying the demonstration with the heading bug at 35 until the values have
 // settled. The settings it needs are put back afterwards.
@@ -227,6 +259,12 @@ struct Sheet {
     if (!drawing()) return;
     static FrameLayer frame;
     draw(frame);
+    for (int j = 0; j < SCREEN_H; ++j)
+      for (int i = 0; i < SCREEN_W; ++i)
+        px[static_cast<size_t>((y + j) * w + x + i)] = frame[j * SCREEN_W + i] | 0xFF000000u;
+  }
+  void frame(const Color* frame, int x, int y) {
+    if (!drawing()) return;
     for (int j = 0; j < SCREEN_H; ++j)
       for (int i = 0; i < SCREEN_W; ++i)
         px[static_cast<size_t>((y + j) * w + x + i)] = frame[j * SCREEN_W + i] | 0xFF000000u;
@@ -289,6 +327,25 @@ int lay_out(Sheet& s) {
   s.screen(hsi_mock, MARGIN + SCREEN_W + 20, y);
   s.screen(arc_mock, MARGIN + 2 * (SCREEN_W + 20), y);
   y += SCREEN_H + 12;
+  s.rule(y);
+  y += 6;
+  s.text(LABEL_FONT, MARGIN, y, NOTE,
+         "DATA FIELDS: every layout as the instrument composes it, in the three styles");
+  y += line5;
+  for (const LayoutShot& shot : LAYOUT_SHOTS) {
+    for (int style = 0; style < 3; ++style) {
+      const int x = MARGIN + style * (SCREEN_W + 20);
+      char label[64];
+      std::snprintf(label, sizeof label, "%s  %s", shot.name, STYLE_NAMES[style]);
+      s.text(LABEL_FONT, x, y, TEXT, label);
+      if (s.drawing()) {
+        static FrameLayer screen;
+        layout_screen(screen, shot.function, shot.layout, style);
+        s.frame(screen, x, y + line5);
+      }
+    }
+    y += line5 + SCREEN_H + 10;
+  }
   s.rule(y);
   y += 8;
   // Images in index order, flowed into rows; index and size under each.

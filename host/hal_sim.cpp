@@ -116,6 +116,7 @@ struct Banks {
   int32_t settings[SETTINGS_COUNT];
   int32_t layout[LAYOUT_COUNT];
   uint8_t layout_bytes[LAYOUT_COUNT];  // kept beside the words, read by nobody
+  int layout_writes;                   // layout-bank writes since the run began
   int32_t calib[CALIB_COUNT];
 };
 Banks g_banks;
@@ -341,6 +342,8 @@ void sim_reset() {
   std::srand(1);
 }
 
+int sim_layout_writes() { return g_banks.layout_writes; }
+
 void sim_clear_all() {
   for (Override& e : g_overrides) e.set = false;
 }
@@ -397,6 +400,7 @@ void layout_set_word(int index, int32_t value) {
   if (int32_t* e = layout_entry(index)) {
     *e = value;
     g_banks.layout_bytes[index] = static_cast<uint8_t>(value);
+    ++g_banks.layout_writes;
   }
 }
 

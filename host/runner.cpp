@@ -15,6 +15,7 @@
 #include "host/soak.h"
 #include "host/store.h"
 #include "host/traffic_json.h"
+#include "display/fields/fields.h"
 #include "setup/config.h"
 #include "traffic/gdl_decode.h"
 #include "traffic/traffic_list.h"
@@ -110,6 +111,11 @@ struct Run {
         break;
       }
       case ActionKind::Traffic: traffic(a.path); break;
+      case ActionKind::Layout: {
+        std::string error;
+        if (!write_text(a.path, layout_listing(), &error)) report(error);
+        break;
+      }
       case ActionKind::Quit: quit = true; break;
     }
   }
@@ -140,6 +146,24 @@ std::string settings_listing() {
     const SettingInfo& s = CALIB_TABLE[i];
     const int32_t v = s.width == SettingWidth::Byte ? calib_get(s.index) : calib_get_word(s.index);
     std::snprintf(line, sizeof line, "calib %d %s %d\n", s.index, s.name, static_cast<int>(v));
+    out += line;
+  }
+  return out;
+}
+
+std::string layout_listing() {
+  std::string out;
+  char line[96];
+  for (int entry = 0; entry < LAYOUT_COUNT; ++entry) {
+    const bool mode0 = entry < LAYOUT_MODE1_BASE;
+    const int positions = mode0 ? LAYOUT_MODE0_POSITIONS : LAYOUT_MODE1_POSITIONS;
+    const int offset = entry - (mode0 ? LAYOUT_MODE0_BASE : LAYOUT_MODE1_BASE);
+    const int32_t value = layout_get_word(entry);
+    const char* name = value >= 0 && value < FIELD_TYPE_COUNT
+                           ? field_type_name(static_cast<FieldType>(value))
+                           : "";
+    std::snprintf(line, sizeof line, "%d %d %d %d %ld \"%s\"\n", entry, mode0 ? 0 : 1,
+                  offset / positions, offset % positions, static_cast<long>(value), name);
     out += line;
   }
   return out;

@@ -30,6 +30,9 @@ int run_instrument(const Options& options, Frontend* window);
 
 // Every named setting as "index name value min..max" lines.
 std::string settings_listing();
+// The layout bank, one entry a line: "entry mode layout position type \"name\""
+// (the name is empty for a code without one).
+std::string layout_listing();
 // Every simulated value as "name value" lines ("(set)" after overrides).
 std::string sims_listing();
 // "12.34": a frame tick as instrument seconds, as scripts write times.

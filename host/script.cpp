@@ -189,7 +189,8 @@ std::string parse_line(const std::vector<std::string_view>& w, int line,
                                         {"frame", ActionKind::Frame},
                                         {"settings", ActionKind::Settings},
                                         {"sims", ActionKind::Sims},
-                                        {"traffic", ActionKind::Traffic}};
+                                        {"traffic", ActionKind::Traffic},
+                                        {"layout", ActionKind::Layout}};
   for (const FileVerb& f : FILE_VERBS) {
     if (verb != f.word) continue;
     if (args != 1) return std::string("usage: T ") + f.word + " FILE";

@@ -17,6 +17,7 @@
 //   T settings FILE                   every setting: index, name, value, range
 //   T sims FILE                       every simulated value, as --list-sims
 //   T traffic FILE                    the traffic list as JSON
+//   T layout FILE                     the layout bank: entry, mode, layout, position, type, name
 //   T quit                            ends the run
 //
 // Parsing only: the runner (runner.h) performs the actions.
@@ -28,7 +29,7 @@
 constexpr int FRAME_TICKS_PER_SECOND = 50;
 
 enum class ActionKind {
-  MouseDown, MouseUp, Set, Sim, Screenshot, Frame, Settings, Sims, Traffic, Quit
+  MouseDown, MouseUp, Set, Sim, Screenshot, Frame, Settings, Sims, Traffic, Layout, Quit
 };
 
 struct ScriptAction {

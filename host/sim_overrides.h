@@ -42,3 +42,6 @@ int sim_is_set(int i);
 // silenced since the run began.
 int sim_alert_output(int channel);
 int sim_alert_silences();
+// Writes into the layout bank since the run began (each one wears the
+// instrument's storage).
+int sim_layout_writes();

@@ -43,7 +43,9 @@ TEST(AttitudeCli, NotANumberFromTheSensorsShowsLevelFlight) {
       frame_of("nan", "--sim roll_deg=nan --sim pitch_deg=inf --sim slip=nan");
   ASSERT_EQ(level.pixels.size(), broken.pixels.size());
   EXPECT_TRUE(level.pixels == broken.pixels);
-  EXPECT_EQ(rgb(level, 60, 140), 0xFFFFFFu);  // the horizon across the middle
+  // The horizon across the middle, between the airspeed tape and the
+  // aircraft symbol.
+  EXPECT_EQ(rgb(level, 80, 140), 0xFFFFFFu);
 }
 
 }  // namespace

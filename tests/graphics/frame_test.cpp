@@ -70,6 +70,52 @@ TEST(ColorArithmetic, MixShortcutsAreBitIdentical) {
         EXPECT_EQ(color_mix(u, o, t), reference_mix(u, o, t)) << std::hex << u << " " << o << " " << t;
 }
 
+// Every blend weight a source alpha can give, over a spread of colour
+// pairs: the four channels mixed side by side give exactly what each
+// channel's own arithmetic gives.
+TEST(ColorArithmetic, MixMatchesTheChannelArithmeticForEveryAlpha) {
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state;
+  };
+  for (int a = 0; a < 256; ++a) {
+    const float t = static_cast<float>(a) / 255.0f;
+    for (int n = 0; n < 400; ++n) {
+      const Color u = next(), o = next();
+      ASSERT_EQ(color_mix(u, o, t), reference_mix(u, o, t)) << std::hex << u << " " << o << " " << t;
+    }
+  }
+}
+
+// Clear runs at the start, middle and end of a row take the underlay,
+// whether the blend writes into another layer or into the underlay itself.
+TEST(Blend, ClearRunsTakeTheUnderlay) {
+  const int w = 12, h = 3;
+  std::vector<Color> src(w * h, 0);
+  for (int j = 0; j < h; ++j) {
+    src[j * w + 3] = 0xFFFF0000;
+    src[j * w + 4] = 0x8000FF00;
+    src[j * w + 8] = 0x01000000;
+  }
+  std::vector<Color> under(SCREEN_PIXELS), dest(SCREEN_PIXELS, 0xDEADBEEF);
+  for (int i = 0; i < SCREEN_PIXELS; ++i) under[i] = 0xFF000000u | static_cast<Color>(i * 2654435761u >> 8);
+  std::vector<Color> in_place = under;
+  gfx_blend(dest.data(), src.data(), under.data(), SCREEN_W, SCREEN_H, 5, 7, w, h);
+  gfx_blend(in_place.data(), src.data(), in_place.data(), SCREEN_W, SCREEN_H, 5, 7, w, h);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const int at = (7 + j) * SCREEN_W + 5 + i;
+      const Color s = src[j * w + i];
+      const Color want = (s >> 24) == 0 ? under[at] : color_mix(under[at], s, static_cast<float>(s >> 24) / 255.0f);
+      EXPECT_EQ(dest[at], want) << i << ", " << j;
+      EXPECT_EQ(in_place[at], want) << i << ", " << j;
+    }
+  // Outside the blended box the destination is untouched.
+  EXPECT_EQ(dest[7 * SCREEN_W + 4], 0xDEADBEEFu);
+  EXPECT_EQ(dest[7 * SCREEN_W + 5 + w], 0xDEADBEEFu);
+}
+
 TEST(Blend, HalfTransparentRedOverOpaqueBlack) {
   std::vector<Color> base(SCREEN_PIXELS, 0xFF000000);
   const Color src = 0x80FF0000;

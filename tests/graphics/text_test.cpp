@@ -174,6 +174,35 @@ TEST(Glyph, FullNibbleCoversWithWeight240) {
   EXPECT_EQ(top, color_mix(0, 0xFFFFFFFF, 240.0f / 255.0f) >> 24);
 }
 
+// Every glyph pixel is color_mix(pixel beneath, colour, 16n / 255), over
+// clear pixels and coloured ones alike, for opaque and translucent inks.
+TEST(Glyph, EveryPixelIsTheMixOfItsNibble) {
+  const int font = 8, x = 20, y = 30;
+  const char ch = '8';
+  const Font& f = FONT_TABLE[font];
+  int index = 0;
+  while (f.characters[index] != ch) ++index;
+  for (Color color : {0xFFFFFFFFu, 0x90000000u, 0xFF00FF00u, 0xFFD0B04Eu}) {
+    for (bool patterned : {false, true}) {
+      Layer l;
+      // Every other pixel already holds a colour, the rest clear.
+      if (patterned)
+        for (size_t i = 0; i < l.px.size(); i += 2) l.px[i] = 0x80336699u + static_cast<Color>(i % 7);
+      const Layer before = l;
+      text_draw(l.data(), SCREEN_W, SCREEN_H, font, x, y, color, "8");
+      for (int k = 0; k < f.height; ++k)
+        for (int c = f.bounds[index]; c < f.bounds[index + 1]; ++c) {
+          const uint8_t b = f.bitmap[k * (f.strip_width / 2) + c / 2];
+          const int n = (c & 1) ? (b & 0x0F) : (b >> 4);
+          const int px = x + c - f.bounds[index], py = y + f.height - k;
+          const Color under = before.at(px, py);
+          const Color want = n == 0 ? under : color_mix(under, color, static_cast<float>(16 * n) / 255.0f);
+          ASSERT_EQ(l.at(px, py), want) << std::hex << color << " at " << std::dec << px << ", " << py;
+        }
+    }
+  }
+}
+
 TEST(Glyph, BlendsWithWhatIsBeneath) {
   // Drawing the same text twice deepens partial coverage: the glyph mixes
   // with the existing pixel, it does not replace it.

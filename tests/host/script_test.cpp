@@ -94,10 +94,11 @@ TEST(Script, OtherActionsKeepTheirArguments) {
                            "3 frame f.png\n"
                            "4 settings set.txt\n"
                            "4 traffic t.json\n"
+                           "4 layout l.txt\n"
                            "5 quit\n",
                            &s, &error))
       << error;
-  ASSERT_EQ(s.actions.size(), 7u);
+  ASSERT_EQ(s.actions.size(), 8u);
   EXPECT_FALSE(s.actions[1].is_text);
   EXPECT_EQ(s.actions[0].kind, ActionKind::Set);
   EXPECT_EQ(s.actions[0].name, "DEMO_MODE");
@@ -110,8 +111,10 @@ TEST(Script, OtherActionsKeepTheirArguments) {
   EXPECT_EQ(s.actions[3].kind, ActionKind::Frame);
   EXPECT_EQ(s.actions[4].kind, ActionKind::Settings);
   EXPECT_EQ(s.actions[5].kind, ActionKind::Traffic);
-  EXPECT_EQ(s.actions[6].kind, ActionKind::Quit);
-  EXPECT_EQ(s.actions[6].tick, 250);
+  EXPECT_EQ(s.actions[6].kind, ActionKind::Layout);
+  EXPECT_EQ(s.actions[6].path, "l.txt");
+  EXPECT_EQ(s.actions[7].kind, ActionKind::Quit);
+  EXPECT_EQ(s.actions[7].tick, 250);
 }
 
 TEST(Script, SimsListingAndTransponderTexts) {
@@ -178,6 +181,7 @@ TEST(Script, ErrorsNameTheLineAndTheProblem) {
       {"1 sim roll_deg 3x", "line 1: bad value '3x' for roll_deg"},
       {"1 screenshot", "line 1: usage: T screenshot FILE"},
       {"1 settings a b", "line 1: usage: T settings FILE"},
+      {"1 layout", "line 1: usage: T layout FILE"},
       {"1 sims", "line 1: usage: T sims FILE"},
       {"1 sim xpdr_flight_id ABCDEFGHI",
        "line 1: bad text 'ABCDEFGHI' for xpdr_flight_id (at most 8 printable characters)"},

@@ -323,10 +323,11 @@ TEST(ProceduresCli, GroundTestGivesUpAfter140Frames) {
   ASSERT_TRUE(png_read(temp("prompt.png"), &prompt));
   // One message line while connecting, two for "No Response From" /
   // "PulsarT", three for the prompt: the box grows 20 rows a line. Its
-  // left edge (no text there) darkens the picture behind it.
+  // left part (no text there, and right of the airspeed tape, which moves
+  // with the demonstration's speed) darkens the picture behind it.
   auto box_rows = [&idle](const PngPicture& p) {
     int rows = 0;
-    for (int y = 30; y < 140; ++y) rows += p.at(62, y) != idle.at(62, y);
+    for (int y = 30; y < 140; ++y) rows += p.at(80, y) != idle.at(80, y);
     return rows;
   };
   EXPECT_EQ(box_rows(connecting), 40);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "display/heading/hsi.h"
 #include "graphics/aa.h"
 #include "graphics/draw.h"
 #include "graphics/images.h"
@@ -155,9 +156,15 @@ void references_ready() {
 // What the page always draws on its base before the targets: black, the
 // three rings, the ownship symbol (image 34 without a position, 49 with
 // one) and the lubber line.
+// The ownship heading whose arc the page draws on its base (legacy style's
+// grey), for the checks of texts that lie over the arc's marks; NaN leaves
+// the arc out of the reference.
+float g_arc_heading = NAN;
+
 void static_base(Color* layer, int own_image) {
   references_ready();
   gfx_fill_rect(layer, 0, 0, SCREEN_W, SCREEN_H, 0xFF000000);
+  if (std::isfinite(g_arc_heading)) heading_arc_draw(layer, 0xFFB0B0B0, g_arc_heading);
   Canvas c{layer, SCREEN_W, SCREEN_H};
   for (int r : {150, 100, 50}) aa_circle(&c, 0xFF404040, 160, 160, static_cast<float>(r));
   image_blend(layer, own_image, 160 - image_width(own_image) / 2 + 1, 160 - image_height(own_image) / 2 + 1);
@@ -655,6 +662,8 @@ TEST(TrafficPage, SelectModeStepsThroughShownTargetsAndShowsTheirDetails) {
       "7 quit\n";
   std::string out;
   ASSERT_EQ(run_page("", capture, script, &out), 0) << out;
+  // The band's texts lie over the heading arc's marks (ownship track 0).
+  g_arc_heading = 0.0f;
   PngPicture f = frame("sel_none.png");
   EXPECT_EQ(band_text_mismatch(f, 14, 160, 12, YELLOW, "Select Aircraft"), "");
   EXPECT_EQ(key_mismatch(f, 160, 222, WHITE, "< SELECT >"), "");
@@ -683,6 +692,7 @@ TEST(TrafficPage, SelectModeStepsThroughShownTargetsAndShowsTheirDetails) {
   f = frame("sel_off.png");
   EXPECT_EQ(key_mismatch(f, 160, 222, WHITE, "< SCALE >"), "");
   EXPECT_NE(band_text_mismatch(f, 14, 160, 12, CALLSIGN_CYAN, "N172SP"), "");
+  g_arc_heading = NAN;
 }
 
 TEST(TrafficPage, SelectedTargetPulsesAndStaysDrawnThroughTheFilter) {

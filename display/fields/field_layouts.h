@@ -1,0 +1,23 @@
+#pragma once
+// Between the layouts (fields.cpp) and the data-field menu (field_menu.cpp);
+// not for other modules.
+#include "display/fields/fields.h"
+
+// Number of field positions of a display mode (9, 7, none in other modes).
+int field_positions(int mode);
+// Stores a type at a position of the layout in use (memory only: the menu
+// writes the layout bank when it closes) and re-applies the altimeter
+// pairing rule.
+void field_layout_put(int mode, int position, FieldType type);
+// The right button: the next layout of the current display mode, stored in
+// FIELD_LAYOUT.
+void field_layout_cycle();
+// The pairing rule holds position 7 of this mode-0 layout at "BARO".
+bool field_pairing_holds(int layout);
+// The next allowed code above (direction +1) or below (-1) the given one in
+// a mask; -1 when there is none.
+int field_mask_step(uint64_t mask, int code, int direction);
+// Closes the menu without saving (start-up and a reload of the layouts).
+void field_menu_reset();
+// Sets the knob label's arrows for the change level (fields_draw, each frame).
+void field_menu_arrows();
