@@ -107,7 +107,7 @@ void instrument_create(const InstrumentStart& start) {
   ias_tape_init();
   menu_load();
   xpdr_init();
-  mag_init();
+  sensors_init();
   // The receiver resets the traffic list and the framer (twice, as the
   // instrument does).
   gdl_rx_reset();

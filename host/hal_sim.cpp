@@ -94,7 +94,8 @@ enum class Kind : uint8_t { Float, Int, State, Text };
   X(ALIGN_COMPLETE_2, align_complete_2, Int, hal_align_complete_2())                 \
   X(DEBUG_VALUE, debug_value, Float, hal_debug_value(19))                           \
   X(XPDR_FLIGHT_ID, xpdr_flight_id, Text, 0.0)                                       \
-  X(XPDR_REGISTRATION, xpdr_registration, Text, 0.0)
+  X(XPDR_REGISTRATION, xpdr_registration, Text, 0.0)                                 \
+  X(MAG_FIELD, mag_field, Float, pinned_f(S_MAG_FIELD, 0.0f))
 
 enum SimId : int {
 #define SIM_ID(id, name, kind, current) S_##id,
@@ -648,15 +649,28 @@ void hal_remote_mag_version(uint8_t record[REMOTE_MAG_VERSION_SIZE]) {
 }
 const char* hal_remote_mag_part_number() { return "ORV-2109062-002"; }
 uint32_t hal_remote_mag_query() { return 0xABABABABu; }
-float hal_mag_x() { return pinned_f(S_MAG_X, 0.0f); }
-float hal_mag_y() { return pinned_f(S_MAG_Y, 0.0f); }
-float hal_mag_z() { return pinned_f(S_MAG_Z, 0.0f); }
+// The magnetometers read 0 unless a horizontal field is given (mag_field,
+// microtesla): then both the internal magnetometer and the QD-Mag read that
+// field as seen from the simulated heading, (H cos h, -H sin h, 0) in body
+// axes (x forward, y right, z down), so a compass rose or circles can be
+// flown by turning the heading. A pinned axis still wins.
+namespace {
+float field_axis(int axis) {
+  if (!g_overrides[S_MAG_FIELD].set) return 0.0f;
+  const float h = static_cast<float>(g_overrides[S_MAG_FIELD].value);
+  const float a = g_sim.heading * 0.017453292f;
+  return axis == 0 ? h * std::cos(a) : axis == 1 ? -h * std::sin(a) : 0.0f;
+}
+}  // namespace
+float hal_mag_x() { return pinned_f(S_MAG_X, field_axis(0)); }
+float hal_mag_y() { return pinned_f(S_MAG_Y, field_axis(1)); }
+float hal_mag_z() { return pinned_f(S_MAG_Z, field_axis(2)); }
 float hal_rate_x() { return pinned_f(S_RATE_X, 0.0f); }
 float hal_rate_y() { return pinned_f(S_RATE_Y, 0.0f); }
 float hal_rate_z() { return pinned_f(S_RATE_Z, 0.0f); }
-float hal_remote_mag_x() { return pinned_f(S_REMOTE_MAG_X, 0.0f); }
-float hal_remote_mag_y() { return pinned_f(S_REMOTE_MAG_Y, 0.0f); }
-float hal_remote_mag_z() { return pinned_f(S_REMOTE_MAG_Z, 0.0f); }
+float hal_remote_mag_x() { return pinned_f(S_REMOTE_MAG_X, field_axis(0)); }
+float hal_remote_mag_y() { return pinned_f(S_REMOTE_MAG_Y, field_axis(1)); }
+float hal_remote_mag_z() { return pinned_f(S_REMOTE_MAG_Z, field_axis(2)); }
 float hal_aux_roll_deg() { return pinned_f(S_AUX_ROLL_DEG, 0.0f); }
 float hal_aux_pitch_deg() { return pinned_f(S_AUX_PITCH_DEG, 0.0f); }
 int hal_aux_attitude_selected() { return pinned_i(S_AUX_ATTITUDE_SELECTED, 1); }

@@ -1,7 +1,11 @@
 #pragma once
 // Magnetometer sensor processing.
 
-// Loads the calibration for the magnetometer SERIAL_4 selects.
+// Power-up: no calibration running, reference field 50 uT, then mag_init.
+void sensors_init();
+// Loads the calibration for the magnetometer SERIAL_4 selects. A running or
+// finished calibration keeps its state (the failure screen reloads the
+// stored calibration every frame).
 void mag_init();
 // One run of the sensor chain (every 200 ms).
 void sensor_task();
@@ -56,3 +60,12 @@ struct MagMonitor {
   float level[3];  // levelled vector of the last heading computation
 };
 MagMonitor mag_monitor_get();
+
+// The attitude matrix: Rz(yaw) * Ry(pitch) * Rx(roll), angles in degrees,
+// body axes x forward, y right, z down; a vector transforms as
+// out_i = m[i][0] * v_x + m[i][1] * v_y + m[i][2] * v_z. M(0, 0, 0) is the
+// identity. The heading levelling, the compass rose and the QD-Mag
+// mounting all use it.
+void attitude_matrix(float roll_deg, float pitch_deg, float yaw_deg, float m[3][3]);
+// Full turns still to fly in the in-flight calibration (4 when started).
+int magcal_turns_left();

@@ -104,6 +104,7 @@ struct Label {
   Color color;
   int value_style;
   int left, right;
+  Color value_color = 0;  // when the value has its own colour
 };
 
 // The first pixel of the knob label the firmware draws for this content
@@ -115,7 +116,7 @@ std::string label_mismatch(const std::string& name, const Label& want) {
   images_load();
   knob_label_init();
   knob_label_set_title(want.title, 0, want.color);
-  knob_label_set_value(want.value, want.value_style, want.color);
+  knob_label_set_value(want.value, want.value_style, want.value_color ? want.value_color : want.color);
   knob_label_show_left_arrow(want.left);
   knob_label_show_right_arrow(want.right);
   gfx_clear(expected);
@@ -335,3 +336,60 @@ TEST(ProceduresCli, GroundTestGivesUpAfter140Frames) {
 }
 
 }  // namespace
+
+// --- Magnetometer calibrations flown in the simulator ---------------------------------
+
+// The magnetometers read a 25 uT field turning with the simulated heading and
+// gravity points straight down, so the aircraft is "turned" by setting the
+// heading.
+constexpr const char* FIELD = "--sim mag_field=25 --sim rate_z=1 ";
+
+TEST(ProceduresCli, CompassRoseFlownToCompletion) {
+  constexpr Color GREEN = 0xFF00FF00;
+  Script s;
+  s.start().open(true).turn(30).click("knob").click("right").frame("first");
+  for (int k = 0; k < 12; ++k) {
+    s.at("sim heading_deg " + std::to_string(30 * k));
+    if (k == 3) s.frame("on_point");
+    s.click("right");
+    if (k == 3) s.frame("collecting");
+    s.wait(11);  // 50 samples, one every 0.2 s
+  }
+  s.wait(1).frame("complete").settings("rose");
+  run(std::string(FIELD) + "--set SERIAL_4=1", s);
+  EXPECT_EQ(label_mismatch("first", {"QDMAG CAL", "360", EDIT, 3, 0, 0}), "");
+  EXPECT_EQ(label_mismatch("on_point", {"QDMAG CAL", ">> 0 <<", EDIT, 3, 0, 0, GREEN}), "");
+  EXPECT_EQ(label_mismatch("complete", {"QDMAG CAL", "COMPLETE", EDIT, 3, 0, 0}), "");
+  auto rose = dump("rose");
+  // An undisturbed field: no hard iron, equal axes.
+  EXPECT_NEAR(rose["calib REMOTE_MAG_OFFSET_X"], 0, 2000);
+  EXPECT_NEAR(rose["calib REMOTE_MAG_OFFSET_Y"], 0, 2000);
+  EXPECT_NEAR(rose["calib REMOTE_MAG_SCALE_X"], 100000, 1000);
+  EXPECT_NEAR(rose["calib REMOTE_MAG_SCALE_Y"], 100000, 1000);
+  EXPECT_EQ(rose["calib REMOTE_MAG_SCALE_Z"], 100000);
+}
+
+TEST(ProceduresCli, CompassRoseWithTheAircraftNeverTurnedFails) {
+  Script s;
+  s.start().open(true).turn(30).click("knob").click("right");
+  for (int k = 0; k < 12; ++k) s.click("right").wait(11);
+  s.wait(1).frame("failed").settings("rose_failed");
+  run(std::string(FIELD) + "--set SERIAL_4=1", s);
+  EXPECT_EQ(label_mismatch("failed", {"QDMAG CAL", "FAILED", EDIT, 3, 0, 0}), "");
+  EXPECT_EQ(dump("rose_failed")["calib REMOTE_MAG_SCALE_X"], 0);  // nothing stored
+}
+
+TEST(ProceduresCli, InFlightCirclesFlownToCompletion) {
+  Script s;
+  s.start().open(true).turn(35).click("knob").click("right").wait(0.5).frame("calibrating");
+  // Five circles at 20 degrees per sensor run (every 0.2 s).
+  for (int step = 0; step < 5 * 18 + 4; ++step) s.at("sim heading_deg " + std::to_string(step * 20 % 360), 0.2);
+  s.wait(1).frame("complete").settings("inflight");
+  run(std::string(FIELD) + "--set SERIAL_4=0", s);
+  EXPECT_EQ(label_mismatch("calibrating", {"INT MAG CAL", "CALIBRATING..", EDIT, 3, 0, 0}), "");
+  EXPECT_EQ(label_mismatch("complete", {"INT MAG CAL", "COMPLETE", EDIT, 3, 0, 0}), "");
+  auto flown = dump("inflight");
+  EXPECT_NEAR(flown["calib MAG_OFFSET_X"], 0, 2000);
+  EXPECT_NEAR(flown["calib MAG_OFFSET_Y"], 0, 2000);
+  EXPECT_EQ(flown["calib MAG_SCALE"], 100000);
+}
