@@ -8,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "host/gps_feed.h"
 #include "host/hal.h"
 #include "host/link.h"
 #include "host/sim_overrides.h"
@@ -35,6 +36,8 @@ enum SimId : int {
   S_BATTERY_STATE, S_BATTERY_PERCENT, S_EXTERNAL_POWER, S_ON_BATTERY, S_POWER_DOWN_PENDING,
   S_XPDR_SQUAWK, S_XPDR_MODE, S_XPDR_STATUS, S_XPDR_REPLYING, S_XPDR_NIC, S_XPDR_NACP,
   S_XPDR_VFR_CODE, S_IDENT_REQUEST, S_XPDR_GTM_PENDING, S_XPDR_IDENT_ACTIVE,
+  S_XPDR_GPS_GROUND_SPEED, S_XPDR_GPS_VARIATION, S_XPDR_GPS_LATITUDE, S_XPDR_GPS_LONGITUDE,
+  S_XPDR_GPS_ALTITUDE,
   S_CAL_COUNTER, S_OPERATING_MINUTES, S_WARMUP_REMAINING,
   S_REMOTE_MAG_INSTALLED, S_MAG_X, S_MAG_Y, S_MAG_Z, S_RATE_X, S_RATE_Y, S_RATE_Z,
   S_REMOTE_MAG_X, S_REMOTE_MAG_Y, S_REMOTE_MAG_Z, S_AUX_ROLL_DEG, S_AUX_PITCH_DEG,
@@ -61,6 +64,9 @@ SimEntry g_sims[S_COUNT] = {
     {"xpdr_replying", Kind::Int}, {"xpdr_nic", Kind::Int}, {"xpdr_nacp", Kind::Int},
     {"xpdr_vfr_code", Kind::Int}, {"ident_request", Kind::Int}, {"xpdr_gtm_pending", Kind::Int},
     {"xpdr_ident_active", Kind::State},
+    {"xpdr_gps_ground_speed", Kind::Int}, {"xpdr_gps_variation", Kind::Float},
+    {"xpdr_gps_latitude", Kind::Float}, {"xpdr_gps_longitude", Kind::Float},
+    {"xpdr_gps_altitude", Kind::Float},
     {"cal_counter", Kind::Int}, {"operating_minutes", Kind::Int}, {"warmup_remaining", Kind::Int},
     {"remote_mag_installed", Kind::Int}, {"mag_x", Kind::Float}, {"mag_y", Kind::Float},
     {"mag_z", Kind::Float}, {"rate_x", Kind::Float}, {"rate_y", Kind::Float},
@@ -292,6 +298,11 @@ double sim_current(int i) {
     case S_XPDR_VFR_CODE: return hal_xpdr_vfr_code();
     case S_IDENT_REQUEST: return hal_ident_request();
     case S_XPDR_GTM_PENDING: return hal_xpdr_gtm_pending();
+    case S_XPDR_GPS_GROUND_SPEED: return hal_xpdr_gps_ground_speed();
+    case S_XPDR_GPS_VARIATION: return hal_xpdr_gps_variation();
+    case S_XPDR_GPS_LATITUDE: return hal_xpdr_gps_latitude();
+    case S_XPDR_GPS_LONGITUDE: return hal_xpdr_gps_longitude();
+    case S_XPDR_GPS_ALTITUDE: return hal_xpdr_gps_altitude();
     case S_CAL_COUNTER: return hal_cal_counter();
     case S_OPERATING_MINUTES: return hal_operating_minutes();
     case S_REMOTE_MAG_INSTALLED: return hal_remote_mag_installed();
@@ -509,6 +520,11 @@ void hal_xpdr_set_flight_id(const char* text) {
     g_sim.flight_id[i] = '\0';
 }
 int hal_xpdr_vfr_code() { return pinned_i(S_XPDR_VFR_CODE, 1200); }
+int hal_xpdr_gps_ground_speed() { return pinned_i(S_XPDR_GPS_GROUND_SPEED, 0); }
+float hal_xpdr_gps_variation() { return pinned_f(S_XPDR_GPS_VARIATION, 0.0f); }
+float hal_xpdr_gps_latitude() { return pinned_f(S_XPDR_GPS_LATITUDE, 0.0f); }
+float hal_xpdr_gps_longitude() { return pinned_f(S_XPDR_GPS_LONGITUDE, 0.0f); }
+float hal_xpdr_gps_altitude() { return pinned_f(S_XPDR_GPS_ALTITUDE, 0.0f); }
 int hal_ident_request() { return pinned_i(S_IDENT_REQUEST, 0); }
 void hal_ident_request_clear() {
   // Real hardware lowers its request; a pinned request is lowered the same way.
@@ -650,10 +666,12 @@ void* hal_alloc(std::size_t bytes) {
   return std::malloc((bytes + 7) & ~static_cast<std::size_t>(7));
 }
 
-void hal_uart_read(int, uint8_t* byte, int, int* got) {
-  // Both channels read the one link stream; without a link nothing arrives.
+void hal_uart_read(int channel, uint8_t* byte, int, int* got) {
+  // Both channels read the one link stream, unless a navigator is connected
+  // to channel 1 (--gps-input, --gps-port); without a link nothing arrives.
   int g = 0;
-  const uint8_t b = link_read_byte(&g);
+  const uint8_t b = channel == 1 && gps_feed_active() ? gps_feed_read_byte(&g)
+                                                       : link_read_byte(&g);
   if (byte && g) *byte = b;
   if (got) *got = g;
 }
