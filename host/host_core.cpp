@@ -12,6 +12,7 @@
 #include "gps/gps.h"
 #include "host/bezel.h"
 #include "host/controls.h"
+#include "host/gps_feed.h"
 #include "host/hal.h"
 #include "host/host.h"
 #include "host/link.h"
@@ -46,6 +47,7 @@ struct Host {
   int paint_gate;
   int presented;
   int sensor_runs;
+  bool gps_running;  // a navigator is connected: the GPS input task runs
   Color output[SCREEN_PIXELS];      // the frame the composer draws into
   Color client[CLIENT_W * CLIENT_H];  // the window's picture
 };
@@ -116,6 +118,13 @@ std::string host_create(const HostConfig& config) {
   if (config.link_enabled &&
       !link_open(config.link_peer.c_str(), config.link_peer_port, config.link_local_port))
     link_failure = link_error();
+  // The GPS input: on the desktop only with a navigator connected to serial
+  // channel 1; otherwise the navigation state stays as at power-up. A new
+  // track restarts the heading displays' extrapolation.
+  gps_set_track_hook(stab_reset);
+  g_host.gps_running = config.gps_enabled();
+  if (g_host.gps_running) gps_input_init();
+  else gps_state_reset();
   // 24. The simulated transponder, last.
   hal_xpdr_init();
   apply_sims(config);
@@ -125,13 +134,22 @@ std::string host_create(const HostConfig& config) {
   return link_failure;
 }
 
-void host_destroy() { link_close(); }
+void host_destroy() {
+  link_close();
+  gps_feed_reset();
+}
 
 void host_on_frame_tick() {
   hal_tick_advance();
   // The paint runs inside the tick, as a forced repaint does on the instrument.
   host_on_paint();
   gdl_rx_poll();
+  if (g_host.gps_running) {
+    // The navigator's line delivers a 20 ms share of its bytes; the input
+    // task reads them as the instrument's 20 ms step does.
+    gps_feed_tick(gps_feed_line_rate(settings_get(SERIAL_1)));
+    gps_input_task();
+  }
   // Every tenth tick (tick clock 20, 40, ...): the 200 ms sensor task.
   if (hal_tick_clock() % 20 == 0) {
     sensor_task();

@@ -180,7 +180,8 @@ std::string parse_line(const std::vector<std::string_view>& w, int line,
   static const FileVerb FILE_VERBS[] = {{"screenshot", ActionKind::Screenshot},
                                         {"frame", ActionKind::Frame},
                                         {"settings", ActionKind::Settings},
-                                        {"traffic", ActionKind::Traffic}};
+                                        {"traffic", ActionKind::Traffic},
+                                        {"nav", ActionKind::Nav}};
   for (const FileVerb& f : FILE_VERBS) {
     if (verb != f.word) continue;
     if (args != 1) return std::string("usage: T ") + f.word + " FILE";

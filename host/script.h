@@ -15,6 +15,7 @@
 //   T frame FILE                      the last composed 320 x 240 frame (PNG)
 //   T settings FILE                   every setting: index, name, value, range
 //   T traffic FILE                    the traffic list as JSON
+//   T nav FILE                        the GPS navigation state as JSON
 //   T quit                            ends the run
 //
 // Parsing only: the runner (runner.h) performs the actions.
@@ -25,7 +26,7 @@
 
 constexpr int FRAME_TICKS_PER_SECOND = 50;
 
-enum class ActionKind { MouseDown, MouseUp, Set, Sim, Screenshot, Frame, Settings, Traffic, Quit };
+enum class ActionKind { MouseDown, MouseUp, Set, Sim, Screenshot, Frame, Settings, Traffic, Nav, Quit };
 
 struct ScriptAction {
   int64_t tick = 0;  // frame ticks from the start; 0 = right after creation
