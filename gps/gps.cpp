@@ -429,8 +429,8 @@ void parse_aviation(std::string_view s) {
         aviation_accept(C_BEARING);
       }
       break;
-    case 'Q':  // magnetic variation, E/W, dd, tenths
-      if ((s[1] == 'E' || s[1] == 'W') && all_digits(s, 2, 3)) {
+    case 'Q':  // magnetic variation, E/W, dd, tenths; at most 99 degrees
+      if ((s[1] == 'E' || s[1] == 'W') && all_digits(s, 2, 3) && digits_at(s, 2, 3) <= 990) {
         const int v = round_int(static_cast<float>(digits_at(s, 2, 3)) / 10.0f);
         g_nav.magnetic_variation = s[1] == 'W' ? -v : v;
         aviation_accept(C_VARIATION);
@@ -487,9 +487,18 @@ void pulsar_task() {
   const int status = hal_xpdr_status();
   if ((status & (0x01 | 0x04 | 0x80)) == 0 && hal_xpdr_mode() != 0 && hal_xpdr_nic() != 0 &&
       hal_xpdr_nacp() != 0) {
-    g_nav.ground_speed = hal_xpdr_gps_ground_speed();
+    // A speed or variation the receiver cannot have (negative, not a number)
+    // is not taken, as a sentence's out-of-range field is not.
+    const int speed = hal_xpdr_gps_ground_speed();
+    if (speed >= 0 && speed <= 999) {
+      g_nav.ground_speed = speed;
+      set_fresh(C_SPEED);
+    }
     const float var = hal_xpdr_gps_variation();
-    g_nav.magnetic_variation = std::isfinite(var) && std::fabs(var) <= 180.0f ? round_int(var) : 0;
+    if (std::isfinite(var) && std::fabs(var) <= 180.0f) {
+      g_nav.magnetic_variation = round_int(var);
+      set_fresh(C_VARIATION);
+    }
     const float heading = hal_heading_deg();
     const int whole = std::isfinite(heading) && std::fabs(heading) < 1e6f
                           ? static_cast<int>(heading) : 0;
@@ -506,7 +515,7 @@ void pulsar_task() {
       set_fresh(C_LONGITUDE);
     }
     if (std::isfinite(alt)) g_nav.altitude = alt;
-    for (Counter c : {C_SPEED, C_VARIATION, C_TRACK}) set_fresh(c);
+    set_fresh(C_TRACK);
     g_nav.any_data = 1;
     track_arrived();
     g_nav.track_time = hal_tick_clock();

@@ -624,7 +624,7 @@ TEST_F(Gps, AviationMalformedLinesChangeNothing) {
   const char* bad[] = {
       "C 361\r",  "C 09\r",    "C 0900\r",   "C 09A\r", "C 090",  // LF without the CR
       "D 12\r",   "D 1200\r",  "E 0012\r",   "GX 01 23\r", "I 360 1\r",
-      "L 360 1\r", "L 04\r",   "QN 05 0\r",  "Q 050\r",  "AN 35 72 30\r", "AN 95 00 00\r",
+      "L 360 1\r", "L 04\r",   "QN 05 0\r",  "Q 050\r",  "QE 99 1\r",  "AN 35 72 30\r", "AN 95 00 00\r",
       "AX 3A 02 30\r", "Z 123\r", "C\r",
   };
   for (const char* line : bad) feed(std::string(line) + "\n");
@@ -722,11 +722,15 @@ TEST_F(Gps, TransponderNonsensePositionIsNotTaken) {
   sim_set("xpdr_gps_latitude", std::nan(""));
   sim_set("xpdr_gps_longitude", 10.0);
   sim_set("xpdr_gps_variation", std::nan(""));
+  sim_set("xpdr_gps_ground_speed", -5);
   sim_set("heading_deg", 1e30);
   gps_input_task();
   EXPECT_FALSE(gps_position_valid());
   EXPECT_EQ(gps_latitude(), 0.0f);
   EXPECT_EQ(gps_magnetic_variation(), 0);
+  EXPECT_FALSE(gps_variation_valid());
+  EXPECT_EQ(gps_ground_speed(), 0);
+  EXPECT_FALSE(gps_speed_valid());
   EXPECT_EQ(gps_magnetic_track(), 0);
   EXPECT_TRUE(gps_track_valid());
 }
