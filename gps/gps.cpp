@@ -1,3 +1,8 @@
+// The navigator's serial line, one byte at a time: line framing by source,
+// the sentences of NMEA 0183 ($GPRMC, $GPRMB) and Garmin ($PGRMH), the
+// aviation data format's one-value lines, and the PulsarT's own GPS. Every
+// field is taken or refused on its own: an empty field clears its value, one
+// out of range or unreadable leaves value and freshness as they were.
 #include "gps/gps.h"
 
 #include <cmath>
@@ -57,6 +62,8 @@ struct NavState {
   char line[LINE_CAPACITY];
 };
 NavState g_nav;
+// Wiring set once at creation, not navigation state: it survives a restart
+// of the input.
 void (*g_track_hook)() = nullptr;
 
 bool fresh(Counter c) { return g_nav.counter[c] >= 1; }
