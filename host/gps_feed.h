@@ -27,8 +27,9 @@ void gps_feed_inject(const uint8_t* data, std::size_t length);
 // 1 while a feed is open.
 int gps_feed_active();
 
-// One 20 ms tick of the serial line: takes waiting datagrams and lets a
-// fiftieth of a second's worth of bytes at bytes_per_second become readable.
+// One 20 ms tick of the serial line (hal_tick_advance runs it): takes
+// waiting datagrams and lets a fiftieth of a second's worth of bytes at
+// bytes_per_second become readable.
 // A datagram that would make more than two seconds' worth wait is dropped
 // whole, as an overrun receiver loses what it cannot store.
 void gps_feed_tick(int bytes_per_second);

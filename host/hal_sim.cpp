@@ -389,7 +389,11 @@ int calib_set_word(int index, int32_t value) {
 // ---------------------------------------------------------------------------
 // Time.
 
-void hal_tick_advance() { g_sim.tick_clock += 2; }
+void hal_tick_advance() {
+  g_sim.tick_clock += 2;
+  // A navigator's serial line carries its bytes as the clock runs.
+  gps_feed_tick(gps_feed_line_rate(settings_get(SERIAL_1)));
+}
 uint32_t hal_tick_clock() { return g_sim.tick_clock; }
 void hal_delay(int n) {
   if (n > 0 && g_delays) std::this_thread::sleep_for(std::chrono::milliseconds(10 * n));

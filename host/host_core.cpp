@@ -144,12 +144,9 @@ void host_on_frame_tick() {
   // The paint runs inside the tick, as a forced repaint does on the instrument.
   host_on_paint();
   gdl_rx_poll();
-  if (g_host.gps_running) {
-    // The navigator's line delivers a 20 ms share of its bytes; the input
-    // task reads them as the instrument's 20 ms step does.
-    gps_feed_tick(gps_feed_line_rate(settings_get(SERIAL_1)));
-    gps_input_task();
-  }
+  // The GPS input reads what the navigator's line has carried (the tick
+  // clock's advance moved it on), as the instrument's 20 ms step does.
+  if (g_host.gps_running) gps_input_task();
   // Every tenth tick (tick clock 20, 40, ...): the 200 ms sensor task.
   if (hal_tick_clock() % 20 == 0) {
     sensor_task();
