@@ -4,12 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include "display/attitude/attitude.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "setup/config.h"
 #include "ui/compose.h"
-#include "ui/filter.h"
+#include "widgets/filter.h"
 
 namespace {
 

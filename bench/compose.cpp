@@ -4,65 +4,40 @@
 // come). Also the per-paint input steps.
 #include <benchmark/benchmark.h>
 
-#include "display/attitude/attitude.h"
-#include "display/attitude/targets.h"
-#include "display/fields/fields.h"
-#include "display/fields/gauges.h"
-#include "display/heading/heading.h"
-#include "graphics/images.h"
+#include "app/instrument.h"
+#include "hal/hal.h"
 #include "host/controls.h"
-#include "host/hal.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
-#include "setup/menu.h"
-#include "setup/sensors.h"
-#include "traffic/traffic_page.h"
 #include "ui/compose.h"
-#include "ui/demo.h"
-#include "ui/filter.h"
 #include "ui/input.h"
 #include "ui/startup.h"
-#include "ui/widgets.h"
-#include "xpdr/xpdr.h"
+#include "widgets/widgets.h"
 
 namespace {
 
 FrameLayer g_output;
 
-// The creation sequence of the firmware modules (no link).
+struct Start {
+  int function, layout;
+};
+
+void select_layout(void* context) {
+  const Start& s = *static_cast<const Start*>(context);
+  settings_set(UNIT_FUNCTION, s.function);
+  settings_set(FIELD_LAYOUT, s.layout);
+}
+
+// A freshly created instrument (no link) showing the given unit function and
+// data-field layout from the start.
 void power_on(int function, int layout) {
-  static bool images = false;
   sim_reset();
   controls_reset();
-  filter_init();
-  settings_load_defaults();
-  settings_set(UNIT_FUNCTION, function);
-  settings_set(FIELD_LAYOUT, layout);
-  input_init();
-  compose_init();
-  demo_init();
-  if (!images) {
-    images_load();
-    images = true;
-  }
-  startup_set_state(0);
-  hdg_bug_init();
-  ap_mode_init();
-  vtrend_reset();
-  targets_init();
-  alerts_init();
-  knob_label_init();
-  fields_load();
-  fields_install_defaults();
-  attitude_init();
-  traffic_page_init();
-  slip_indicator_init();
-  heading_tape_init();
-  ias_tape_init();
-  menu_load();
-  xpdr_init();
-  mag_init();
-  hal_xpdr_init();
+  Start s{function, layout};
+  InstrumentStart start;
+  start.settings_loaded = select_layout;
+  start.context = &s;
+  instrument_create(start);
 }
 
 void BM_ComposeFrame(benchmark::State& state) {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 
 namespace {

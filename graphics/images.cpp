@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "graphics/embedded.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 
 QD50_EMBEDDED_TABLE(qd50_images);
 

@@ -1,7 +1,5 @@
 #include "graphics/text.h"
 
-#include "host/hal.h"
-#include "setup/config.h"
 
 namespace {
 
@@ -26,6 +24,13 @@ int glyph_index(const Font& f, char ch) {
     if (f.characters[i] == ch) return i;
   return -1;
 }
+
+// Which family the size classes pick, asked of the settings above
+// (registered at creation; none: the sans-serif family).
+struct FontFamily {
+  int (*segment)();
+};
+FontFamily g_family;
 
 }  // namespace
 
@@ -87,8 +92,7 @@ void text_draw_right(Color* pixels, int width, int height, int font, int x, int 
 }
 
 int font_for_size(int size) {
-  // UI_FONT 1 picks the segment-display family, anything else the sans-serif one.
-  const bool lcd = (settings_get(UI_FONT) & 0xFF) == 1;
+  const bool lcd = g_family.segment && g_family.segment();
   switch (size) {
     case 10: return lcd ? 0 : 5;
     case 14: return lcd ? 2 : 6;
@@ -98,3 +102,5 @@ int font_for_size(int size) {
     default: return 0;
   }
 }
+
+void font_set_family_source(int (*segment)()) { g_family.segment = segment; }

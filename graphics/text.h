@@ -28,5 +28,9 @@ void text_draw_right(Color* pixels, int width, int height, int font, int x, int 
                      const char* text);
 int text_width(int font, const char* text);
 int char_width(int font, char ch);
-// Font for a size class (10, 14, 17, 20, 25) in the family UI_FONT selects.
+// Font for a size class (10, 14, 17, 20, 25) in the chosen family.
 int font_for_size(int size);
+// Asked on every font_for_size: 1 for the segment-display family, else the
+// sans-serif one (null: always sans-serif). The instrument's creation sets it
+// to follow UI_FONT.
+void font_set_family_source(int (*segment)());

@@ -1,6 +1,6 @@
 #include "host/controls.h"
 
-#include "host/hal.h"
+#include "hal/hal.h"
 
 namespace {
 struct Controls {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <thread>
 
+#include "hal/hal.h"
 #include "host/gps_feed.h"
-#include "host/hal.h"
 #include "host/link.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
@@ -357,13 +357,17 @@ int settings_set_word(int index, int32_t value) {
 }
 
 int settings_load_defaults() {
-  static constexpr struct { int index; int32_t value; } DEFAULTS[] = {
-      {0, 21}, {1, 67}, {5, 5000}, {6, 1}, {7, 1}, {8, 60}, {11, 90}, {19, 50},
-      {20, 60}, {21, 100}, {22, 150}, {23, 175}, {28, 2}, {31, 5}, {33, 15}, {34, 5},
-      {36, 2}, {37, -2}, {39, 35}, {40, 1}, {43, 1}, {65, 533},
+  // Words the settings table does not name: the stored image's identification.
+  static constexpr struct { int index; int32_t value; } UNNAMED_DEFAULTS[] = {
+      {0, 21}, {1, 67}, {65, 533},
   };
   std::memset(g_banks.settings, 0, sizeof g_banks.settings);
-  for (const auto& d : DEFAULTS) g_banks.settings[d.index] = d.value;
+  // Every named setting starts from its default in the one settings table.
+  for (int i = 0; i < SETTINGS_TABLE_COUNT; ++i) {
+    const SettingInfo& info = SETTINGS_TABLE[i];
+    if (int32_t* e = settings_entry(info.index)) *e = info.default_value;
+  }
+  for (const auto& d : UNNAMED_DEFAULTS) g_banks.settings[d.index] = d.value;
   return 0;
 }
 

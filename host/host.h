@@ -1,7 +1,8 @@
 #pragma once
-// The host without its window: the creation sequence, the 20 ms and 1 s
-// ticks, the bezel controls under the mouse, and the presentation of each
-// composed frame into the 480 x 625 client picture. The SDL window and the
+// The host without its window: the platform around the instrument's creation
+// and its 20 ms and 1 s ticks (app/instrument.h), the bezel controls under
+// the mouse, and the presentation of each composed frame into the 480 x 625
+// client picture. The SDL window and the
 // headless runner both drive the instrument through these calls only.
 #include <cstdint>
 #include <string>

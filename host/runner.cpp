@@ -8,7 +8,7 @@
 #include "gps/gps.h"
 #include "host/capture.h"
 #include "host/gps_feed.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/nav_json.h"
 #include "host/contact_sheet.h"
 #include "host/png_write.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 
 namespace {
 constexpr SettingWidth B = SettingWidth::Byte;

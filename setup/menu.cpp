@@ -1,7 +1,7 @@
 #include "setup/menu.h"
 
 #include "setup/calibration.h"
-#include "ui/input.h"
+#include "widgets/events.h"
 
 // The setup menu arrives with its own issue. Until then it keeps the state
 // the input dispatcher's left-button ladder reads (open, touched, which of

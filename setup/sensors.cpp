@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 
 // Sensor processing arrives with its own issue. Until then only the validity

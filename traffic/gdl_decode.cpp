@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/heading/heading.h"
 #include "setup/magvar.h"
 #include "traffic/adsb.h"
 #include "traffic/gdl_crc.h"
@@ -16,6 +15,13 @@ struct GdlDecode {
   TrafficTarget scratch{};     // ownship and external-GPS reports
 };
 GdlDecode s;
+
+// Who hears of a new ownship report (registered at creation, kept over
+// gdl_decode_init).
+struct GdlDecodeHooks {
+  void (*ownship_replaced)();
+};
+GdlDecodeHooks g_hooks;
 
 // Lengths with the CRC: the GDL90 report layout is 28 bytes before it.
 constexpr uint16_t REPORT_LENGTH = 28 + 2;
@@ -256,7 +262,8 @@ bool gdl_dispatch(const uint8_t* message, uint16_t length) {
         derive_magnetic_track(&s.scratch);
         if (message[0] == GDL_OWNSHIP_REP) {
           ownship_replace(&s.scratch);
-          stab_reset();  // the heading displays' track extrapolation restarts
+          // The heading displays' track extrapolation restarts.
+          if (g_hooks.ownship_replaced) g_hooks.ownship_replaced();
         } else {
           ownship_merge_gps(&s.scratch);
         }
@@ -289,3 +296,5 @@ bool gdl_dispatch(const uint8_t* message, uint16_t length) {
   if (accepted) s.stats.accepted++;
   return accepted;
 }
+
+void gdl_set_ownship_hook(void (*ownship_replaced)()) { g_hooks.ownship_replaced = ownship_replaced; }

@@ -50,6 +50,9 @@ void gdl_decode_init();
 // yield nothing.
 bool gdl_decode(const uint8_t* message, uint16_t length, TrafficTarget* record);
 
+// Called after an OWNSHIP_REP replaces the ownship record (null: nobody).
+void gdl_set_ownship_hook(void (*ownship_replaced)());
+
 // Tests the CRC, decodes and applies one received message. True when the
 // message was accepted (the link output may then go on again).
 bool gdl_dispatch(const uint8_t* message, uint16_t length);

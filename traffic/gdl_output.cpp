@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "display/attitude/targets.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "traffic/gdl_crc.h"
 #include "traffic/gdl_rx.h"
@@ -17,6 +16,13 @@ struct GdlOutput {
   uint32_t second_counter = 0;
 };
 GdlOutput s;
+
+// The angle-of-attack index the air-data message carries comes from the
+// attitude alerts' scale (registered at creation, kept over gdl_output_init).
+struct GdlOutputSources {
+  float (*aoa_index)(float alpha);
+};
+GdlOutputSources g_sources;
 
 constexpr int SERIAL_3_QDLINK = 1;
 constexpr int IDENTIFICATION_PERIOD = 5;
@@ -177,7 +183,7 @@ void gdl_output_second() {
   d.tas = hal_tas_kt();
   d.oat = hal_oat_c();
   d.vs = hal_vs_fpm();
-  d.aoa_index = aoa_index(hal_aoa_deg());
+  d.aoa_index = g_sources.aoa_index ? g_sources.aoa_index(hal_aoa_deg()) : 0.0f;
   d.accel_z = hal_accel_z_g();
   d.accel_y = hal_accel_y_g();
   d.accel_x = hal_accel_x_g();
@@ -193,3 +199,5 @@ void gdl_output_second() {
     gdl_send(s.message, static_cast<uint16_t>(gdl_build_identification(s.message, device_serial_number())));
   s.second_counter++;
 }
+
+void gdl_output_set_aoa_index(float (*aoa_index)(float alpha)) { g_sources.aoa_index = aoa_index; }

@@ -41,5 +41,8 @@ uint64_t device_serial_number();
 
 // Power-on state: device record not yet attempted, second counter 0.
 void gdl_output_init();
+// Where the air-data message's angle-of-attack index (0..1) comes from (null:
+// always 0).
+void gdl_output_set_aoa_index(float (*aoa_index)(float alpha));
 // The host's 1 s tick, last step.
 void gdl_output_second();

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "traffic/adsb.h"
 #include "traffic/gdl_decode.h"
 #include "traffic/gdl_output.h"

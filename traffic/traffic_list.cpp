@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 
 namespace {
 

@@ -7,15 +7,15 @@
 #include "display/fields/fields.h"
 #include "display/heading/heading.h"
 #include "graphics/images.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "setup/menu.h"
 #include "setup/sensors.h"
 #include "traffic/traffic_page.h"
-#include "ui/demo.h"
 #include "ui/input.h"
 #include "ui/startup.h"
-#include "ui/widgets.h"
+#include "widgets/demo.h"
+#include "widgets/widgets.h"
 #include "xpdr/xpdr.h"
 
 namespace {
@@ -36,11 +36,9 @@ constexpr int DIAGNOSTIC_HEIGHT_WITH_MENU = 215;
 
 struct Compose {
   int clear_count;  // frames still to start from black
-  int blink_phase;
-  int display_mode;
   int style;
 };
-Compose g_compose = {2, 0, 0, 0};
+Compose g_compose = {2, 0};
 
 void soft_key_bar() {
   image_blend(layer_overlay, IMG_SOFT_KEY_BAR, 0, SOFT_KEY_BAR_BOTTOM - image_height(IMG_SOFT_KEY_BAR));
@@ -59,7 +57,7 @@ struct WarningRules {
 };
 
 void heading_source_warning(WarningRules rules) {
-  if (g_compose.blink_phase != 1) return;
+  if (blink_phase_get() != 1) return;
   const int aid = settings_get(AID_MODE);
   int image = -1;
   if (rules.attitude_invalid && !hal_ahrs_valid()) {
@@ -201,8 +199,8 @@ void traffic_composition(Color* output) {
 }  // namespace
 
 void compose_init() {
-  g_compose = {2, 0, 0, 0};
-  display_mode_refresh();
+  g_compose = {2, 0};
+  display_mode_init();
 }
 
 void compose_frame(Color* output) {
@@ -237,7 +235,7 @@ void compose_frame(Color* output) {
   }
 
   const bool t = transponder_layout_active();
-  switch (g_compose.display_mode) {
+  switch (display_mode_get()) {
     case 0:
       attitude_composition(output, t);
       break;
@@ -261,18 +259,8 @@ void compose_frame(Color* output) {
   demo_step();
 }
 
-void blink_toggle() { g_compose.blink_phase ^= 1; }
-int blink_phase_get() { return g_compose.blink_phase; }
-
-int display_mode_get() { return g_compose.display_mode; }
-
-void display_mode_refresh() {
-  const int function = settings_get(UNIT_FUNCTION);
-  g_compose.display_mode = function > 4 ? 0 : function;
-}
-
 int transponder_layout_active() {
-  const int mode = g_compose.display_mode;
+  const int mode = display_mode_get();
   const int layout = field_layout_current();
   if (mode == 0 || mode == 1) return layout == XPDR_LAYOUT_AI_DG;
   if (mode == 4) return layout == XPDR_LAYOUT_TRAFFIC;

@@ -4,15 +4,15 @@
 #include "display/fields/fields.h"
 #include "display/heading/heading.h"
 #include "display/heading/hsi.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "setup/menu.h"
 #include "setup/sensors.h"
 #include "traffic/traffic_page.h"
 #include "ui/compose.h"
-#include "ui/demo.h"
 #include "ui/startup.h"
-#include "ui/widgets.h"
+#include "widgets/demo.h"
+#include "widgets/widgets.h"
 #include "xpdr/xpdr.h"
 
 namespace {
@@ -89,14 +89,6 @@ constexpr const FocusItem* FOCUS_SEQUENCES[FOCUS_SEQUENCE_COUNT] = {
 // Module state.
 
 struct Input {
-  int pending_event;
-  // Poll state.
-  int knob_latched, left_latched, right_latched;
-  int knob_counting, left_counting, right_counting;
-  int knob_hold, left_hold, right_hold;
-  int long_reported;
-  int chord;
-  int step;  // magnitude of the last rotation, two per detent
   // Focus state.
   FocusSequenceId sequence;
   int position;
@@ -104,8 +96,6 @@ struct Input {
   int inactivity;
 };
 Input g_input;
-
-void hold_counters_clear() { g_input.knob_hold = g_input.left_hold = g_input.right_hold = 0; }
 
 int any_control_held() { return hal_knob_down() || hal_left_down() || hal_right_down(); }
 
@@ -274,24 +264,52 @@ void left_button_ladder() {
   }
 }
 
-// The first open editor takes the event.
+// The knob editors, in the order they take an event: the first open one
+// gets it. Every one counts against "idle" and closes on leave_all_edits;
+// the data-field menu takes its events after the chain, from the dispatcher.
+struct Editor {
+  int (*open)();
+  int (*handle)(int event);  // null: not in the event chain
+  void (*leave)();
+  bool leave_only_when_open;  // its closing sends or commits
+};
+
+int xpdr_page_open() { return xpdr_page_state() != 0; }
+
+constexpr Editor EDITORS[] = {
+    {set_baro_active, set_baro_handle, set_baro_leave, false},
+    {dg_adj_active, dg_adj_handle, dg_adj_leave, false},
+    {crs_adj_active, crs_adj_handle, crs_adj_leave, false},
+    {hdg_bug_active, hdg_bug_handle, hdg_bug_leave, false},
+    {ap_mode_active, ap_mode_handle, ap_mode_cancel, false},
+    {set_alt_active, set_alt_handle, set_alt_leave, false},
+    {set_vs_active, set_vs_handle, set_vs_leave, false},
+    {menu_is_active, menu_handle_event, menu_exit, true},
+    {field_menu_active, nullptr, field_menu_leave, false},
+    {brightness_menu_is_open, brightness_handle, brightness_menu_close, false},
+    {xpdr_page_open, xpdr_handle_event, xpdr_close, true},
+    {traffic_menu_is_open, traffic_page_event, traffic_menu_close, true},
+};
+
 int editor_chain(int event) {
-  if (set_baro_active()) return set_baro_handle(event);
-  if (dg_adj_active()) return dg_adj_handle(event);
-  if (crs_adj_active()) return crs_adj_handle(event);
-  if (hdg_bug_active()) return hdg_bug_handle(event);
-  if (ap_mode_active()) return ap_mode_handle(event);
-  if (set_alt_active()) return set_alt_handle(event);
-  if (set_vs_active()) return set_vs_handle(event);
-  if (menu_is_active()) return menu_handle_event(event);
-  if (brightness_menu_is_open()) return brightness_handle(event);
-  if (xpdr_page_state() != 0) return xpdr_handle_event(event);
-  if (traffic_menu_is_open()) return traffic_page_event(event);
+  for (const Editor& e : EDITORS)
+    if (e.handle && e.open()) return e.handle(event);
   // The arc picture's range follows the knob without taking the event from
   // the data fields.
   if (display_mode_get() == 1 && nav_page_get() == 3 && !field_menu_active())
     arc_range_handle(event);
   return event;
+}
+
+int editors_idle() {
+  for (const Editor& e : EDITORS)
+    if (e.open()) return 0;
+  return 1;
+}
+
+void editors_leave_all() {
+  for (const Editor& e : EDITORS)
+    if (!e.leave_only_when_open || e.open()) e.leave();
 }
 
 void dispatch(int event) {
@@ -394,152 +412,25 @@ void dispatch(int event) {
 }  // namespace
 
 void input_init() {
+  events_init();
+  events_set_dispatcher({editors_idle, editors_leave_all});
   g_input = {};
   g_input.sequence = FS_NONE;
   g_input.inactivity = INACTIVITY_SECONDS;
-  // A control already held at start must not produce a press.
-  g_input.knob_latched = hal_knob_down() ? 1 : 0;
-  g_input.left_latched = hal_left_down() ? 1 : 0;
-  g_input.right_latched = hal_right_down() ? 1 : 0;
   display_mode_refresh();
   // The brightness menu has no start-up step of its own; it starts closed.
   brightness_init();
 }
 
-void input_poll() {
-  if (g_input.pending_event != EV_NONE) return;
-  Input& s = g_input;
-  const int k = hal_knob_down() ? 1 : 0;
-  const int l = hal_left_down() ? 1 : 0;
-  const int r = hal_right_down() ? 1 : 0;
-  int event = EV_NONE;
-
-  if (l && r && !s.chord) {
-    event = EV_CHORD_PRESS;
-    s.left_latched = s.right_latched = 1;
-    s.left_counting = s.right_counting = 1;
-    s.left_hold = s.right_hold = 0;
-    s.chord = 1;
-    s.long_reported = 1;
-  } else if (!l && s.chord && !r) {
-    event = EV_CHORD_RELEASE;
-    s.left_latched = s.right_latched = 0;
-    s.left_counting = s.right_counting = 0;
-    s.left_hold = s.right_hold = 0;
-    s.chord = 0;
-  } else {
-    // Counting stops just past the long press, so a control stuck down for
-    // months cannot overflow its counter or report a second long press.
-    if (s.knob_counting && s.knob_hold <= LONG_PRESS_POLLS) ++s.knob_hold;
-    if (s.left_counting && s.left_hold <= LONG_PRESS_POLLS) ++s.left_hold;
-    if (s.right_counting && s.right_hold <= LONG_PRESS_POLLS) ++s.right_hold;
-    if (s.knob_counting && s.knob_hold == LONG_PRESS_POLLS)
-      event = EV_KNOB_LONG;
-    else if (s.left_counting && s.left_hold == LONG_PRESS_POLLS)
-      event = EV_LEFT_LONG;
-    else if (s.right_counting && s.right_hold == LONG_PRESS_POLLS)
-      event = EV_RIGHT_LONG;
-
-    if (event != EV_NONE) {
-      s.long_reported = 1;
-    } else if (k && !s.knob_latched) {
-      event = EV_KNOB_PRESS;
-      s.long_reported = 0;
-      s.knob_latched = s.knob_counting = 1;
-      hold_counters_clear();
-    } else if (!k && s.knob_latched) {
-      if (s.long_reported)
-        s.long_reported = 0;
-      else
-        event = EV_KNOB_RELEASE;
-      s.knob_latched = s.knob_counting = 0;
-      hold_counters_clear();
-    } else if (l && !s.left_latched) {
-      event = EV_LEFT_PRESS;
-      s.long_reported = 0;
-      s.left_latched = s.left_counting = 1;
-      hold_counters_clear();
-    } else if (!l && s.left_latched) {
-      if (s.long_reported)
-        s.long_reported = 0;
-      else if (!s.chord)
-        event = EV_LEFT_RELEASE;
-      s.left_latched = s.left_counting = 0;
-      hold_counters_clear();
-    } else if (r && !s.right_latched) {
-      event = EV_RIGHT_PRESS;
-      s.long_reported = 0;
-      s.right_latched = s.right_counting = 1;
-      hold_counters_clear();
-    } else if (!r && s.right_latched) {
-      if (s.long_reported)
-        s.long_reported = 0;
-      else if (!s.chord)
-        event = EV_RIGHT_RELEASE;
-      hold_counters_clear();
-      s.right_latched = s.right_counting = 0;
-    }
-    // A chord ends as soon as one of its buttons is up: the other button's
-    // later release is then an ordinary short release.
-    if (!r || !l) s.chord = 0;
-  }
-
-  if (event == EV_NONE) {
-    // Taken only now, so a turn during a button edge waits for the next poll.
-    const int rotation = hal_take_rotation();
-    if (rotation != 0) {
-      event = rotation > 0 ? EV_KNOB_CW : EV_KNOB_CCW;
-      // The host reports single detents; a larger step is bounded before
-      // doubling so no magnitude can overflow.
-      const int magnitude = rotation > 0 ? (rotation > 1000 ? 1000 : rotation)
-                                         : (rotation < -1000 ? 1000 : -rotation);
-      s.step = 2 * magnitude;
-    }
-  }
-  s.pending_event = event;
-}
-
 void input_dispatch() {
-  const int event = g_input.pending_event;
-  if (event == EV_NONE) return;
-  g_input.pending_event = EV_NONE;
-  dispatch(event);
-}
-
-int input_accel() {
-  if (g_input.step < 3) return 1;
-  if (g_input.step <= 40) return g_input.step;
-  g_input.step = 40;
-  return 40;
-}
-
-int ui_idle() {
-  return !(set_baro_active() || dg_adj_active() || crs_adj_active() || hdg_bug_active() ||
-           ap_mode_active() || set_alt_active() || set_vs_active() || field_menu_active() ||
-           menu_is_active() || brightness_menu_is_open() || xpdr_page_state() != 0 ||
-           traffic_menu_is_open());
+  const int event = input_take_event();
+  if (event != EV_NONE) dispatch(event);
 }
 
 void focus_reset() {
   g_input.sequence = FS_NONE;
   g_input.position = 0;
   g_input.sticky = 0;
-}
-
-void leave_all_edits() {
-  set_baro_leave();
-  dg_adj_leave();
-  crs_adj_leave();
-  hdg_bug_leave();
-  set_alt_leave();
-  set_vs_leave();
-  ap_mode_cancel();
-  // Closing sends to the transponder and commits edits: only what is open.
-  if (menu_is_active()) menu_exit();
-  field_menu_leave();
-  brightness_menu_close();
-  if (xpdr_page_state() != 0) xpdr_close();
-  if (traffic_menu_is_open()) traffic_menu_close();
 }
 
 void inactivity_restart() { g_input.inactivity = INACTIVITY_SECONDS; }
@@ -554,8 +445,6 @@ void inactivity_second() {
   focus_reset();
 }
 
-int input_pending_event() { return g_input.pending_event; }
-void input_inject_event(int event) { g_input.pending_event = event; }
 FocusSequenceId focus_sequence_current() { return g_input.sequence; }
 int focus_position() { return g_input.position; }
 int focus_sticky() { return g_input.sticky; }

@@ -1,18 +1,7 @@
 #pragma once
-// Input events, the dispatcher and the knob focus sequences.
+// The dispatcher and the knob focus sequences.
+#include "widgets/events.h"
 
-// InputEvent codes.
-enum : int {
-  EV_NONE = 0,
-  EV_KNOB_PRESS = 1, EV_KNOB_RELEASE = 2, EV_KNOB_LONG = 3,
-  EV_LEFT_PRESS = 4, EV_LEFT_RELEASE = 5, EV_LEFT_LONG = 6,
-  EV_RIGHT_PRESS = 7, EV_RIGHT_RELEASE = 8, EV_RIGHT_LONG = 9,
-  EV_CHORD_PRESS = 10, EV_CHORD_RELEASE = 11,
-  EV_KNOB_CW = 12, EV_KNOB_CCW = 13,
-};
-
-// Polls a control must be held for its long press.
-constexpr int LONG_PRESS_POLLS = 100;
 // Seconds without input before every edit closes.
 constexpr int INACTIVITY_SECONDS = 30;
 
@@ -48,30 +37,19 @@ enum FocusSequenceId : int {
   FOCUS_SEQUENCE_COUNT,
 };
 
-// Start of a run: no event pending, poll state cleared, the control latches
-// taken from the controls as they are (a control held at start gives no
-// press), display mode from UNIT_FUNCTION, no focus sequence.
+// Start of a run: the event generator's start (events_init), display mode
+// from UNIT_FUNCTION, no focus sequence; registers the dispatcher's answers
+// to ui_idle and leave_all_edits.
 void input_init();
-// Turns the control flags into at most one pending event (every paint).
-void input_poll();
 // Hands the pending event to its owner and clears it.
 void input_dispatch();
-// Knob acceleration for editors: 1 for slow turning, up to 40.
-int input_accel();
-// 1 when no page is in an edit mode.
-int ui_idle();
 void focus_reset();
-// Closes every edit mode (the autopilot selection without applying it).
-void leave_all_edits();
 void inactivity_restart();
 // Once a second: counts the inactivity timer down; when it has run out,
 // clears the knob label, leaves every edit and ends the focus sequence.
 void inactivity_second();
 
 // Observation points for tests and diagnostics.
-int input_pending_event();
-// Makes an event pending as input_poll would (for driving the dispatcher).
-void input_inject_event(int event);
 FocusSequenceId focus_sequence_current();
 int focus_position();
 int focus_sticky();

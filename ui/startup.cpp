@@ -2,11 +2,11 @@
 
 #include "graphics/images.h"
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "ui/input.h"
-#include "ui/util.h"
-#include "ui/widgets.h"
+#include "widgets/util.h"
+#include "widgets/widgets.h"
 
 namespace {
 

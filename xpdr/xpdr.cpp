@@ -1,6 +1,6 @@
 #include "xpdr/xpdr.h"
 
-#include "host/hal.h"
+#include "hal/hal.h"
 
 // The transponder page arrives with its own issue. Until then it keeps only
 // whether the page is open, and the VFR key sets the VFR code.

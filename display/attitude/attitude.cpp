@@ -6,12 +6,12 @@
 #include "graphics/draw.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
-#include "ui/demo.h"
-#include "ui/filter.h"
-#include "ui/input.h"
-#include "ui/util.h"
+#include "widgets/demo.h"
+#include "widgets/events.h"
+#include "widgets/filter.h"
+#include "widgets/util.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "display/fields/renderers.h"
 #include "display/heading/heading.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
-#include "ui/compose.h"
-#include "ui/input.h"
+#include "widgets/display_mode.h"
+#include "widgets/events.h"
 
 // The data fields arrive with their own issue. This module already keeps the
 // layouts (defaults, layout bank, the right-button cycle), the menu's open

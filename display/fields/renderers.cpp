@@ -1,7 +1,7 @@
 #include "display/fields/renderers.h"
 
 #include "display/heading/heading.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 
 // The renderers of the field types arrive with the data fields; until then

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 #include "setup/sensors.h"
-#include "ui/input.h"
+#include "widgets/events.h"
 
 // The heading displays arrive with their own issue. Until then the knob
 // steps keep the open/changed state that the focus sequences walk, the bug

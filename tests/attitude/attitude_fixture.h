@@ -9,7 +9,7 @@
 #include "display/attitude/attitude.h"
 #include "graphics/frame.h"
 #include "graphics/images.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "setup/config.h"

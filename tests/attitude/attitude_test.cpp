@@ -6,7 +6,7 @@
 #include <string>
 
 #include "attitude_fixture.h"
-#include "ui/demo.h"
+#include "widgets/demo.h"
 
 namespace {
 

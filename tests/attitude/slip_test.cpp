@@ -3,10 +3,10 @@
 #include <limits>
 
 #include "attitude_fixture.h"
-#include "ui/demo.h"
-#include "ui/filter.h"
 #include "ui/input.h"
 #include "ui/startup.h"
+#include "widgets/demo.h"
+#include "widgets/filter.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "gps/gps.h"
 #include "host/gps_feed.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
 

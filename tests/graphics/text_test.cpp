@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/hal.h"
+#include "app/instrument.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 
 namespace {
@@ -241,9 +242,16 @@ void PrintTo(const SizeCase& c, std::ostream* os) { *os << "size" << c.size; }
 
 class FontForSize : public testing::TestWithParam<SizeCase> {
  protected:
-  void SetUp() override { settings_load_defaults(); }
+  // The created instrument ties the font family to UI_FONT.
+  void SetUp() override { instrument_create(); }
   void TearDown() override { settings_load_defaults(); }
 };
+
+TEST(FontFamily, SansSerifWithoutASource) {
+  font_set_family_source(nullptr);
+  EXPECT_EQ(font_for_size(10), 5);
+  EXPECT_EQ(font_for_size(25), 9);
+}
 
 TEST_P(FontForSize, FollowsTheUiFontSetting) {
   const SizeCase& c = GetParam();

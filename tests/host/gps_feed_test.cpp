@@ -16,7 +16,7 @@
 
 #include "gps/gps.h"
 #include "host/gps_feed.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/host.h"
 #include "host/link.h"
 #include "setup/config.h"

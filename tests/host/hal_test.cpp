@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
 
@@ -47,6 +48,24 @@ TEST_F(Hal, Defaults) {
   for (int i = 0; i < SETTINGS_TABLE_COUNT; ++i)
     EXPECT_EQ(setting_read(SETTINGS_TABLE[i]), SETTINGS_TABLE[i].default_value)
         << SETTINGS_TABLE[i].name;
+}
+
+// The whole store after the defaults, by index: the listed words and 0
+// everywhere else (a row lost from the settings table shows here).
+TEST_F(Hal, DefaultsWordByWord) {
+  const std::pair<int, int32_t> listed[] = {
+      {0, 21},  {1, 67},  {5, 5000}, {6, 1},  {7, 1},  {8, 60},  {11, 90}, {19, 50},
+      {20, 60}, {21, 100}, {22, 150}, {23, 175}, {28, 2}, {31, 5}, {33, 15}, {34, 5},
+      {36, 2},  {37, -2}, {39, 35},  {40, 1},  {43, 1}, {65, 533},
+  };
+  for (int i = 0; i < SETTINGS_COUNT; ++i) settings_set_word(i, 77);
+  settings_load_defaults();
+  for (int i = 0; i < SETTINGS_COUNT; ++i) {
+    int32_t expected = 0;
+    for (const auto& [index, value] : listed)
+      if (index == i) expected = value;
+    EXPECT_EQ(settings_get_word(i), expected) << "index " << i;
+  }
 }
 
 TEST_F(Hal, AltitudesAt2992) {

@@ -4,12 +4,12 @@
 
 #include <vector>
 
+#include "hal/hal.h"
 #include "host/bezel.h"
-#include "host/hal.h"
 #include "host/host.h"
 #include "host/present.h"
 #include "setup/config.h"
-#include "ui/filter.h"
+#include "widgets/filter.h"
 
 namespace {
 

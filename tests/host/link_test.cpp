@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/host.h"
 #include "host/link.h"
 #include "traffic/gdl_decode.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/temp_path.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/runner.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"

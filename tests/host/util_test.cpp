@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "ui/filter.h"
-#include "ui/util.h"
+#include "widgets/filter.h"
+#include "widgets/util.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "ui/compose.h"
-#include "ui/demo.h"
 #include "ui/input.h"
+#include "widgets/demo.h"
 
 namespace {
 

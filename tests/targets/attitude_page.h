@@ -6,7 +6,7 @@
 
 #include "display/attitude/targets.h"
 #include "graphics/frame.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "setup/config.h"

@@ -12,7 +12,7 @@
 #include "support/png_read.h"
 #include "support/run_sim.h"
 #include "support/temp_path.h"
-#include "ui/widgets.h"
+#include "widgets/widgets.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "attitude_page.h"
 #include "display/attitude/attitude.h"
-#include "host/controls.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
-#include "ui/demo.h"
+#include "host/controls.h"
 #include "ui/input.h"
-#include "ui/widgets.h"
+#include "widgets/demo.h"
+#include "widgets/widgets.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "link_fixture.h"
 #include "setup/config.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "traffic/gdl_output.h"
 
 namespace {

@@ -7,15 +7,15 @@
 
 #include "display/fields/fields.h"
 #include "graphics/images.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "setup/config.h"
 #include "setup/sensors.h"
 #include "ui/compose.h"
-#include "ui/demo.h"
 #include "ui/input.h"
 #include "ui/startup.h"
+#include "widgets/demo.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "display/heading/heading.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "setup/config.h"
-#include "ui/demo.h"
+#include "widgets/demo.h"
 
 namespace {
 

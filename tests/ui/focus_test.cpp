@@ -11,7 +11,7 @@
 #include "display/attitude/targets.h"
 #include "display/fields/fields.h"
 #include "display/heading/heading.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "instrument.h"
 #include "setup/config.h"
 #include "ui/compose.h"

@@ -6,7 +6,7 @@
 #include "display/attitude/targets.h"
 #include "display/fields/fields.h"
 #include "display/heading/heading.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "instrument.h"
 #include "setup/config.h"
 #include "setup/menu.h"
@@ -14,7 +14,7 @@
 #include "ui/compose.h"
 #include "ui/input.h"
 #include "ui/startup.h"
-#include "ui/widgets.h"
+#include "widgets/widgets.h"
 #include "xpdr/xpdr.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "instrument.h"
 #include "ui/input.h"
 #include "ui/startup.h"
-#include "ui/widgets.h"
+#include "widgets/widgets.h"
 
 namespace {
 

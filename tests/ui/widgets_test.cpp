@@ -9,7 +9,7 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "instrument.h"
-#include "ui/widgets.h"
+#include "widgets/widgets.h"
 
 namespace {
 

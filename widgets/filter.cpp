@@ -1,4 +1,4 @@
-#include "ui/filter.h"
+#include "widgets/filter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/util.h"
+#include "widgets/util.h"
 
 #include <cmath>
 #include <cstdio>

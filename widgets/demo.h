@@ -28,6 +28,9 @@ float demo_bearing();
 float demo_cross_track();
 // Each call turns 1 % of the way toward the heading bug.
 float demo_track();
+// Where the heading bug is read (the heading page's; set at creation and
+// kept over demo_init).
+void demo_set_heading_bug_source(float (*heading_bug)());
 float demo_desired_track();
 float demo_ground_speed();
 float demo_oat();

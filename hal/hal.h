@@ -1,11 +1,10 @@
 #pragma once
 // The hardware layer: everything the firmware knows of the world. The firmware
-// calls these operations and nothing else of the platform; the desktop build
-// supplies them from host/ (settings in memory, simulated sensors, the
-// transponder and calibration simulations, the link over UDP).
-//
-// Every simulated value can be overridden from the host (see sim_overrides.h);
-// with no override each operation behaves as the simulated hardware does.
+// calls these operations and nothing else of the platform, and owns this
+// contract; a platform supplies the bodies at link time. The desktop build
+// links host/'s simulated layer (settings in memory, simulated sensors, the
+// transponder and calibration simulations, the link over UDP), where every
+// simulated value can also be overridden by name (host/sim_overrides.h).
 #include <cstddef>
 #include <cstdint>
 

@@ -1,10 +1,9 @@
-#include "ui/demo.h"
+#include "widgets/demo.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "display/heading/heading.h"
-#include "host/hal.h"
+#include "hal/hal.h"
 #include "setup/config.h"
 
 namespace {
@@ -32,6 +31,13 @@ struct Demo {
 constexpr Demo DEMO_START = {0.0f, 1, 0.0f, 1, 0.0f, 0.0f, 0.0f, START_ALTITUDE, 1, 0.0f, 0.0f,
                              START_DISTANCE};
 Demo g_demo = DEMO_START;
+
+// Where the track turns to: the heading bug of the heading page, registered
+// at creation (none: north).
+struct DemoSources {
+  float (*heading_bug)();
+};
+DemoSources g_sources;
 
 // Nearest integer, half away from zero. The inputs come from the hardware
 // layer, so a value that no int holds (or NaN) is bounded rather than
@@ -140,7 +146,8 @@ float demo_bearing() { return 16.0f; }
 float demo_cross_track() { return -0.5f; }
 
 float demo_track() {
-  float diff = std::fmod(hdg_bug_get() - g_demo.track, 360.0f);
+  const float bug = g_sources.heading_bug ? g_sources.heading_bug() : 0.0f;
+  float diff = std::fmod(bug - g_demo.track, 360.0f);
   if (diff < -180.0f) diff += 360.0f;
   if (diff >= 180.0f) diff -= 360.0f;
   float track = std::fmod(g_demo.track + diff * 0.01f, 360.0f);
@@ -152,3 +159,5 @@ float demo_track() {
 float demo_desired_track() { return 24.0f; }
 float demo_ground_speed() { return 155.0f; }
 float demo_oat() { return static_cast<float>(settings_get_word(OAT_TRIM) / 3 + 23); }
+
+void demo_set_heading_bug_source(float (*heading_bug)()) { g_sources.heading_bug = heading_bug; }

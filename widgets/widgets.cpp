@@ -1,4 +1,4 @@
-#include "ui/widgets.h"
+#include "widgets/widgets.h"
 
 #include <cstring>
 
