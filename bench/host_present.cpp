@@ -33,6 +33,21 @@ void BM_PresentFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentFrame);
 
+// What each composed frame costs after the first: the glass only.
+void BM_PresentScreen(benchmark::State& state) {
+  bezel_load(nullptr);
+  std::vector<Color> frame(SCREEN_PIXELS), client(CLIENT_W * CLIENT_H);
+  fill_pattern(frame.data(), SCREEN_PIXELS, 1);
+  present_frame(frame.data(), bezel_mask(), bezel_face(), client.data());
+  for (auto _ : state) {
+    present_screen(frame.data(), bezel_mask(), bezel_face(), client.data());
+    benchmark::DoNotOptimize(client.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PresentScreen);
+
 // Overlay alpha: 0 = fully transparent (the common case), 255 = opaque,
 // -1 = every alpha value (the worst case: a float mix per pixel).
 void BM_FullFrameBlend(benchmark::State& state) {

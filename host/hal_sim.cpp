@@ -16,10 +16,10 @@
 
 namespace {
 
-enum class Kind : uint8_t { Float, Int, State };
+enum class Kind : uint8_t { Float, Int, State, Text };
 
 // One overridable operation. State entries write the simulation's own state
-// instead of pinning the result.
+// instead of pinning the result; text entries are the transponder's texts.
 struct SimEntry {
   const char* name;
   Kind kind;
@@ -43,7 +43,7 @@ enum SimId : int {
   S_REMOTE_MAG_X, S_REMOTE_MAG_Y, S_REMOTE_MAG_Z, S_AUX_ROLL_DEG, S_AUX_PITCH_DEG,
   S_AUX_ATTITUDE_SELECTED, S_MAG_VALID, S_INTERNAL_MAG, S_REMOTE_MAG_CAL_VALID,
   S_REMOTE_MAG_CAL_A, S_REMOTE_MAG_CAL_B, S_SENSOR_TEMPERATURE, S_ALIGN_COMPLETE,
-  S_ALIGN_COMPLETE_2, S_DEBUG_VALUE,
+  S_ALIGN_COMPLETE_2, S_DEBUG_VALUE, S_XPDR_FLIGHT_ID, S_XPDR_REGISTRATION,
   S_COUNT
 };
 
@@ -76,6 +76,7 @@ SimEntry g_sims[S_COUNT] = {
     {"remote_mag_cal_valid", Kind::Int}, {"remote_mag_cal_a", Kind::Float},
     {"remote_mag_cal_b", Kind::Float}, {"sensor_temperature", Kind::Int},
     {"align_complete", Kind::Int}, {"align_complete_2", Kind::Int}, {"debug_value", Kind::Float},
+    {"xpdr_flight_id", Kind::Text}, {"xpdr_registration", Kind::Text},
 };
 
 // Settings store.
@@ -88,6 +89,8 @@ struct Banks {
 Banks g_banks;
 
 constexpr int ALERT_CHANNELS = 7;
+// The transponder's texts: eight characters and a terminator.
+constexpr int XPDR_TEXT_SIZE = 9;
 
 // Simulated state.
 struct Sim {
@@ -101,7 +104,8 @@ struct Sim {
   uint8_t ident_seconds = 0;
   uint8_t xpdr_mode = 2;
   int xpdr_squawk = 1200;
-  char flight_id[9] = {};
+  char flight_id[XPDR_TEXT_SIZE] = {};
+  char registration[XPDR_TEXT_SIZE] = {'N', '1', '2', '3'};
   int gyro_state = 0;
   int gyro_counter = 0;
   int cal_runs = 0;
@@ -118,6 +122,9 @@ bool g_delays = true;
 
 // The seconds a started IDENT lasts.
 constexpr uint8_t IDENT_SECONDS = 18;
+// The PulsarT's status bit for a transponder that does not answer on the
+// serial line: nothing sent to it arrives.
+constexpr int XPDR_NOT_CONNECTED = 0x01;
 
 constexpr int PRESSURE_ALT_BASE = 8200;
 constexpr int INDICATED_ALT_BASE = 8200;
@@ -177,6 +184,14 @@ int vibration_walk(int& level, int& peak, int* peak_out) {
   return level;
 }
 
+// At most eight characters and a terminator, trailing blanks made
+// terminators: how the transponder holds a flight ID or registration.
+void xpdr_text_store(char (&dest)[XPDR_TEXT_SIZE], const char* text) {
+  std::memset(dest, 0, sizeof dest);
+  if (text) std::strncpy(dest, text, XPDR_TEXT_SIZE - 1);
+  for (int i = XPDR_TEXT_SIZE - 2; i >= 0 && (dest[i] == ' ' || dest[i] == '\0'); --i) dest[i] = '\0';
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -189,6 +204,7 @@ int sim_find(const char* name, double value) {
   for (int i = 0; i < S_COUNT; ++i) {
     const SimEntry& e = g_sims[i];
     if (std::strcmp(e.name, name) != 0) continue;
+    if (e.kind == Kind::Text) return -1;  // takes a text, not a number
     // Only float sensors can return a NaN or an infinity; an int or a state
     // value must be a finite number in int range.
     if (e.kind != Kind::Float && !std::isfinite(value)) return -1;
@@ -206,6 +222,49 @@ int sim_known(const char* name) {
 }
 
 int sim_accepts(const char* name, double value) { return sim_find(name, value) >= 0 ? 1 : 0; }
+
+namespace {
+// The text entry of that name when the text suits it (at most eight
+// printable characters), else -1.
+int sim_find_text(const char* name, const char* text) {
+  if (!name || !text) return -1;
+  for (int i = 0; i < S_COUNT; ++i) {
+    if (g_sims[i].kind != Kind::Text || std::strcmp(g_sims[i].name, name) != 0) continue;
+    const size_t n = std::strlen(text);
+    if (n > XPDR_TEXT_SIZE - 1) return -1;
+    for (size_t k = 0; k < n; ++k)
+      if (text[k] < 0x20 || text[k] > 0x7E) return -1;
+    return i;
+  }
+  return -1;
+}
+}  // namespace
+
+int sim_is_text(const char* name) {
+  for (const SimEntry& e : g_sims)
+    if (name && e.kind == Kind::Text && std::strcmp(e.name, name) == 0) return 1;
+  return 0;
+}
+
+int sim_accepts_text(const char* name, const char* text) {
+  return sim_find_text(name, text) >= 0 ? 1 : 0;
+}
+
+int sim_set_text(const char* name, const char* text) {
+  switch (sim_find_text(name, text)) {
+    case S_XPDR_FLIGHT_ID: xpdr_text_store(g_sim.flight_id, text); return 1;
+    case S_XPDR_REGISTRATION: xpdr_text_store(g_sim.registration, text); return 1;
+    default: return 0;
+  }
+}
+
+const char* sim_text(int i) {
+  switch (i) {
+    case S_XPDR_FLIGHT_ID: return hal_xpdr_flight_id();
+    case S_XPDR_REGISTRATION: return hal_xpdr_registration();
+    default: return nullptr;
+  }
+}
 
 void sim_set_delays(int enabled) { g_delays = enabled != 0; }
 
@@ -499,6 +558,11 @@ void hal_power_off() {}
 // ---------------------------------------------------------------------------
 // Transponder.
 
+// The simulated PulsarT keeps what the instrument sends it and reports it
+// back, as the real one does over its serial line; while its status says it
+// is not connected nothing sent reaches it.
+static bool xpdr_reachable() { return (hal_xpdr_status() & XPDR_NOT_CONNECTED) == 0; }
+
 void hal_xpdr_init() {
   g_sim.ident_seconds = 0;
   g_sim.xpdr_mode = 2;
@@ -508,24 +572,31 @@ void hal_xpdr_second() {
   if (g_sim.ident_seconds != 0) --g_sim.ident_seconds;
 }
 void hal_xpdr_ident() {
-  if (g_sim.ident_seconds == 0) g_sim.ident_seconds = IDENT_SECONDS;
+  // A running IDENT is not restarted: the pulse lasts its 18 s from the
+  // first press.
+  if (xpdr_reachable() && g_sim.ident_seconds == 0) g_sim.ident_seconds = IDENT_SECONDS;
 }
 int hal_xpdr_ident_active() { return g_sim.ident_seconds != 0 ? 1 : 0; }
 int hal_xpdr_squawk() { return g_sim.xpdr_squawk; }
-void hal_xpdr_set_squawk(int code) { g_sim.xpdr_squawk = code; }
+void hal_xpdr_set_squawk(int code) {
+  if (xpdr_reachable()) g_sim.xpdr_squawk = code;
+}
 uint8_t hal_xpdr_mode() { return g_sim.xpdr_mode; }
-void hal_xpdr_set_mode(uint8_t mode) { g_sim.xpdr_mode = mode; }
+void hal_xpdr_set_mode(uint8_t mode) {
+  if (xpdr_reachable()) g_sim.xpdr_mode = mode;
+}
 int hal_xpdr_status() { return pinned_i(S_XPDR_STATUS, 0); }
-int hal_xpdr_replying() { return pinned_i(S_XPDR_REPLYING, 1); }
+// A transponder answers interrogations while it is switched on (mode on or
+// altitude reporting) and alive on its line.
+int hal_xpdr_replying() {
+  return pinned_i(S_XPDR_REPLYING, g_sim.xpdr_mode != 0 && xpdr_reachable() ? 1 : 0);
+}
 uint8_t hal_xpdr_nic() { return static_cast<uint8_t>(pinned_i(S_XPDR_NIC, 8)); }
 uint8_t hal_xpdr_nacp() { return static_cast<uint8_t>(pinned_i(S_XPDR_NACP, 10)); }
-const char* hal_xpdr_registration() { return "N123"; }
+const char* hal_xpdr_registration() { return g_sim.registration; }
 const char* hal_xpdr_flight_id() { return g_sim.flight_id; }
 void hal_xpdr_set_flight_id(const char* text) {
-  std::memset(g_sim.flight_id, 0, sizeof g_sim.flight_id);
-  if (text) std::strncpy(g_sim.flight_id, text, 8);
-  for (int i = 7; i >= 0 && (g_sim.flight_id[i] == ' ' || g_sim.flight_id[i] == '\0'); --i)
-    g_sim.flight_id[i] = '\0';
+  if (xpdr_reachable()) xpdr_text_store(g_sim.flight_id, text);
 }
 int hal_xpdr_vfr_code() { return pinned_i(S_XPDR_VFR_CODE, 1200); }
 int hal_xpdr_gps_ground_speed() { return pinned_i(S_XPDR_GPS_GROUND_SPEED, 0); }

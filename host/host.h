@@ -18,12 +18,21 @@ struct HostConfig {
   std::string link_peer = "127.0.0.1";
   int link_peer_port = 4001;
   int link_local_port = 4000;
+  // A serial port for the link instead of UDP (empty: UDP), and its rate.
+  std::string link_serial;
+  int link_baud = 115200;
   // Settings written by name right after the defaults (names and values
   // already checked, see options.h), in order.
   std::vector<std::pair<std::string, int32_t>> settings;
+  // Calibration and layout bank words (index checked), written right after
+  // the defaults with the settings (a saved store, see store.h).
+  std::vector<std::pair<int, int32_t>> calib_words;
+  std::vector<std::pair<int, int32_t>> layout_words;
   // Simulation overrides (sim_set names), applied before the creation
   // sequence and again after it (the simulated transponder starts last).
   std::vector<std::pair<std::string, double>> sims;
+  // The transponder's texts (sim_set_text names), applied with the sims.
+  std::vector<std::pair<std::string, std::string>> sim_texts;
   // A GPS navigator on serial channel 1 (--gps-input FILE, --gps-port
   // [ADDR:]PORT; see gps_feed.h, which the runner opens). With one the
   // firmware runs its GPS input as the instrument does: gps_input_init at

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/instrument.h"
+#include "hal/hal.h"
 #include "host/bezel.h"
 #include "host/controls.h"
 #include "host/gps_feed.h"
@@ -24,17 +25,23 @@ Host g_host;
 
 void apply_sims(const HostConfig& config) {
   for (const auto& [name, value] : config.sims) sim_set(name.c_str(), value);
+  for (const auto& [name, text] : config.sim_texts) sim_set_text(name.c_str(), text.c_str());
 }
 
-// The settings asked for by name, right after the defaults.
+// A saved store's bank words, then the settings asked for by name, right
+// after the defaults.
 void apply_settings(void* context) {
   const HostConfig& config = *static_cast<const HostConfig*>(context);
+  for (const auto& [index, value] : config.calib_words) calib_set_word(index, value);
+  for (const auto& [index, value] : config.layout_words) layout_set_word(index, value);
   for (const auto& [name, value] : config.settings)
     if (const SettingInfo* info = setting_by_name(name.c_str())) setting_write(*info, value);
 }
 
 void present() {
-  present_frame(instrument_output_frame(), bezel_mask(), bezel_face(), g_host.client);
+  // host_create presented the whole picture once; from then on only the
+  // glass changes.
+  present_screen(instrument_output_frame(), bezel_mask(), bezel_face(), g_host.client);
   ++g_host.presented;
 }
 
@@ -59,9 +66,12 @@ std::string host_create(const HostConfig& config) {
 
   // The link (the instrument's receiver is ready for it).
   std::string link_failure;
-  if (config.link_enabled &&
-      !link_open(config.link_peer.c_str(), config.link_peer_port, config.link_local_port))
+  if (config.link_enabled && !config.link_serial.empty()) {
+    if (!link_open_serial(config.link_serial.c_str(), config.link_baud)) link_failure = link_error();
+  } else if (config.link_enabled &&
+             !link_open(config.link_peer.c_str(), config.link_peer_port, config.link_local_port)) {
     link_failure = link_error();
+  }
   // The simulated transponder started last in the creation sequence; the
   // overrides are applied over it again.
   apply_sims(config);

@@ -16,6 +16,9 @@ constexpr int LINK_DATAGRAM_MAX = 1600;
 // returns 0 and link_error() holds the reason ("Failed to bind to socket with
 // error %d", ...). The program runs on without a link.
 int link_open(const char* peer_host, int peer_port, int local_port);
+// Opens a serial port (8N1, raw, non-blocking) as the link instead of UDP.
+// Returns 1 on success; on failure 0 and link_error() holds the reason.
+int link_open_serial(const char* device, int baud);
 const char* link_error();
 void link_close();
 int link_is_open();

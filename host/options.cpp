@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "host/link.h"
+#include "host/sim_overrides.h"
+#include "host/store.h"
 
 #ifndef QD50_VERSION
 #define QD50_VERSION "unknown"
@@ -49,7 +51,7 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
   app.set_version_flag("--version", std::string("qd50-sim ") + QD50_VERSION);
   app.get_formatter()->column_width(34);
 
-  std::string seconds, script, link_peer, link_port, scale, gps_port;
+  std::string seconds, script, link_peer, link_port, scale, store, sim_port, link_serial, gps_port;
   std::vector<std::string> sets, sims;
   bool no_link = false;
   app.add_flag("--headless", o.headless, "Run without a window on a virtual clock, as fast as possible");
@@ -71,6 +73,9 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
   app.add_option("--link-peer", link_peer, "Where the link module listens (default 127.0.0.1:4001)")->type_name("HOST:PORT");
   app.add_option("--link-port", link_port, "Local UDP port of the link (default 4000)")->type_name("P");
   app.add_flag("--no-link", no_link, "Run without the UDP link");
+  app.add_option("--link-serial", link_serial, "Carry the link over a serial port instead of UDP (8N1, default 115200)")->type_name("DEVICE[:BAUD]");
+  app.add_option("--store", store, "Keep the settings, calibration and layout banks in FILE across runs")->type_name("FILE");
+  app.add_option("--sim-port", sim_port, "Take name=value sim overrides from UDP datagrams (127.0.0.1 unless ADDR)")->type_name("[ADDR:]PORT");
   app.add_option("--gps-input", o.host.gps_input,
                  "Feed FILE to serial 1 as a GPS navigator, at the SERIAL_1 line rate")->type_name("FILE");
   app.add_option("--gps-port", gps_port,
@@ -115,6 +120,11 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
     std::string name, value, problem;
     double v;
     if (!split_assignment(s, &name, &value)) return fail("--sim: expected NAME=VALUE, got '" + s + "'");
+    if (sim_is_text(name.c_str())) {
+      if (!parse_sim_text(name, value, &problem)) return fail("--sim: " + problem);
+      o.host.sim_texts.emplace_back(name, value);
+      continue;
+    }
     if (!parse_sim(name, value, &v, &problem)) return fail("--sim: " + problem);
     o.host.sims.emplace_back(name, v);
   }
@@ -132,6 +142,39 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
   }
   if (!link_port.empty() && !parse_port(link_port, &o.host.link_local_port))
     return fail("--link-port: '" + link_port + "' is not a port 1..65535");
+  if (!link_serial.empty()) {
+    // DEVICE[:BAUD]: a trailing ":digits" is the rate; anything else is
+    // part of the device name (an unsupported rate is reported when the
+    // port is opened, and the run goes on without a link).
+    const size_t colon = link_serial.rfind(':');
+    std::string device = link_serial;
+    if (colon != std::string::npos && colon + 1 < link_serial.size() &&
+        link_serial.find_first_not_of("0123456789", colon + 1) == std::string::npos) {
+      device = link_serial.substr(0, colon);
+      const std::string digits = link_serial.substr(colon + 1);
+      o.host.link_baud = digits.size() > 7 ? 0 : std::stoi(digits);
+    }
+    if (device.empty()) return fail("--link-serial: expected DEVICE[:BAUD], got '" + link_serial + "'");
+    o.host.link_serial = device;
+  }
+  if (!sim_port.empty()) {
+    const size_t colon = sim_port.rfind(':');
+    const std::string port = colon == std::string::npos ? sim_port : sim_port.substr(colon + 1);
+    if (colon != std::string::npos) o.sim_address = sim_port.substr(0, colon);
+    if (!parse_port(port, &o.sim_port_number) || (colon != std::string::npos && o.sim_address.empty()))
+      return fail("--sim-port: expected [ADDR:]PORT (port 1..65535), got '" + sim_port + "'");
+    o.sim_port = true;
+  }
+  if (!store.empty()) {
+    StoreImage image;
+    std::string problem;
+    if (!store_read(store, &image, &o.store_exists, &problem)) return fail("--store: " + problem);
+    o.store = store;
+    // The store comes right after the defaults; --set still applies after it.
+    o.host.settings.insert(o.host.settings.begin(), image.settings.begin(), image.settings.end());
+    o.host.calib_words = std::move(image.calib);
+    o.host.layout_words = std::move(image.layout);
+  }
   if (!gps_port.empty()) {
     const size_t colon = gps_port.rfind(':');
     const std::string port = colon == std::string::npos ? gps_port : gps_port.substr(colon + 1);

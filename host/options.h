@@ -23,6 +23,11 @@ struct Options {
   bool list_settings = false;
   bool list_sims = false;
   int scale = 1;
+  std::string store;          // --store: the saved banks' file
+  bool store_exists = false;  // it existed when the options were read
+  bool sim_port = false;      // --sim-port given
+  std::string sim_address;    // its address (127.0.0.1 unless given)
+  int sim_port_number = 0;
   HostConfig host;
 };
 

@@ -22,6 +22,17 @@ void control_centre(ControlId id, int* x, int* y) {
   *y = (c.y0 + c.y1) / 2;
 }
 
+void present_screen(const Color* frame, const Color* mask, const Color* face, Color* client) {
+  for (int row = SCREEN_FIRST_ROW; row < SCREEN_FIRST_ROW + SCREEN_SHOWN_ROWS; ++row) {
+    const int y = row - SCREEN_FIRST_ROW + SCREEN_CLIENT_Y;
+    const Color* src = frame + row * SCREEN_W;
+    const Color* m = mask + row * SCREEN_W;
+    const Color* f = face + y * CLIENT_W + SCREEN_CLIENT_X;
+    Color* out = client + y * CLIENT_W + SCREEN_CLIENT_X;
+    for (int x = 0; x < SCREEN_W; ++x) out[x] = (src[x] & m[x]) | f[x] | 0xFF000000u;
+  }
+}
+
 void present_frame(const Color* frame, const Color* mask, const Color* face, Color* client) {
   // The back buffer starts black; only the screen rectangle receives the
   // masked frame, and the bezel is ORed over everything. Both steps are
@@ -34,13 +45,10 @@ void present_frame(const Color* frame, const Color* mask, const Color* face, Col
       for (int x = 0; x < CLIENT_W; ++x) out[x] = f[x] | 0xFF000000u;
       continue;
     }
-    const Color* src = frame + row * SCREEN_W;
-    const Color* m = mask + row * SCREEN_W;
     for (int x = 0; x < SCREEN_CLIENT_X; ++x) out[x] = f[x] | 0xFF000000u;
-    for (int x = 0; x < SCREEN_W; ++x)
-      out[SCREEN_CLIENT_X + x] = (src[x] & m[x]) | f[SCREEN_CLIENT_X + x] | 0xFF000000u;
     for (int x = SCREEN_CLIENT_X + SCREEN_W; x < CLIENT_W; ++x) out[x] = f[x] | 0xFF000000u;
   }
+  present_screen(frame, mask, face, client);
   // The outlines: one-pixel grey rectangles just outside each click area.
   for (const BezelControl& c : BEZEL_CONTROLS) {
     const int x0 = c.x0 - 1, y0 = c.y0 - 1, x1 = c.x1 + 1, y1 = c.y1 + 1;

@@ -27,3 +27,8 @@ void control_centre(ControlId id, int* x, int* y);
 // mask; face: 480 x 625 bezel picture; client: 480 x 625 result, 0xFFRRGGBB.
 // The frame's alpha byte has no effect.
 void present_frame(const Color* frame, const Color* mask, const Color* face, Color* client);
+// The same for the screen rectangle only, for a client picture that already
+// holds a presentation over the same face: the bezel and the outlines around
+// the glass never change, so each composed frame rewrites just the 320 x 234
+// pixels behind the glass. The result equals present_frame's.
+void present_screen(const Color* frame, const Color* mask, const Color* face, Color* client);

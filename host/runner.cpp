@@ -7,12 +7,14 @@
 
 #include "gps/gps.h"
 #include "host/capture.h"
-#include "host/gps_feed.h"
 #include "hal/hal.h"
+#include "host/gps_feed.h"
 #include "host/nav_json.h"
 #include "host/contact_sheet.h"
 #include "host/png_write.h"
+#include "host/sim_feed.h"
 #include "host/sim_overrides.h"
+#include "host/store.h"
 #include "host/traffic_json.h"
 #include "setup/config.h"
 
@@ -93,12 +95,22 @@ struct Run {
       case ActionKind::Set:
         if (const SettingInfo* info = setting_by_name(a.name.c_str())) setting_write(*info, a.setting);
         break;
-      case ActionKind::Sim: sim_set(a.name.c_str(), a.value); break;
+      case ActionKind::Sim:
+        if (a.is_text)
+          sim_set_text(a.name.c_str(), a.text.c_str());
+        else
+          sim_set(a.name.c_str(), a.value);
+        break;
       case ActionKind::Screenshot: screenshot(a.path); break;
       case ActionKind::Frame: frame(a.path); break;
       case ActionKind::Settings: {
         std::string error;
         if (!write_text(a.path, settings_listing(), &error)) report(error);
+        break;
+      }
+      case ActionKind::Sims: {
+        std::string error;
+        if (!write_text(a.path, sims_listing(), &error)) report(error);
         break;
       }
       case ActionKind::Traffic: traffic(a.path); break;
@@ -127,6 +139,14 @@ std::string settings_listing() {
                   static_cast<int>(s.max));
     out += line;
   }
+  // The calibration bank follows, each line marked so a reader of the
+  // settings above cannot take it for one of them.
+  for (int i = 0; i < CALIB_TABLE_COUNT; ++i) {
+    const SettingInfo& s = CALIB_TABLE[i];
+    const int32_t v = s.width == SettingWidth::Byte ? calib_get(s.index) : calib_get_word(s.index);
+    std::snprintf(line, sizeof line, "calib %d %s %d\n", s.index, s.name, static_cast<int>(v));
+    out += line;
+  }
   return out;
 }
 
@@ -134,6 +154,21 @@ std::string sims_listing() {
   std::string out;
   char line[128];
   for (int i = 0; i < sim_count(); ++i) {
+    if (const char* text = sim_text(i)) {
+      // Texts in double quotes, so an empty one and blanks stay visible.
+      out += sim_name(i);
+      out += " \"";
+      for (const char* c = text; *c; ++c) {
+        if (*c >= 0x20 && *c < 0x7F && *c != '"' && *c != '\\') {
+          out += *c;
+        } else {
+          std::snprintf(line, sizeof line, "\\x%02X", static_cast<unsigned char>(*c));
+          out += line;
+        }
+      }
+      out += "\"\n";
+      continue;
+    }
     std::snprintf(line, sizeof line, "%s %.9g%s\n", sim_name(i), sim_current(i),
                   sim_is_set(i) ? " (set)" : "");
     out += line;
@@ -189,6 +224,8 @@ int run_instrument(const Options& o, Frontend* window) {
   if (!link_failure.empty()) {
     if (window)
       window->alert(link_failure);
+    else if (!o.host.link_serial.empty())
+      std::fprintf(stderr, "qd50-sim: %s; running without a link\n", link_failure.c_str());
     else
       std::fprintf(stderr, "qd50-sim: %s (link port %d); running without a link\n",
                    link_failure.c_str(), o.host.link_local_port);
@@ -212,6 +249,36 @@ int run_instrument(const Options& o, Frontend* window) {
       return 2;
     }
   }
+
+  if (!o.store.empty()) {
+    std::string error;
+    if (!store_begin(o.store, o.store_exists, &error)) {
+      std::fprintf(stderr, "qd50-sim: --store: %s\n", error.c_str());
+      host_destroy();
+      return 1;
+    }
+  }
+  if (o.sim_port) {
+    std::string error;
+    if (!sim_feed_open(o.sim_address, o.sim_port_number, &error)) {
+      std::fprintf(stderr, "qd50-sim: --sim-port: %s\n", error.c_str());
+      store_end();
+      host_destroy();
+      return 1;
+    }
+  }
+  // A store write that fails is reported once; the run goes on and tries
+  // again at the next change.
+  bool store_failed = false;
+  auto sync_store = [&] {
+    std::string error;
+    if (store_sync(&error)) {
+      store_failed = false;
+    } else if (!store_failed) {
+      store_failed = true;
+      run.report("--store: " + error);
+    }
+  };
 
   const std::vector<ScriptAction>& actions = o.script.actions;
   size_t next = 0;
@@ -241,12 +308,15 @@ int run_instrument(const Options& o, Frontend* window) {
       }
     }
     if (g_stop) break;
+    // Sensor values fed since the last tick act from this frame on.
+    sim_feed_poll();
     host_on_frame_tick();
     // After every 50th frame tick, the second tick (the instrument's 1 s
     // timer, kept in step with the frame ticks so runs repeat exactly).
     if (tick % FRAME_TICKS_PER_SECOND == 0) {
       host_on_second_tick();
       capture_second();
+      sync_store();
     }
     run_actions(tick);
     if (window && host_present_count() != shown) {
@@ -258,6 +328,9 @@ int run_instrument(const Options& o, Frontend* window) {
   if (!o.frame.empty()) run.frame(o.frame);
   if (!o.traffic_json.empty()) run.traffic(o.traffic_json);
   if (!o.nav_json.empty()) run.nav(o.nav_json);
+  sync_store();
+  store_end();
+  sim_feed_close();
   if (window && o.hold && !closed && !g_stop) {
     // Holding, the window's own quit handling (close, Escape, signals) ends it.
     signals.reset();

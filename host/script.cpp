@@ -167,7 +167,15 @@ std::string parse_line(const std::vector<std::string_view>& w, int line,
   if (verb == "sim") {
     if (std::string e = need(2, "sim NAME VALUE"); !e.empty()) return e;
     std::string problem;
-    if (!parse_sim(w[2], w[3], &a.value, &problem)) return problem;
+    if (sim_is_text(std::string(w[2]).c_str())) {
+      // A word cannot be empty: "" stands for the empty text.
+      const std::string_view text = w[3] == "\"\"" ? std::string_view() : w[3];
+      if (!parse_sim_text(w[2], text, &problem)) return problem;
+      a.is_text = true;
+      a.text = std::string(text);
+    } else if (!parse_sim(w[2], w[3], &a.value, &problem)) {
+      return problem;
+    }
     a.kind = ActionKind::Sim;
     a.name = std::string(w[2]);
     actions->push_back(a);
@@ -180,6 +188,7 @@ std::string parse_line(const std::vector<std::string_view>& w, int line,
   static const FileVerb FILE_VERBS[] = {{"screenshot", ActionKind::Screenshot},
                                         {"frame", ActionKind::Frame},
                                         {"settings", ActionKind::Settings},
+                                        {"sims", ActionKind::Sims},
                                         {"traffic", ActionKind::Traffic},
                                         {"nav", ActionKind::Nav}};
   for (const FileVerb& f : FILE_VERBS) {
@@ -261,6 +270,19 @@ bool parse_sim(std::string_view name, std::string_view value, double* out, std::
     return false;
   }
   *out = d;
+  return true;
+}
+
+bool parse_sim_text(std::string_view name, std::string_view text, std::string* error) {
+  const std::string n(name), t(text);
+  // Every byte is checked here: a NUL would cut the text short on its way
+  // to the transponder.
+  const bool printable =
+      std::all_of(t.begin(), t.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
+  if (!printable || !sim_accepts_text(n.c_str(), t.c_str())) {
+    *error = "bad text " + quoted(text) + " for " + n + " (at most 8 printable characters)";
+    return false;
+  }
   return true;
 }
 

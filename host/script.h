@@ -10,10 +10,12 @@
 //   T turn cw|ccw [N]                 N knob steps (default 1), one every 0.1 s
 //   T mouse down|up X Y               raw left-button event at client (X, Y)
 //   T set NAME VALUE                  a setting by its name
-//   T sim NAME VALUE                  a simulated value (see --list-sims)
+//   T sim NAME VALUE                  a simulated value (see --list-sims); ""
+//                                     is the empty text of a text value
 //   T screenshot FILE                 the 480 x 625 client picture (PNG)
 //   T frame FILE                      the last composed 320 x 240 frame (PNG)
 //   T settings FILE                   every setting: index, name, value, range
+//   T sims FILE                       every simulated value, as --list-sims
 //   T traffic FILE                    the traffic list as JSON
 //   T nav FILE                        the GPS navigation state as JSON
 //   T quit                            ends the run
@@ -26,7 +28,9 @@
 
 constexpr int FRAME_TICKS_PER_SECOND = 50;
 
-enum class ActionKind { MouseDown, MouseUp, Set, Sim, Screenshot, Frame, Settings, Traffic, Nav, Quit };
+enum class ActionKind {
+  MouseDown, MouseUp, Set, Sim, Screenshot, Frame, Settings, Sims, Traffic, Nav, Quit
+};
 
 struct ScriptAction {
   int64_t tick = 0;  // frame ticks from the start; 0 = right after creation
@@ -36,6 +40,8 @@ struct ScriptAction {
   std::string name;      // set / sim
   int32_t setting = 0;   // set
   double value = 0.0;    // sim
+  bool is_text = false;  // sim: a transponder text, in text
+  std::string text;
   std::string path;      // file outputs
 };
 
@@ -59,3 +65,6 @@ bool parse_setting(std::string_view name, std::string_view value, int32_t* out,
                    std::string* error);
 // A simulated value by name: a number the value accepts.
 bool parse_sim(std::string_view name, std::string_view value, double* out, std::string* error);
+// A transponder text by name (xpdr_flight_id, xpdr_registration): at most
+// eight printable characters.
+bool parse_sim_text(std::string_view name, std::string_view text, std::string* error);

@@ -7,6 +7,15 @@
 // xpdr_mode, xpdr_ident_active) the override writes that state, so the firmware can still
 // change it. With no override the layer behaves as the simulated hardware.
 
+// The transponder's texts (xpdr_flight_id, xpdr_registration) take a text
+// instead of a number: at most eight printable characters, held as the
+// transponder holds them (trailing blanks dropped).
+int sim_is_text(const char* name);
+int sim_accepts_text(const char* name, const char* text);
+int sim_set_text(const char* name, const char* text);
+// The text entry i holds now, or null for a numeric entry.
+const char* sim_text(int i);
+
 // Sets a value; returns 0 and changes nothing when the name is unknown or the
 // value is not finite where the operation cannot return such a value.
 int sim_set(const char* name, double value);

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "host/present.h"
 #include "host/runner.h"
@@ -15,7 +18,8 @@ constexpr const char* ALERT_CAPTION = "QD-50-C Simulator";
 class SdlWindow final : public Frontend {
  public:
   SdlWindow(SDL_Window* window, int scale, FILE* record)
-      : window_(window), scale_(scale), record_(record) {}
+      : window_(window), scale_(scale), record_(record),
+        shown_(static_cast<size_t>(CLIENT_W) * CLIENT_H) {}
 
   bool wait_until(std::chrono::steady_clock::time_point deadline, int64_t tick) override {
     tick_ = tick;
@@ -30,22 +34,24 @@ class SdlWindow final : public Frontend {
     }
   }
 
+  // Puts the picture on the screen. Only the rectangle that differs from
+  // what the window already shows is converted and sent to the display
+  // server (the demonstration flight changes the glass, not the bezel), and
+  // an unchanged picture costs one comparison.
   void show(const Color* client) override {
     last_ = client;
-    SDL_Surface* target = SDL_GetWindowSurface(window_);
-    if (!target || !client) return;
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<Color*>(client), CLIENT_W, CLIENT_H, 32, CLIENT_W * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!picture) return;
-    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
-    if (scale_ == 1) {
-      SDL_BlitSurface(picture, nullptr, target, nullptr);
-    } else {
-      SDL_Rect to{0, 0, CLIENT_W * scale_, CLIENT_H * scale_};
-      SDL_BlitScaled(picture, nullptr, target, &to);  // nearest neighbour
-    }
-    SDL_FreeSurface(picture);
-    SDL_UpdateWindowSurface(window_);
+    if (!client) return;
+    SDL_Rect changed;
+    if (!changed_rect(client, &changed)) return;
+    if (!put(client, changed)) return;
+    std::copy(client, client + shown_.size(), shown_.begin());
+    shown_valid_ = true;
+  }
+
+  // The whole picture again (the window was uncovered or first shown).
+  void refresh() {
+    shown_valid_ = false;
+    if (last_) show(last_);
   }
 
   void alert(const std::string& message) override {
@@ -65,7 +71,7 @@ class SdlWindow final : public Frontend {
     switch (e.type) {
       case SDL_QUIT: return false;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && last_) show(last_);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) refresh();
         return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -127,9 +133,73 @@ class SdlWindow final : public Frontend {
                    kind == MouseKind::Down ? "down" : "up", x, y);
   }
 
+  // The bounding box of the pixels that differ from the shown picture;
+  // false when none do.
+  bool changed_rect(const Color* client, SDL_Rect* r) const {
+    if (!shown_valid_) {
+      *r = SDL_Rect{0, 0, CLIENT_W, CLIENT_H};
+      return true;
+    }
+    int top = -1, bottom = -1, left = CLIENT_W, right = -1;
+    for (int y = 0; y < CLIENT_H; ++y) {
+      const Color* now = client + static_cast<size_t>(y) * CLIENT_W;
+      const Color* was = shown_.data() + static_cast<size_t>(y) * CLIENT_W;
+      if (std::memcmp(now, was, CLIENT_W * sizeof(Color)) == 0) continue;
+      if (top < 0) top = y;
+      bottom = y;
+      int x0 = 0, x1 = CLIENT_W - 1;
+      while (now[x0] == was[x0]) ++x0;
+      while (now[x1] == was[x1]) --x1;
+      left = std::min(left, x0);
+      right = std::max(right, x1);
+    }
+    if (top < 0) return false;
+    *r = SDL_Rect{left, top, right - left + 1, bottom - top + 1};
+    return true;
+  }
+
+  // Converts one rectangle of the picture into the window and sends it. A
+  // window surface of 32-bit xRGB or ARGB takes the rows as they are (with
+  // the scale done here); any other format goes through SDL's converter.
+  bool put(const Color* client, const SDL_Rect& from) {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) return false;
+    SDL_Rect to{from.x * scale_, from.y * scale_, from.w * scale_, from.h * scale_};
+    const Uint32 format = target->format->format;
+    if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) &&
+        target->w >= CLIENT_W * scale_ && target->h >= CLIENT_H * scale_ &&
+        SDL_LockSurface(target) == 0) {
+      auto* pixels = static_cast<uint8_t*>(target->pixels);
+      for (int y = to.y; y < to.y + to.h; ++y) {
+        const Color* src = client + static_cast<size_t>(y / scale_) * CLIENT_W;
+        auto* dst = reinterpret_cast<Color*>(pixels + static_cast<size_t>(y) * target->pitch);
+        if (scale_ == 1)
+          std::memcpy(dst + to.x, src + to.x, static_cast<size_t>(to.w) * sizeof(Color));
+        else
+          for (int x = to.x; x < to.x + to.w; ++x) dst[x] = src[x / scale_];
+      }
+      SDL_UnlockSurface(target);
+    } else {
+      SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<Color*>(client), CLIENT_W, CLIENT_H, 32, CLIENT_W * 4, SDL_PIXELFORMAT_ARGB8888);
+      if (!picture) return false;
+      SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+      SDL_Rect source = from;
+      if (scale_ == 1)
+        SDL_BlitSurface(picture, &source, target, &to);
+      else
+        SDL_BlitScaled(picture, &source, target, &to);  // nearest neighbour
+      SDL_FreeSurface(picture);
+    }
+    SDL_UpdateWindowSurfaceRects(window_, &to, 1);
+    return true;
+  }
+
   SDL_Window* window_;
   int scale_;
   FILE* record_;
+  std::vector<Color> shown_;  // what the window shows now
+  bool shown_valid_ = false;
   int64_t tick_ = 0;
   const Color* last_ = nullptr;
   bool holding_ = false;
@@ -147,6 +217,11 @@ int run_window(const Options& options) {
     }
     std::fprintf(record, "# qd50-sim input recorded as a script; replay with --script\n");
   }
+  // The picture is made in software; the window surface is then the display
+  // server's shared-memory image, not a texture of an OpenGL renderer, which
+  // would cost more processor time than the whole instrument (software
+  // OpenGL under a virtual X server).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "qd50-sim: cannot open a window (%s); try --headless\n", SDL_GetError());
     if (record) std::fclose(record);

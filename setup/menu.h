@@ -1,12 +1,29 @@
 #pragma once
-// Setup and installation menu.
+// Setup and installation menu: one list of 58 items, the installation menu
+// (items 0..44, installer settings and procedures) and the setup menu (items
+// 45..57, pilot settings). Every knob step while editing writes its setting
+// at once; there is no separate save.
 #include "graphics/frame.h"
 
-// Loads the menu's edit copies from the banks; the menu is closed.
+constexpr int MENU_ITEM_COUNT = 58;
+constexpr int MENU_TITLE_PAGE = -1;
+constexpr int MENU_FIRST_SETUP_ITEM = 45;
+
+// Menu colours.
+constexpr Color MENU_INSTALL_COLOR = 0xFFFFFFFF;
+constexpr Color MENU_SETUP_COLOR = 0xFF06F4CE;
+constexpr Color MENU_EDIT_COLOR = 0xFFFF00FF;
+constexpr Color MENU_DISABLED_COLOR = 0xFF808080;
+constexpr Color MENU_REFUSED_COLOR = 0xFF404040;
+constexpr Color MENU_MESSAGE_COLOR = 0xFFFFFF00;
+constexpr Color MENU_SUCCESS_COLOR = 0xFF00FF00;
+
+// Loads every edit copy from the banks (repairing out-of-range port choices
+// in the copies); the menu is closed at its title page, untouched.
 void menu_load();
 // Opens at the title page with nothing touched.
 void menu_enter();
-// Closes the menu and any procedure running in it.
+// Closes the menu and resets the procedures that live in it.
 void menu_exit();
 int menu_is_active();  // shown or editing
 // Set by any knob action since the menu was entered.
@@ -18,6 +35,17 @@ int menu_install_mode();
 void menu_set_install_mode(int flag);
 // Returns 0 while the menu is active (consumed), else the event unchanged.
 int menu_handle_event(int event);
-// Fills the knob label and message box for the current item.
+// Fills the knob label and message box for the current item and runs the
+// per-frame steps of the procedure screens.
 void menu_draw();
+// The menu's two soft-key labels (and those of its procedures).
 void menu_draw_softkeys(Color* layer);
+
+// Observation points for tests and diagnostics.
+int menu_item();     // -1 title page, else 0..57
+int menu_editing();
+// The edit copy of an item (0 for items without one).
+int menu_copy(int item);
+// Sets the edit copy of the "IAS TRIM" item (the pitot zero clears it
+// without writing the stored trim).
+void menu_clear_ias_trim_copy();

@@ -12,6 +12,8 @@ namespace {
 struct Sensors {
   int cal_valid;
   int magcal_state;
+  int magcal_method;
+  int rose_index;
 };
 Sensors g_sensors;
 
@@ -36,6 +38,7 @@ void mag_init() {
       if (!magnitude_at_most(calib_get_word(REMOTE_MAG_SCALE_X + i), 400000)) valid = 0;
   }
   g_sensors.cal_valid = valid;
+  g_sensors.rose_index = 11;
 }
 
 void sensor_task() {}
@@ -47,3 +50,37 @@ int magcal_state_get() { return g_sensors.magcal_state; }
 void magcal_cancel() { g_sensors.magcal_state = 6; }
 void heading_adjust_done() { hal_mag_command(2, static_cast<float>(hal_sensor_temperature())); }
 void gyro_adjust_mode_set(int) {}
+
+// ---------------------------------------------------------------------------
+// Least bodies for the installation procedures until the sensor chain lands:
+// the calibration requests are kept, but no sample is ever taken, so a
+// started calibration waits in state 1; the monitor reads the hardware's
+// raw vector with the neutral calibration.
+float mag_heading_get() { return 0.0f; }
+int mag_heading_valid_get() { return 0; }
+void magcal_start() {
+  if (g_sensors.magcal_state == 0) g_sensors.magcal_state = 1;
+}
+void magcal_set_method(int method) {
+  if (method == 0 || method == 1) g_sensors.magcal_method = method;
+}
+void rose_next_point() { g_sensors.rose_index = (g_sensors.rose_index + 1) % 12; }
+int rose_point_heading() { return 30 * g_sensors.rose_index; }
+int rose_next_heading() { return 30 * ((g_sensors.rose_index + 1) % 12); }
+int rose_collecting() { return 0; }
+int rose_points_left() { return 12; }
+int magcal_progress() { return 0; }
+void mount_compute() {}
+void mount_yaw_changed() {}
+float mag_field_ref() { return 50.0f; }
+void mag_read_raw(float out[3]) {
+  const bool remote = settings_get(SERIAL_4) == 1;
+  out[0] = remote ? hal_remote_mag_x() : hal_mag_x();
+  out[1] = remote ? hal_remote_mag_y() : hal_mag_y();
+  out[2] = remote ? hal_remote_mag_z() : hal_mag_z();
+}
+MagMonitor mag_monitor_get() {
+  MagMonitor m{};
+  m.scale[0] = m.scale[1] = m.scale[2] = 1.0f;
+  return m;
+}

@@ -20,3 +20,39 @@ void magcal_cancel();
 void heading_adjust_done();
 // The directional-gyro adjust flag for the hardware layer.
 void gyro_adjust_mode_set(int flag);
+
+// --- Used by the installation procedures (menu items 28 to 34). ---
+// Magnetic heading 0..360 and its validity.
+float mag_heading_get();
+int mag_heading_valid_get();
+// Requests a calibration when none runs (state 0 -> 1).
+void magcal_start();
+// 0 compass rose, 1 in-flight circles; other values are ignored.
+void magcal_set_method(int method);
+// Compass rose: moves to the next of the twelve points and starts it.
+void rose_next_point();
+// Heading of the current point and of the next one (0, 30 ... 330).
+int rose_point_heading();
+int rose_next_heading();
+// The current point is taking samples.
+int rose_collecting();
+// Points whose samples are not all taken yet (12 when prepared).
+int rose_points_left();
+// In-flight calibration progress, percent.
+int magcal_progress();
+// The QD-Mag mounting rotation from the stored installation angles.
+void mount_compute();
+// QDMAG YAW changed: the mounting rotation takes the new yaw trim.
+void mount_yaw_changed();
+// The reference field strength, microtesla (50.0 unless calibrated).
+float mag_field_ref();
+// One raw magnetometer reading through the selected source's readers.
+void mag_read_raw(float out[3]);
+// What the magnetometer monitor shows.
+struct MagMonitor {
+  float mount_roll, mount_pitch, mount_yaw;  // degrees
+  float offset[3];                           // microtesla
+  float scale[3];
+  float level[3];  // levelled vector of the last heading computation
+};
+MagMonitor mag_monitor_get();

@@ -138,7 +138,7 @@ void attitude_composition(Color* output, bool t) {
   knob_label_draw(layer_overlay);
   field_soft_keys(layer_overlay);
   menu_draw_softkeys(layer_overlay);  // the menu's and its procedures' keys
-  xpdr_draw_softkeys(layer_overlay);
+  xpdr_draw_softkeys(layer_overlay, t, brightness_menu_is_open() != 0);
   image_blend(layer_overlay, IMG_ROLL_POINTER, 148, 30);
 
   if (!t) alerts_update(layer_overlay);

@@ -413,7 +413,7 @@ void dispatch(int event) {
 
 void input_init() {
   events_init();
-  events_set_dispatcher({editors_idle, editors_leave_all});
+  events_set_dispatcher({editors_idle, editors_leave_all, inactivity_restart});
   g_input = {};
   g_input.sequence = FS_NONE;
   g_input.inactivity = INACTIVITY_SECONDS;

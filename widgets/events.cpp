@@ -147,3 +147,7 @@ int ui_idle() { return g_events.dispatcher.idle ? g_events.dispatcher.idle() : 1
 void leave_all_edits() {
   if (g_events.dispatcher.leave_all_edits) g_events.dispatcher.leave_all_edits();
 }
+
+void inactivity_keep_alive() {
+  if (g_events.dispatcher.keep_alive) g_events.dispatcher.keep_alive();
+}

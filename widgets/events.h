@@ -37,9 +37,13 @@ int input_take_event();
 struct DispatcherHooks {
   int (*idle)() = nullptr;             // 1 when no page is in an edit mode
   void (*leave_all_edits)() = nullptr;  // closes every edit mode
+  void (*keep_alive)() = nullptr;       // restarts the inactivity timer
 };
 void events_set_dispatcher(const DispatcherHooks& hooks);
 // 1 when no page is in an edit mode.
 int ui_idle();
 // Closes every edit mode (the autopilot selection without applying it).
 void leave_all_edits();
+// Restarts the inactivity timer: screens that must stay up without input
+// (a procedure running) call it every frame.
+void inactivity_keep_alive();

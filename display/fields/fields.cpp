@@ -108,6 +108,23 @@ void fields_save() {
   }
 }
 
+int field_position_set(int layout, int position, int type) {
+  // The types each display-mode-0 position can show (bit n: type n).
+  constexpr uint64_t NUMERIC = 0x7FFF8000ull;  // 15..30
+  static constexpr uint64_t MODE0_ALLOWED[MODE0_POSITIONS] = {
+      1ull | 1ull << 11 | 1ull << 13, 1ull | NUMERIC, 1ull | 1ull << 9,
+      1ull | NUMERIC,                 1ull | 1ull << 1 | 1ull << 2, 1ull | NUMERIC,
+      1ull | 1ull << 10,              1ull | NUMERIC | 1ull << 63, 1ull | 1ull << 12 | 1ull << 14,
+  };
+  if (layout < 0 || layout > 2 || position < 0 || position >= MODE0_POSITIONS || type < 0 ||
+      type >= FIELD_TYPE_COUNT)
+    return 0;
+  if (!(MODE0_ALLOWED[position] >> type & 1u)) return 0;
+  g_fields.mode0[layout][position] = static_cast<FieldType>(type);
+  layout_set_word(LAYOUT_MODE0_BASE + layout * MODE0_POSITIONS + position, type);
+  return 1;
+}
+
 void fields_draw(Color* fg, Color* bg) {
   FieldContext& ctx = g_fields.ctx;
   ctx.fg = fg;

@@ -86,6 +86,12 @@ int field_menu_open();
 int field_menu_change();
 int field_menu_touched();
 
+// Mode-0 layouts only: stores a type at a position of layout 0..2 and
+// writes its layout-bank entry at once. Refuses (returns 0) a layout above
+// 2, a position above 8, a type of 64 or more, or a type the position does
+// not allow.
+int field_position_set(int layout, int position, int type);
+
 // Layout number in use for the current display mode.
 int field_layout_current();
 // FIELD_LAYOUT = the layout number remembered for the given mode.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "hal/hal.h"
@@ -382,6 +383,77 @@ TEST_F(HalSim, OverrideListNamesEveryValue) {
   EXPECT_EQ(sim_accepts("ias_valid", NAN), 0);
   EXPECT_EQ(sim_accepts("ias_valid", 1e12), 0);
   EXPECT_EQ(sim_accepts("ias_kt", NAN), 1);
+}
+
+// The simulated PulsarT answers with what the instrument set.
+TEST_F(HalSim, TransponderReportsWhatItWasSent) {
+  hal_xpdr_set_squawk(7000);
+  hal_xpdr_set_mode(1);
+  hal_xpdr_set_flight_id("QD50");
+  EXPECT_EQ(hal_xpdr_squawk(), 7000);
+  EXPECT_EQ(hal_xpdr_mode(), 1);
+  EXPECT_STREQ(hal_xpdr_flight_id(), "QD50");
+}
+
+TEST_F(HalSim, TransponderRepliesOnlyWhileSwitchedOnAndConnected) {
+  struct Case {
+    int mode;
+    int status;
+    int replying;
+  };
+  const Case cases[] = {{2, 0, 1}, {1, 0, 1}, {0, 0, 0}, {2, 0x01, 0}, {2, 0x04, 1}, {2, 0x08, 1}};
+  for (const Case& c : cases) {
+    sim_set("xpdr_status", 0);
+    hal_xpdr_set_mode(static_cast<uint8_t>(c.mode));
+    sim_set("xpdr_status", c.status);
+    EXPECT_EQ(hal_xpdr_replying(), c.replying) << "mode " << c.mode << " status " << c.status;
+  }
+  sim_set("xpdr_replying", 0);  // a test can still pin it
+  sim_set("xpdr_status", 0);
+  hal_xpdr_set_mode(2);
+  EXPECT_EQ(hal_xpdr_replying(), 0);
+}
+
+TEST_F(HalSim, NothingReachesATransponderThatIsNotConnected) {
+  sim_set("xpdr_status", 0x01);
+  hal_xpdr_set_squawk(7000);
+  hal_xpdr_set_mode(0);
+  hal_xpdr_set_flight_id("QD50");
+  hal_xpdr_ident();
+  EXPECT_EQ(hal_xpdr_squawk(), 1200);
+  EXPECT_EQ(hal_xpdr_mode(), 2);
+  EXPECT_STREQ(hal_xpdr_flight_id(), "");
+  EXPECT_EQ(hal_xpdr_ident_active(), 0);
+  sim_set("xpdr_status", 0);  // back on the line: it answers again
+  hal_xpdr_set_squawk(7000);
+  EXPECT_EQ(hal_xpdr_squawk(), 7000);
+}
+
+TEST_F(HalSim, TransponderTextsAreSetAndListedAsTexts) {
+  EXPECT_EQ(sim_is_text("xpdr_flight_id"), 1);
+  EXPECT_EQ(sim_is_text("xpdr_registration"), 1);
+  EXPECT_EQ(sim_is_text("xpdr_squawk"), 0);
+  EXPECT_EQ(sim_accepts("xpdr_flight_id", 1.0), 0) << "a text takes no number";
+  EXPECT_EQ(sim_set("xpdr_registration", 1.0), 0);
+  ASSERT_EQ(sim_set_text("xpdr_registration", "D-EXYZ  "), 1);
+  EXPECT_STREQ(hal_xpdr_registration(), "D-EXYZ") << "trailing blanks dropped";
+  ASSERT_EQ(sim_set_text("xpdr_flight_id", ""), 1);
+  EXPECT_STREQ(hal_xpdr_flight_id(), "");
+  EXPECT_EQ(sim_set_text("xpdr_flight_id", "ABCDEFGHI"), 0) << "nine characters";
+  EXPECT_EQ(sim_set_text("xpdr_flight_id", "AB\x01"), 0);
+  EXPECT_EQ(sim_set_text("xpdr_squawk", "12"), 0);
+  EXPECT_EQ(sim_set_text("xpdr_flight_id", nullptr), 0);
+  int texts = 0;
+  for (int i = 0; i < sim_count(); ++i) {
+    if (const char* t = sim_text(i)) {
+      ++texts;
+      EXPECT_EQ(sim_is_text(sim_name(i)), 1);
+      if (std::string(sim_name(i)) == "xpdr_registration") EXPECT_STREQ(t, "D-EXYZ");
+    }
+  }
+  EXPECT_EQ(texts, 2);
+  sim_reset();
+  EXPECT_STREQ(hal_xpdr_registration(), "N123") << "a fresh run starts from the simulated values";
 }
 
 }  // namespace

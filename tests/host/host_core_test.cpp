@@ -227,6 +227,26 @@ TEST(Presentation, MaskBlacksOutBeforeTheBezelIsOred) {
   EXPECT_EQ(p.at(80, 101), 0xFF818181u);
 }
 
+// Rewriting only the glass after a full presentation gives the same picture
+// as presenting the new frame whole.
+TEST(Presentation, ScreenOnlyUpdateEqualsAFullPresentation) {
+  Pictures full, partial;
+  uint32_t x = 7;
+  for (auto* p : {&full, &partial}) {
+    for (Color& c : p->face) c = 0xFF000000u | ((x = x * 1664525u + 1013904223u) >> 8);
+    for (Color& c : p->mask) c = (x = x * 1664525u + 1013904223u) | 0xFF000000u;
+  }
+  partial.face = full.face;
+  partial.mask = full.mask;
+  std::fill(partial.frame.begin(), partial.frame.end(), 0xFF336699);
+  partial.present();
+  for (Color& c : full.frame) c = (x = x * 1664525u + 1013904223u);
+  partial.frame = full.frame;
+  full.present();
+  present_screen(partial.frame.data(), partial.mask.data(), partial.face.data(), partial.client.data());
+  EXPECT_EQ(partial.client, full.client);
+}
+
 TEST(Presentation, AlphaOfTheFrameHasNoEffect) {
   Pictures opaque, clear;
   opaque.frame[50 * SCREEN_W + 50] = 0xFF336699;

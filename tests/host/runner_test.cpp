@@ -82,6 +82,19 @@ TEST(Runner, SettingsAndSimsFromTheCommandLine) {
   EXPECT_NE(sims_listing().find("roll_deg 4\n"), std::string::npos);
 }
 
+TEST(Runner, TransponderTextsAreListedQuotedWithAwkwardBytesEscaped) {
+  Options o = headless(-1,
+                       "0.2 sim xpdr_registration A\"B\\\n"
+                       "0.3 sims " + temp("sims.txt") + "\n"
+                       "0.4 quit\n");
+  o.host.sim_texts = {{"xpdr_flight_id", "N 12"}};
+  ASSERT_EQ(run_instrument(o, nullptr), 0);
+  const std::string listing = slurp(temp("sims.txt"));
+  EXPECT_NE(listing.find("xpdr_flight_id \"N 12\"\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("xpdr_registration \"A\\x22B\\x5C\"\n"), std::string::npos) << listing;
+  EXPECT_EQ(listing, sims_listing());
+}
+
 TEST(Runner, RunsRepeatExactly) {
   Options o = headless(260, "1 click left\n2 turn cw 3\n3 hold knob 1\n");
   o.screenshot = temp("a.png");

@@ -99,6 +99,7 @@ TEST(Script, OtherActionsKeepTheirArguments) {
                            &s, &error))
       << error;
   ASSERT_EQ(s.actions.size(), 8u);
+  EXPECT_FALSE(s.actions[1].is_text);
   EXPECT_EQ(s.actions[0].kind, ActionKind::Set);
   EXPECT_EQ(s.actions[0].name, "DEMO_MODE");
   EXPECT_EQ(s.actions[0].setting, 0);
@@ -114,6 +115,25 @@ TEST(Script, OtherActionsKeepTheirArguments) {
   EXPECT_EQ(s.actions[6].path, "n.json");
   EXPECT_EQ(s.actions[7].kind, ActionKind::Quit);
   EXPECT_EQ(s.actions[7].tick, 250);
+}
+
+TEST(Script, SimsListingAndTransponderTexts) {
+  Script s;
+  std::string error;
+  ASSERT_TRUE(script_parse("1 sims out/sims.txt\n"
+                           "2 sim xpdr_registration D-EXYZ\n"
+                           "3 sim xpdr_flight_id \"\"\n",
+                           &s, &error))
+      << error;
+  ASSERT_EQ(s.actions.size(), 3u);
+  EXPECT_EQ(s.actions[0].kind, ActionKind::Sims);
+  EXPECT_EQ(s.actions[0].path, "out/sims.txt");
+  EXPECT_EQ(s.actions[1].kind, ActionKind::Sim);
+  EXPECT_TRUE(s.actions[1].is_text);
+  EXPECT_EQ(s.actions[1].name, "xpdr_registration");
+  EXPECT_EQ(s.actions[1].text, "D-EXYZ");
+  EXPECT_TRUE(s.actions[2].is_text);
+  EXPECT_EQ(s.actions[2].text, "") << "\"\" is the empty text";
 }
 
 TEST(Script, TimeOrderWithTiesInFileOrder) {
@@ -161,6 +181,9 @@ TEST(Script, ErrorsNameTheLineAndTheProblem) {
       {"1 sim roll_deg 3x", "line 1: bad value '3x' for roll_deg"},
       {"1 screenshot", "line 1: usage: T screenshot FILE"},
       {"1 settings a b", "line 1: usage: T settings FILE"},
+      {"1 sims", "line 1: usage: T sims FILE"},
+      {"1 sim xpdr_flight_id ABCDEFGHI",
+       "line 1: bad text 'ABCDEFGHI' for xpdr_flight_id (at most 8 printable characters)"},
       {"1 quit now", "line 1: usage: T quit"},
       {"1 quit\n2 quit\n3 bad", "line 3: unknown action 'bad'"},
   };
@@ -171,6 +194,16 @@ TEST(Script, ErrorsNameTheLineAndTheProblem) {
     EXPECT_EQ(error, c.error) << c.text;
     EXPECT_TRUE(s.actions.empty());
   }
+}
+
+TEST(Script, TransponderTextWithANulByteIsRefused) {
+  // The byte would cut the text short on its way to the transponder.
+  static const char LINE[] = "1 sim xpdr_registration \"\0\0\"\n";
+  const std::string text(LINE, sizeof LINE - 1);
+  Script s;
+  std::string error;
+  EXPECT_FALSE(script_parse(text, &s, &error));
+  EXPECT_EQ(error.rfind("line 1: bad text ", 0), 0u) << error;
 }
 
 TEST(Script, HostileBytesGiveAnErrorNotACrash) {
@@ -225,6 +258,7 @@ TEST(Options, GoodCommandLines) {
                                                              {"OWNSHIP_ICAO", 0xABC123}};
   EXPECT_EQ(o.host.settings, sets);
   ASSERT_EQ(o.host.sims.size(), 2u);
+  EXPECT_TRUE(o.host.sim_texts.empty());
   EXPECT_EQ(o.host.sims[0].first, "roll_deg");
   EXPECT_EQ(o.host.sims[0].second, 30.0);
   EXPECT_EQ(o.host.link_peer, "localhost");
@@ -240,6 +274,15 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(d.host.link_peer, "127.0.0.1");
   EXPECT_EQ(d.host.link_peer_port, 4001);
   EXPECT_EQ(d.host.link_local_port, 4000);
+
+  Options t;
+  ASSERT_EQ(parse({"--sim", "xpdr_registration=D-EXYZ", "--sim", "xpdr_flight_id="}, &t, &text),
+            OptionsResult::Run)
+      << text;
+  const std::vector<std::pair<std::string, std::string>> texts = {
+      {"xpdr_registration", "D-EXYZ"}, {"xpdr_flight_id", ""}};
+  EXPECT_EQ(t.host.sim_texts, texts);
+  EXPECT_TRUE(t.host.sims.empty());
 
   Options w;
   ASSERT_EQ(parse({"--no-link", "--scale", "2", "--hold", "--record", "r.txt"}, &w, &text),
@@ -301,6 +344,8 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {{"--set", "=1"}, "--set: expected NAME=VALUE, got '=1'"},
       {{"--set", "DEMO_MODE=x"}, "--set: bad value 'x' for DEMO_MODE (an integer 0..255)"},
       {{"--sim", "roll=1"}, "--sim: unknown simulated value 'roll' (see --list-sims)"},
+      {{"--sim", "xpdr_flight_id=TOOLONGID"},
+       "--sim: bad text 'TOOLONGID' for xpdr_flight_id (at most 8 printable characters)"},
       {{"--link-peer", "host:99999"}, "--link-peer: expected HOST:PORT (port 1..65535), got 'host:99999'"},
       {{"--link-peer", ":4001"}, "--link-peer: expected HOST:PORT (port 1..65535), got ':4001'"},
       {{"--link-port", "0"}, "--link-port: '0' is not a port 1..65535"},
