@@ -448,7 +448,9 @@ TEST_F(HalSim, TransponderTextsAreSetAndListedAsTexts) {
     if (const char* t = sim_text(i)) {
       ++texts;
       EXPECT_EQ(sim_is_text(sim_name(i)), 1);
-      if (std::string(sim_name(i)) == "xpdr_registration") EXPECT_STREQ(t, "D-EXYZ");
+      if (std::string(sim_name(i)) == "xpdr_registration") {
+        EXPECT_STREQ(t, "D-EXYZ");
+      }
     }
   }
   EXPECT_EQ(texts, 2);

@@ -363,8 +363,9 @@ TEST(XpdrCli, SimsFileListsEveryValueAsListSimsDoes) {
     ASSERT_TRUE(std::getline(in, got_line)) << "missing " << want_line;
     // Same names in the same order; values that do not move agree.
     EXPECT_EQ(got_line.substr(0, got_line.find(' ')), want_line.substr(0, want_line.find(' ')));
-    if (want_line.rfind("roll_deg", 0) == 0 || want_line.rfind("xpdr_registration", 0) == 0)
+    if (want_line.rfind("roll_deg", 0) == 0 || want_line.rfind("xpdr_registration", 0) == 0) {
       EXPECT_EQ(got_line, want_line);
+    }
     ++lines;
   }
   EXPECT_FALSE(std::getline(in, got_line)) << "extra " << got_line;
