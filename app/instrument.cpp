@@ -21,6 +21,7 @@
 #include "ui/input.h"
 #include "ui/startup.h"
 #include "widgets/demo.h"
+#include "widgets/display_mode.h"
 #include "widgets/filter.h"
 #include "widgets/widgets.h"
 #include "xpdr/xpdr.h"
@@ -66,7 +67,7 @@ void connect_modules() {
 void program_start_values() {
   filter_init();
   menu_set_install_mode(0);
-  nav_page_set(1);
+  nav_page_set(NAV_ROSE);
   nav_source_set(0);
   hdg_bug_in_use_set(0);
 }

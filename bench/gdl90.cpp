@@ -49,6 +49,35 @@ void BM_FrameAndDispatch(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameAndDispatch)->Unit(benchmark::kMillisecond);
 
+// Framing, CRC check and decoding into a record, without the list, the
+// magnetic track or the link's byte queue: what a bare GDL90 parser does,
+// for comparing like with like. ns_per_frame counts every complete frame.
+void BM_FrameCrcDecode(benchmark::State& state, const char* name) {
+  const std::vector<uint8_t> bytes = recording(name);
+  sim_reset();
+  gdl_link_init();
+  long frames = 0;
+  {
+    GdlReceiver rx{};
+    for (uint8_t b : bytes) frames += gdl_rx_byte(b, &rx);
+  }
+  TrafficTarget record{};
+  for (auto _ : state) {
+    GdlReceiver rx{};
+    for (uint8_t b : bytes)
+      if (gdl_rx_byte(b, &rx) && gdl_crc_ok(rx.buffer, rx.length)) {
+        gdl_decode(rx.buffer, rx.length, &record);
+        benchmark::DoNotOptimize(record.flags);
+      }
+  }
+  state.counters["ns_per_frame"] = benchmark::Counter(
+      static_cast<double>(frames) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK_CAPTURE(BM_FrameCrcDecode, flight_log, "replayed-flight-log.bin")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameCrcDecode, stratux, "stratux-ground-2018.bin")->Unit(benchmark::kMicrosecond);
+
 void BM_Crc(benchmark::State& state) {
   std::vector<uint8_t> m(30, 0x5A);
   for (auto _ : state) benchmark::DoNotOptimize(gdl_crc(m.data(), m.size()));

@@ -125,6 +125,48 @@ uint8_t aa_sample_alpha(const Canvas* sprite, float x, float y) {
   return static_cast<uint8_t>(v > 255 ? 255 : v);
 }
 
+namespace {
+
+// Sprites up to this size are sampled from a bordered copy of their alpha
+// plane: the four neighbours of a sample need no bounds tests, and a sample
+// wholly off the sprite costs nothing. The arithmetic is aa_sample_alpha's.
+constexpr int PLANE_MAX = 64;
+struct AlphaPlane {
+  int width, height, stride;
+  uint8_t alpha[(PLANE_MAX + 2) * (PLANE_MAX + 2)];
+};
+
+void plane_fill(const Canvas* sprite, AlphaPlane* plane) {
+  plane->width = sprite->width;
+  plane->height = sprite->height;
+  plane->stride = sprite->width + 2;
+  const int rows = sprite->height + 2;
+  for (int i = 0; i < plane->stride * rows; ++i) plane->alpha[i] = 0;
+  for (int y = 0; y < sprite->height; ++y)
+    for (int x = 0; x < sprite->width; ++x)
+      plane->alpha[(y + 1) * plane->stride + x + 1] =
+          static_cast<uint8_t>(sprite->pixels[y * sprite->width + x] >> 24);
+}
+
+inline uint8_t plane_sample(const AlphaPlane& plane, float x, float y) {
+  // Beyond one pixel outside the sprite all four neighbours read 0.
+  if (!(x > -1.0f && y > -1.0f && x < static_cast<float>(plane.width) &&
+        y < static_cast<float>(plane.height)))
+    return 0;
+  const int fx = cell(x), fy = cell(y);
+  const uint8_t* p = plane.alpha + (fy + 1) * plane.stride + (fx + 1);
+  const int64_t a00 = p[0], a10 = p[1], a01 = p[plane.stride], a11 = p[plane.stride + 1];
+  if ((a00 | a10 | a01 | a11) == 0) return 0;
+  const int64_t wx = static_cast<int64_t>((x - static_cast<float>(fx)) * 65536.0f);
+  const int64_t wy = static_cast<int64_t>((y - static_cast<float>(fy)) * 65536.0f);
+  const int64_t top = a00 * (65536 - wx) + a10 * wx;
+  const int64_t bottom = a01 * (65536 - wx) + a11 * wx;
+  const int64_t v = (top * (65536 - wy) + bottom * wy) >> 32;
+  return static_cast<uint8_t>(v > 255 ? 255 : v);
+}
+
+}  // namespace
+
 bool aa_draw_sprite_rotated(Canvas* dest, const Canvas* background, const Canvas* sprite,
                             Color color, float cx, float cy, int angle_degrees) {
   if (!usable(cx) || !usable(cy)) return false;
@@ -140,6 +182,11 @@ bool aa_draw_sprite_rotated(Canvas* dest, const Canvas* background, const Canvas
   const int x0 = static_cast<int>(cx - bw / 2.0f), y0 = static_cast<int>(cy - bh / 2.0f);
   const int cols = static_cast<int>(std::ceil(bw)) + 1, rows = static_cast<int>(std::ceil(bh)) + 1;
   const float hw = w / 2.0f, hh = h / 2.0f;
+  AlphaPlane plane;
+  const bool planar = sprite->pixels && sprite->width > 0 && sprite->height > 0 &&
+                      sprite->width <= PLANE_MAX && sprite->height <= PLANE_MAX;
+  if (planar) plane_fill(sprite, &plane);
+  const bool in_place = dest == background;
   for (int j = 0; j < rows; ++j) {
     const int ty = y0 + j;
     // The box's rounded-up size can reach one pixel past the fit test.
@@ -149,7 +196,10 @@ bool aa_draw_sprite_rotated(Canvas* dest, const Canvas* background, const Canvas
       const int tx = x0 + i;
       if (tx >= dest->width) break;
       const float px = static_cast<float>(tx) - cx;
-      const uint8_t alpha = aa_sample_alpha(sprite, hw + c * px - s * py, hh + s * px + c * py);
+      const float u = hw + c * px - s * py, v = hh + s * px + c * py;
+      const uint8_t alpha = planar ? plane_sample(plane, u, v) : aa_sample_alpha(sprite, u, v);
+      // Drawing over itself, an empty sample leaves the pixel as it is.
+      if (alpha == 0 && in_place) continue;
       Color under = 0;
       if (tx < background->width && ty < background->height)
         under = background->pixels[ty * background->width + tx];

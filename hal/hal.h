@@ -118,7 +118,17 @@ float hal_xpdr_gps_altitude();
 // Calibration and monitoring.
 void hal_gyro_cal_start();
 void hal_gyro_cal_cancel();
-int hal_gyro_cal_poll();      // 0 idle 1 stabilise 2 calibrating 3 saving 4 complete 5 failed
+// Gyro calibration states (hal_gyro_cal_poll).
+enum GyroCalState : int {
+  GYRO_CAL_IDLE = 0,
+  GYRO_CAL_STABILISE = 1,
+  GYRO_CAL_MEASURING = 2,
+  GYRO_CAL_SAVING = 3,
+  GYRO_CAL_COMPLETE = 4,
+  GYRO_CAL_FAILED = 5,
+  GYRO_CAL_CANCELLED = 6,  // never answered: the next poll finds it idle
+};
+int hal_gyro_cal_poll();      // GyroCalState
 int hal_gyro_cal_progress();  // percent
 int hal_warmup_remaining();   // seconds
 void hal_zero_cal_start();

@@ -99,6 +99,10 @@ bool capture_load(const char* path, std::string* error) {
   return true;
 }
 
-void capture_second() { queue_next_share(); }
+void capture_second(bool loop) {
+  if (loop && !g_capture.share_ends.empty() && g_capture.next_share >= g_capture.share_ends.size())
+    g_capture.next_share = 0;
+  queue_next_share();
+}
 
 bool capture_pending() { return g_capture.next_share < g_capture.share_ends.size(); }

@@ -7,7 +7,8 @@
 
 // Reads the file and queues its first share. False with *error on failure.
 bool capture_load(const char* path, std::string* error);
-// Queues the next second's share (host 1 s tick).
-void capture_second();
+// Queues the next second's share (host 1 s tick); with loop set, a capture
+// that has run out starts again from its first share.
+void capture_second(bool loop = false);
 // True while part of the capture has not been queued yet.
 bool capture_pending();

@@ -11,7 +11,11 @@
 #include "graphics/frame.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
+#include "display/heading/heading.h"
+#include "hal/hal.h"
 #include "host/png_write.h"
+#include "setup/config.h"
+#include "widgets/filter.h"
 
 namespace {
 
@@ -167,6 +171,35 @@ void traffic_mock(Color* out) {
   label(out, 5, 260, 225, 0xFFFFFFFF, "NORMAL");
 }
 
+// The heading display's three pictures drawn by the heading display itself,
+// flying the demonstration with the heading bug at 35 until the values have
+// settled. The settings it needs are put back afterwards.
+void heading_picture(Color* out, int page) {
+  static FrameLayer base, over;
+  const int demo = settings_get(DEMO_MODE), bug = settings_get_word(HEADING_BUG);
+  settings_set(DEMO_MODE, 1);
+  settings_set_word(HEADING_BUG, 35);
+  hdg_bug_init();
+  hdg_bug_in_use_set(1);
+  nav_page_set(page);
+  nav_source_set(page == 1 ? 0 : 1);
+  for (int i = 0; i < 600; ++i) {
+    nav_display_state().scale_index = 5;  // 50 nm: the waypoint on the arc
+    gfx_clear(over);
+    gfx_clear(base);
+    heading_display_draw(over, base);
+    for (int k = 0; k < 10; ++k) filter_step();
+  }
+  gfx_blend(out, over, base, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
+  put(out, 27, 0, 213);
+  settings_set(DEMO_MODE, demo);
+  settings_set_word(HEADING_BUG, bug);
+  hdg_bug_init();
+}
+void rose_mock(Color* out) { heading_picture(out, 1); }
+void hsi_mock(Color* out) { heading_picture(out, 2); }
+void arc_mock(Color* out) { heading_picture(out, 3); }
+
 // Drawing onto the sheet, which grows downwards as things are added. The
 // first pass only measures (pixels null); the second draws.
 struct Sheet {
@@ -248,6 +281,13 @@ int lay_out(Sheet& s) {
   y += line5;
   s.screen(attitude_mock, MARGIN, y);
   s.screen(traffic_mock, MARGIN + SCREEN_W + 20, y);
+  y += SCREEN_H + 12;
+  s.text(LABEL_FONT, MARGIN, y, NOTE,
+         "HEADING DISPLAY: compass rose, GPS HSI and GPS arc, as the heading display draws them");
+  y += line5;
+  s.screen(rose_mock, MARGIN, y);
+  s.screen(hsi_mock, MARGIN + SCREEN_W + 20, y);
+  s.screen(arc_mock, MARGIN + 2 * (SCREEN_W + 20), y);
   y += SCREEN_H + 12;
   s.rule(y);
   y += 8;

@@ -18,66 +18,103 @@ namespace {
 
 enum class Kind : uint8_t { Float, Int, State, Text };
 
-// One overridable operation. State entries write the simulation's own state
-// instead of pinning the result; text entries are the transponder's texts.
-struct SimEntry {
-  const char* name;
-  Kind kind;
-  bool set;
-  double value;
-};
+// Every overridable value, once: its id, its name (the operation without
+// hal_), how an override acts (Float and Int pin what the operation returns,
+// State writes the simulation's own state, Text is one of the transponder's
+// texts, set through sim_set_text), and what --list-sims shows now, read
+// without advancing any simulation.
+#define SIM_VALUES(X) \
+  X(ROLL_DEG, roll_deg, Float, hal_roll_deg())                                       \
+  X(PITCH_DEG, pitch_deg, Float, hal_pitch_deg())                                    \
+  X(HEADING_DEG, heading_deg, State, hal_heading_deg())                              \
+  X(IAS_KT, ias_kt, Float, pinned_f(S_IAS_KT, sweep_peek()))                         \
+  X(TAS_KT, tas_kt, Float, pinned_f(S_TAS_KT, sweep_peek() + 5.0f))                  \
+  X(VS_FPM, vs_fpm, Float, hal_vs_fpm())                                             \
+  X(AOA_DEG, aoa_deg, Float, hal_aoa_deg())                                          \
+  X(G_LOAD, g_load, Float, hal_g_load())                                             \
+  X(SLIP, slip, Float, hal_slip())                                                   \
+  X(ACCEL_Z_G, accel_z_g, Float, hal_accel_z_g())                                    \
+  X(ACCEL_X_G, accel_x_g, Float, hal_accel_x_g())                                    \
+  X(ACCEL_Y_G, accel_y_g, Float, hal_accel_y_g())                                    \
+  X(OAT_C, oat_c, Float, hal_oat_c())                                                \
+  X(BUS_VOLTS, bus_volts, Float, hal_bus_volts())                                    \
+  X(BARO_SETTING, baro_setting, State, hal_baro_setting())                           \
+  X(PRESSURE_ALT_FT, pressure_alt_ft, Float, hal_pressure_alt_ft())                  \
+  X(BARO_ALT_FT, baro_alt_ft, Int, hal_baro_alt_ft())                                \
+  X(DENSITY_ALT_FT, density_alt_ft, Float, hal_density_alt_ft())                     \
+  X(AHRS_VALID, ahrs_valid, Int, hal_ahrs_valid())                                   \
+  X(ATTITUDE_OK, attitude_ok, Int, hal_attitude_ok())                                \
+  X(AHRS_DEGRADED, ahrs_degraded, Int, hal_ahrs_degraded())                          \
+  X(AOA_VALID, aoa_valid, Int, hal_aoa_valid())                                      \
+  X(IAS_VALID, ias_valid, Int, hal_ias_valid())                                      \
+  X(TAS_VALID, tas_valid, Int, hal_tas_valid())                                      \
+  X(VS_VALID, vs_valid, Int, hal_vs_valid())                                         \
+  X(PALT_VALID, palt_valid, Int, hal_palt_valid())                                   \
+  X(DALT_VALID, dalt_valid, Int, hal_dalt_valid())                                   \
+  X(OAT_INSTALLED, oat_installed, Int, hal_oat_installed())                          \
+  X(OAT_VALID, oat_valid, Int, hal_oat_valid())                                      \
+  X(STORAGE_FAULTS, storage_faults, Int, hal_storage_faults())                       \
+  X(BATTERY_STATE, battery_state, Int, hal_battery_state())                          \
+  X(BATTERY_PERCENT, battery_percent, Float, hal_battery_percent())                  \
+  X(EXTERNAL_POWER, external_power, Int, hal_external_power())                       \
+  X(ON_BATTERY, on_battery, Int, hal_on_battery())                                   \
+  X(POWER_DOWN_PENDING, power_down_pending, Int, hal_power_down_pending())           \
+  X(XPDR_SQUAWK, xpdr_squawk, State, hal_xpdr_squawk())                              \
+  X(XPDR_MODE, xpdr_mode, State, hal_xpdr_mode())                                    \
+  X(XPDR_STATUS, xpdr_status, Int, hal_xpdr_status())                                \
+  X(XPDR_REPLYING, xpdr_replying, Int, hal_xpdr_replying())                          \
+  X(XPDR_NIC, xpdr_nic, Int, hal_xpdr_nic())                                         \
+  X(XPDR_NACP, xpdr_nacp, Int, hal_xpdr_nacp())                                      \
+  X(XPDR_VFR_CODE, xpdr_vfr_code, Int, hal_xpdr_vfr_code())                          \
+  X(IDENT_REQUEST, ident_request, Int, hal_ident_request())                          \
+  X(XPDR_GTM_PENDING, xpdr_gtm_pending, Int, hal_xpdr_gtm_pending())                 \
+  X(XPDR_IDENT_ACTIVE, xpdr_ident_active, State, hal_xpdr_ident_active())            \
+  X(XPDR_GPS_GROUND_SPEED, xpdr_gps_ground_speed, Int, hal_xpdr_gps_ground_speed())  \
+  X(XPDR_GPS_VARIATION, xpdr_gps_variation, Float, hal_xpdr_gps_variation())         \
+  X(XPDR_GPS_LATITUDE, xpdr_gps_latitude, Float, hal_xpdr_gps_latitude())            \
+  X(XPDR_GPS_LONGITUDE, xpdr_gps_longitude, Float, hal_xpdr_gps_longitude())         \
+  X(XPDR_GPS_ALTITUDE, xpdr_gps_altitude, Float, hal_xpdr_gps_altitude())            \
+  X(CAL_COUNTER, cal_counter, Int, hal_cal_counter())                                \
+  X(OPERATING_MINUTES, operating_minutes, Int, hal_operating_minutes())              \
+  X(WARMUP_REMAINING, warmup_remaining, Int, hal_warmup_remaining())                 \
+  X(REMOTE_MAG_INSTALLED, remote_mag_installed, Int, hal_remote_mag_installed())     \
+  X(MAG_X, mag_x, Float, hal_mag_x())                                                \
+  X(MAG_Y, mag_y, Float, hal_mag_y())                                                \
+  X(MAG_Z, mag_z, Float, hal_mag_z())                                                \
+  X(RATE_X, rate_x, Float, hal_rate_x())                                             \
+  X(RATE_Y, rate_y, Float, hal_rate_y())                                             \
+  X(RATE_Z, rate_z, Float, hal_rate_z())                                             \
+  X(REMOTE_MAG_X, remote_mag_x, Float, hal_remote_mag_x())                           \
+  X(REMOTE_MAG_Y, remote_mag_y, Float, hal_remote_mag_y())                           \
+  X(REMOTE_MAG_Z, remote_mag_z, Float, hal_remote_mag_z())                           \
+  X(AUX_ROLL_DEG, aux_roll_deg, Float, hal_aux_roll_deg())                           \
+  X(AUX_PITCH_DEG, aux_pitch_deg, Float, hal_aux_pitch_deg())                        \
+  X(AUX_ATTITUDE_SELECTED, aux_attitude_selected, Int, hal_aux_attitude_selected())  \
+  X(MAG_VALID, mag_valid, Int, hal_mag_valid())                                      \
+  X(INTERNAL_MAG, internal_mag, Int, hal_internal_mag())                             \
+  X(REMOTE_MAG_CAL_VALID, remote_mag_cal_valid, Int, hal_remote_mag_cal_valid())     \
+  X(REMOTE_MAG_CAL_A, remote_mag_cal_a, Float, hal_remote_mag_cal_a())               \
+  X(REMOTE_MAG_CAL_B, remote_mag_cal_b, Float, hal_remote_mag_cal_b())               \
+  X(SENSOR_TEMPERATURE, sensor_temperature, Int, hal_sensor_temperature())           \
+  X(ALIGN_COMPLETE, align_complete, Int, hal_align_complete())                       \
+  X(ALIGN_COMPLETE_2, align_complete_2, Int, hal_align_complete_2())                 \
+  X(DEBUG_VALUE, debug_value, Float, hal_debug_value(19))                           \
+  X(XPDR_FLIGHT_ID, xpdr_flight_id, Text, 0.0)                                       \
+  X(XPDR_REGISTRATION, xpdr_registration, Text, 0.0)
 
 enum SimId : int {
-  S_ROLL_DEG, S_PITCH_DEG, S_HEADING_DEG, S_IAS_KT, S_TAS_KT, S_VS_FPM, S_AOA_DEG, S_G_LOAD,
-  S_SLIP, S_ACCEL_Z_G, S_ACCEL_X_G, S_ACCEL_Y_G, S_OAT_C, S_BUS_VOLTS, S_BARO_SETTING,
-  S_PRESSURE_ALT_FT, S_BARO_ALT_FT, S_DENSITY_ALT_FT,
-  S_AHRS_VALID, S_ATTITUDE_OK, S_AHRS_DEGRADED, S_AOA_VALID, S_IAS_VALID, S_TAS_VALID,
-  S_VS_VALID, S_PALT_VALID, S_DALT_VALID, S_OAT_INSTALLED, S_OAT_VALID, S_STORAGE_FAULTS,
-  S_BATTERY_STATE, S_BATTERY_PERCENT, S_EXTERNAL_POWER, S_ON_BATTERY, S_POWER_DOWN_PENDING,
-  S_XPDR_SQUAWK, S_XPDR_MODE, S_XPDR_STATUS, S_XPDR_REPLYING, S_XPDR_NIC, S_XPDR_NACP,
-  S_XPDR_VFR_CODE, S_IDENT_REQUEST, S_XPDR_GTM_PENDING, S_XPDR_IDENT_ACTIVE,
-  S_XPDR_GPS_GROUND_SPEED, S_XPDR_GPS_VARIATION, S_XPDR_GPS_LATITUDE, S_XPDR_GPS_LONGITUDE,
-  S_XPDR_GPS_ALTITUDE,
-  S_CAL_COUNTER, S_OPERATING_MINUTES, S_WARMUP_REMAINING,
-  S_REMOTE_MAG_INSTALLED, S_MAG_X, S_MAG_Y, S_MAG_Z, S_RATE_X, S_RATE_Y, S_RATE_Z,
-  S_REMOTE_MAG_X, S_REMOTE_MAG_Y, S_REMOTE_MAG_Z, S_AUX_ROLL_DEG, S_AUX_PITCH_DEG,
-  S_AUX_ATTITUDE_SELECTED, S_MAG_VALID, S_INTERNAL_MAG, S_REMOTE_MAG_CAL_VALID,
-  S_REMOTE_MAG_CAL_A, S_REMOTE_MAG_CAL_B, S_SENSOR_TEMPERATURE, S_ALIGN_COMPLETE,
-  S_ALIGN_COMPLETE_2, S_DEBUG_VALUE, S_XPDR_FLIGHT_ID, S_XPDR_REGISTRATION,
+#define SIM_ID(id, name, kind, current) S_##id,
+  SIM_VALUES(SIM_ID)
+#undef SIM_ID
   S_COUNT
 };
 
-SimEntry g_sims[S_COUNT] = {
-    {"roll_deg", Kind::Float}, {"pitch_deg", Kind::Float}, {"heading_deg", Kind::State},
-    {"ias_kt", Kind::Float}, {"tas_kt", Kind::Float}, {"vs_fpm", Kind::Float},
-    {"aoa_deg", Kind::Float}, {"g_load", Kind::Float}, {"slip", Kind::Float},
-    {"accel_z_g", Kind::Float}, {"accel_x_g", Kind::Float}, {"accel_y_g", Kind::Float},
-    {"oat_c", Kind::Float}, {"bus_volts", Kind::Float}, {"baro_setting", Kind::State},
-    {"pressure_alt_ft", Kind::Float}, {"baro_alt_ft", Kind::Int}, {"density_alt_ft", Kind::Float},
-    {"ahrs_valid", Kind::Int}, {"attitude_ok", Kind::Int}, {"ahrs_degraded", Kind::Int},
-    {"aoa_valid", Kind::Int}, {"ias_valid", Kind::Int}, {"tas_valid", Kind::Int},
-    {"vs_valid", Kind::Int}, {"palt_valid", Kind::Int}, {"dalt_valid", Kind::Int},
-    {"oat_installed", Kind::Int}, {"oat_valid", Kind::Int}, {"storage_faults", Kind::Int},
-    {"battery_state", Kind::Int}, {"battery_percent", Kind::Float}, {"external_power", Kind::Int},
-    {"on_battery", Kind::Int}, {"power_down_pending", Kind::Int},
-    {"xpdr_squawk", Kind::State}, {"xpdr_mode", Kind::State}, {"xpdr_status", Kind::Int},
-    {"xpdr_replying", Kind::Int}, {"xpdr_nic", Kind::Int}, {"xpdr_nacp", Kind::Int},
-    {"xpdr_vfr_code", Kind::Int}, {"ident_request", Kind::Int}, {"xpdr_gtm_pending", Kind::Int},
-    {"xpdr_ident_active", Kind::State},
-    {"xpdr_gps_ground_speed", Kind::Int}, {"xpdr_gps_variation", Kind::Float},
-    {"xpdr_gps_latitude", Kind::Float}, {"xpdr_gps_longitude", Kind::Float},
-    {"xpdr_gps_altitude", Kind::Float},
-    {"cal_counter", Kind::Int}, {"operating_minutes", Kind::Int}, {"warmup_remaining", Kind::Int},
-    {"remote_mag_installed", Kind::Int}, {"mag_x", Kind::Float}, {"mag_y", Kind::Float},
-    {"mag_z", Kind::Float}, {"rate_x", Kind::Float}, {"rate_y", Kind::Float},
-    {"rate_z", Kind::Float}, {"remote_mag_x", Kind::Float}, {"remote_mag_y", Kind::Float},
-    {"remote_mag_z", Kind::Float}, {"aux_roll_deg", Kind::Float}, {"aux_pitch_deg", Kind::Float},
-    {"aux_attitude_selected", Kind::Int}, {"mag_valid", Kind::Int}, {"internal_mag", Kind::Int},
-    {"remote_mag_cal_valid", Kind::Int}, {"remote_mag_cal_a", Kind::Float},
-    {"remote_mag_cal_b", Kind::Float}, {"sensor_temperature", Kind::Int},
-    {"align_complete", Kind::Int}, {"align_complete_2", Kind::Int}, {"debug_value", Kind::Float},
-    {"xpdr_flight_id", Kind::Text}, {"xpdr_registration", Kind::Text},
+// What is overridden now.
+struct Override {
+  bool set;
+  double value;
 };
+Override g_overrides[S_COUNT];
 
 // Settings store.
 struct Banks {
@@ -131,10 +168,10 @@ constexpr int INDICATED_ALT_BASE = 8200;
 constexpr float HPA_PER_INHG = 33.8639f;
 
 float pinned_f(SimId id, float simulated) {
-  return g_sims[id].set ? static_cast<float>(g_sims[id].value) : simulated;
+  return g_overrides[id].set ? static_cast<float>(g_overrides[id].value) : simulated;
 }
 int pinned_i(SimId id, int simulated) {
-  return g_sims[id].set ? static_cast<int>(g_sims[id].value) : simulated;
+  return g_overrides[id].set ? static_cast<int>(g_overrides[id].value) : simulated;
 }
 
 // Altimeter correction for a setting in hundredths of inHg (0 outside 28..31).
@@ -192,6 +229,19 @@ void xpdr_text_store(char (&dest)[XPDR_TEXT_SIZE], const char* text) {
   for (int i = XPDR_TEXT_SIZE - 2; i >= 0 && (dest[i] == ' ' || dest[i] == '\0'); --i) dest[i] = '\0';
 }
 
+// The table the SIM_VALUES list gives: names, kinds and readers by SimId.
+struct SimInfo {
+  const char* name;
+  Kind kind;
+  double (*current)();
+};
+constexpr SimInfo SIMS[S_COUNT] = {
+#define SIM_INFO(id, name, kind, current) \
+  {#name, Kind::kind, [] { return static_cast<double>(current); }},
+    SIM_VALUES(SIM_INFO)
+#undef SIM_INFO
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -202,7 +252,7 @@ namespace {
 int sim_find(const char* name, double value) {
   if (!name) return -1;
   for (int i = 0; i < S_COUNT; ++i) {
-    const SimEntry& e = g_sims[i];
+    const SimInfo& e = SIMS[i];
     if (std::strcmp(e.name, name) != 0) continue;
     if (e.kind == Kind::Text) return -1;  // takes a text, not a number
     // Only float sensors can return a NaN or an infinity; an int or a state
@@ -216,7 +266,7 @@ int sim_find(const char* name, double value) {
 }  // namespace
 
 int sim_known(const char* name) {
-  for (const SimEntry& e : g_sims)
+  for (const SimInfo& e : SIMS)
     if (name && std::strcmp(e.name, name) == 0) return 1;
   return 0;
 }
@@ -229,7 +279,7 @@ namespace {
 int sim_find_text(const char* name, const char* text) {
   if (!name || !text) return -1;
   for (int i = 0; i < S_COUNT; ++i) {
-    if (g_sims[i].kind != Kind::Text || std::strcmp(g_sims[i].name, name) != 0) continue;
+    if (SIMS[i].kind != Kind::Text || std::strcmp(SIMS[i].name, name) != 0) continue;
     const size_t n = std::strlen(text);
     if (n > XPDR_TEXT_SIZE - 1) return -1;
     for (size_t k = 0; k < n; ++k)
@@ -241,7 +291,7 @@ int sim_find_text(const char* name, const char* text) {
 }  // namespace
 
 int sim_is_text(const char* name) {
-  for (const SimEntry& e : g_sims)
+  for (const SimInfo& e : SIMS)
     if (name && e.kind == Kind::Text && std::strcmp(e.name, name) == 0) return 1;
   return 0;
 }
@@ -272,7 +322,7 @@ int sim_set(const char* name, double value) {
   const int i = sim_find(name, value);
   if (i < 0) return 0;
   {
-    SimEntry& e = g_sims[i];
+    Override& e = g_overrides[i];
     switch (i) {
       case S_HEADING_DEG: g_sim.heading = static_cast<float>(value); return 1;
       case S_BARO_SETTING: baro_write(value); return 1;
@@ -297,97 +347,14 @@ void sim_reset() {
 }
 
 void sim_clear_all() {
-  for (SimEntry& e : g_sims) e.set = false;
+  for (Override& e : g_overrides) e.set = false;
 }
 
 int sim_count() { return S_COUNT; }
-const char* sim_name(int i) { return (i >= 0 && i < S_COUNT) ? g_sims[i].name : nullptr; }
-int sim_is_set(int i) { return (i >= 0 && i < S_COUNT && g_sims[i].set) ? 1 : 0; }
+const char* sim_name(int i) { return (i >= 0 && i < S_COUNT) ? SIMS[i].name : nullptr; }
+int sim_is_set(int i) { return (i >= 0 && i < S_COUNT && g_overrides[i].set) ? 1 : 0; }
 
-double sim_current(int i) {
-  switch (i) {
-    case S_HEADING_DEG: return hal_heading_deg();
-    case S_IAS_KT: return pinned_f(S_IAS_KT, sweep_peek());
-    case S_TAS_KT: return pinned_f(S_TAS_KT, sweep_peek() + 5.0f);
-    case S_BARO_SETTING: return hal_baro_setting();
-    case S_XPDR_SQUAWK: return hal_xpdr_squawk();
-    case S_XPDR_MODE: return hal_xpdr_mode();
-    case S_XPDR_IDENT_ACTIVE: return hal_xpdr_ident_active();
-    case S_DEBUG_VALUE: return hal_debug_value(19);
-    case S_WARMUP_REMAINING: return hal_warmup_remaining();
-    default: break;
-  }
-  // The remaining operations have no side effects: ask them.
-  switch (i) {
-    case S_ROLL_DEG: return hal_roll_deg();
-    case S_PITCH_DEG: return hal_pitch_deg();
-    case S_VS_FPM: return hal_vs_fpm();
-    case S_AOA_DEG: return hal_aoa_deg();
-    case S_G_LOAD: return hal_g_load();
-    case S_SLIP: return hal_slip();
-    case S_ACCEL_Z_G: return hal_accel_z_g();
-    case S_ACCEL_X_G: return hal_accel_x_g();
-    case S_ACCEL_Y_G: return hal_accel_y_g();
-    case S_OAT_C: return hal_oat_c();
-    case S_BUS_VOLTS: return hal_bus_volts();
-    case S_PRESSURE_ALT_FT: return hal_pressure_alt_ft();
-    case S_BARO_ALT_FT: return hal_baro_alt_ft();
-    case S_DENSITY_ALT_FT: return hal_density_alt_ft();
-    case S_AHRS_VALID: return hal_ahrs_valid();
-    case S_ATTITUDE_OK: return hal_attitude_ok();
-    case S_AHRS_DEGRADED: return hal_ahrs_degraded();
-    case S_AOA_VALID: return hal_aoa_valid();
-    case S_IAS_VALID: return hal_ias_valid();
-    case S_TAS_VALID: return hal_tas_valid();
-    case S_VS_VALID: return hal_vs_valid();
-    case S_PALT_VALID: return hal_palt_valid();
-    case S_DALT_VALID: return hal_dalt_valid();
-    case S_OAT_INSTALLED: return hal_oat_installed();
-    case S_OAT_VALID: return hal_oat_valid();
-    case S_STORAGE_FAULTS: return hal_storage_faults();
-    case S_BATTERY_STATE: return hal_battery_state();
-    case S_BATTERY_PERCENT: return hal_battery_percent();
-    case S_EXTERNAL_POWER: return hal_external_power();
-    case S_ON_BATTERY: return hal_on_battery();
-    case S_POWER_DOWN_PENDING: return hal_power_down_pending();
-    case S_XPDR_STATUS: return hal_xpdr_status();
-    case S_XPDR_REPLYING: return hal_xpdr_replying();
-    case S_XPDR_NIC: return hal_xpdr_nic();
-    case S_XPDR_NACP: return hal_xpdr_nacp();
-    case S_XPDR_VFR_CODE: return hal_xpdr_vfr_code();
-    case S_IDENT_REQUEST: return hal_ident_request();
-    case S_XPDR_GTM_PENDING: return hal_xpdr_gtm_pending();
-    case S_XPDR_GPS_GROUND_SPEED: return hal_xpdr_gps_ground_speed();
-    case S_XPDR_GPS_VARIATION: return hal_xpdr_gps_variation();
-    case S_XPDR_GPS_LATITUDE: return hal_xpdr_gps_latitude();
-    case S_XPDR_GPS_LONGITUDE: return hal_xpdr_gps_longitude();
-    case S_XPDR_GPS_ALTITUDE: return hal_xpdr_gps_altitude();
-    case S_CAL_COUNTER: return hal_cal_counter();
-    case S_OPERATING_MINUTES: return hal_operating_minutes();
-    case S_REMOTE_MAG_INSTALLED: return hal_remote_mag_installed();
-    case S_MAG_X: return hal_mag_x();
-    case S_MAG_Y: return hal_mag_y();
-    case S_MAG_Z: return hal_mag_z();
-    case S_RATE_X: return hal_rate_x();
-    case S_RATE_Y: return hal_rate_y();
-    case S_RATE_Z: return hal_rate_z();
-    case S_REMOTE_MAG_X: return hal_remote_mag_x();
-    case S_REMOTE_MAG_Y: return hal_remote_mag_y();
-    case S_REMOTE_MAG_Z: return hal_remote_mag_z();
-    case S_AUX_ROLL_DEG: return hal_aux_roll_deg();
-    case S_AUX_PITCH_DEG: return hal_aux_pitch_deg();
-    case S_AUX_ATTITUDE_SELECTED: return hal_aux_attitude_selected();
-    case S_MAG_VALID: return hal_mag_valid();
-    case S_INTERNAL_MAG: return hal_internal_mag();
-    case S_REMOTE_MAG_CAL_VALID: return hal_remote_mag_cal_valid();
-    case S_REMOTE_MAG_CAL_A: return hal_remote_mag_cal_a();
-    case S_REMOTE_MAG_CAL_B: return hal_remote_mag_cal_b();
-    case S_SENSOR_TEMPERATURE: return hal_sensor_temperature();
-    case S_ALIGN_COMPLETE: return hal_align_complete();
-    case S_ALIGN_COMPLETE_2: return hal_align_complete_2();
-    default: return 0.0;
-  }
-}
+double sim_current(int i) { return (i >= 0 && i < S_COUNT) ? SIMS[i].current() : 0.0; }
 
 // ---------------------------------------------------------------------------
 // Settings store.
@@ -607,35 +574,36 @@ float hal_xpdr_gps_altitude() { return pinned_f(S_XPDR_GPS_ALTITUDE, 0.0f); }
 int hal_ident_request() { return pinned_i(S_IDENT_REQUEST, 0); }
 void hal_ident_request_clear() {
   // Real hardware lowers its request; a pinned request is lowered the same way.
-  if (g_sims[S_IDENT_REQUEST].set) g_sims[S_IDENT_REQUEST].value = 0;
+  if (g_overrides[S_IDENT_REQUEST].set) g_overrides[S_IDENT_REQUEST].value = 0;
 }
 
 // ---------------------------------------------------------------------------
 // Calibration and monitoring.
 
-void hal_gyro_cal_start() { g_sim.gyro_state = 1; }
-void hal_gyro_cal_cancel() { g_sim.gyro_state = 6; }
+void hal_gyro_cal_start() { g_sim.gyro_state = GYRO_CAL_STABILISE; }
+void hal_gyro_cal_cancel() { g_sim.gyro_state = GYRO_CAL_CANCELLED; }
 int hal_gyro_cal_poll() {
   switch (g_sim.gyro_state) {
-    case 1:
+    case GYRO_CAL_STABILISE:
       if (++g_sim.gyro_counter > 50) {
         g_sim.gyro_counter = 0;
-        g_sim.gyro_state = 2;
+        g_sim.gyro_state = GYRO_CAL_MEASURING;
       }
       break;
-    case 2:
+    case GYRO_CAL_MEASURING:
       if (++g_sim.gyro_counter > 200) {
         g_sim.gyro_counter = 0;
         ++g_sim.cal_runs;
-        g_sim.gyro_state = (g_sim.cal_runs % 3 == 0) ? 5 : 3;
+        // Every third run fails, so the failure path can be flown too.
+        g_sim.gyro_state = (g_sim.cal_runs % 3 == 0) ? GYRO_CAL_FAILED : GYRO_CAL_SAVING;
       }
       break;
-    case 3:
-      if (++g_sim.gyro_counter > 50) g_sim.gyro_state = 4;
+    case GYRO_CAL_SAVING:
+      if (++g_sim.gyro_counter > 50) g_sim.gyro_state = GYRO_CAL_COMPLETE;
       break;
-    case 6:
+    case GYRO_CAL_CANCELLED:
       g_sim.gyro_counter = 0;
-      g_sim.gyro_state = 0;
+      g_sim.gyro_state = GYRO_CAL_IDLE;
       break;
     default:
       break;

@@ -68,6 +68,11 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
   app.add_flag("--list-sims", o.list_sims, "Print every simulated value with its current value and exit");
   app.add_option("--contact-sheet", o.contact_sheet, "Write the artwork review sheet (PNG) and exit")->type_name("FILE");
   app.add_option("--link-input", o.link_input, "Replay a raw GDL90 capture as the link's input")->type_name("FILE");
+  app.add_flag("--link-input-loop", o.link_input_loop, "Replay the --link-input capture again each time it ends");
+  app.add_flag("--check-traffic", o.check_traffic,
+               "Debug: every second check the traffic list and that the traffic page drew every frame; stop with status 3 at a fault");
+  app.add_option("--stats", o.stats_every, "Debug: every S instrument seconds print time, memory, frames and link counts on stderr")
+      ->type_name("S")->check(CLI::PositiveNumber);
   app.add_option("--traffic-json", o.traffic_json, "At exit, write the traffic list as JSON")->type_name("FILE");
   app.add_option("--nav-json", o.nav_json, "At exit, write the GPS navigation state as JSON")->type_name("FILE");
   app.add_option("--link-peer", link_peer, "Where the link module listens (default 127.0.0.1:4001)")->type_name("HOST:PORT");
@@ -188,6 +193,7 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
     std::string problem;
     if (!script_load(script, &o.script, &problem)) return fail("--script: " + problem);
   }
+  if (o.link_input_loop && o.link_input.empty()) return fail("--link-input-loop: needs --link-input");
   if (o.hold && o.headless) return fail("--hold: only a window can hold its last picture");
   if (!o.record.empty() && o.headless) return fail("--record: only a window records input");
   *out = std::move(o);

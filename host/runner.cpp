@@ -1,5 +1,6 @@
 #include "host/runner.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -14,9 +15,12 @@
 #include "host/png_write.h"
 #include "host/sim_feed.h"
 #include "host/sim_overrides.h"
+#include "host/soak.h"
 #include "host/store.h"
 #include "host/traffic_json.h"
 #include "setup/config.h"
+#include "traffic/gdl_decode.h"
+#include "traffic/traffic_list.h"
 
 namespace {
 
@@ -288,6 +292,19 @@ int run_instrument(const Options& o, Frontend* window) {
   };
   run_actions(0);
 
+  PageWatch page_watch;
+  const int64_t stats_ticks =
+      o.stats_every > 0 ? std::max<int64_t>(1, static_cast<int64_t>(o.stats_every * FRAME_TICKS_PER_SECOND + 0.5)) : 0;
+  auto print_stats = [&](int64_t tick) {
+    const GdlStats* st = gdl_stats();
+    std::fprintf(stderr,
+                 "qd50-sim: t=%s rss_kib=%ld peak_rss_kib=%ld frames=%d link_frames=%lu crc_errors=%lu "
+                 "accepted=%lu targets=%d status=%d\n",
+                 tick_time(tick).c_str(), resident_kib(), peak_resident_kib(), host_present_count(),
+                 static_cast<unsigned long>(st->frames), static_cast<unsigned long>(st->crc_errors),
+                 static_cast<unsigned long>(st->accepted), traffic_count(), traffic_status());
+  };
+
   bool closed = false;
   Clock::time_point start = Clock::now();
   int shown = host_present_count();
@@ -315,9 +332,19 @@ int run_instrument(const Options& o, Frontend* window) {
     // timer, kept in step with the frame ticks so runs repeat exactly).
     if (tick % FRAME_TICKS_PER_SECOND == 0) {
       host_on_second_tick();
-      capture_second();
+      capture_second(o.link_input_loop);
       sync_store();
+      if (o.check_traffic) {
+        std::string problem = traffic_invariants_problem();
+        if (problem.empty()) problem = page_watch.check();
+        if (!problem.empty()) {
+          std::fprintf(stderr, "qd50-sim: at %s: %s\n", tick_time(tick).c_str(), problem.c_str());
+          run.status = 3;
+          break;
+        }
+      }
     }
+    if (stats_ticks && tick % stats_ticks == 0) print_stats(tick);
     run_actions(tick);
     if (window && host_present_count() != shown) {
       shown = host_present_count();

@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit and end-to-end tests, then a
-# short run of each fuzz harness under AddressSanitizer and UBSan.
+# Builds everything and runs every test: the unit and end-to-end tests, the
+# same once more built with AddressSanitizer and UBSan, then a short run of
+# each fuzz harness. Under CI (CI=true) compiler warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD50_WERROR=$werror >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
+
+# The unit test programs once more, built with AddressSanitizer and UBSan
+# (with the programs some of them run); the end-to-end cases are left out.
+echo "unit tests under AddressSanitizer and UBSan"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD50_SANITIZE=ON -DQD50_WERROR=$werror >/dev/null
+targets=(qd50-sim adsb-decode)
+names=()
+for dir in tests/*/; do
+  name=$(basename "$dir")
+  case "$name" in support|data|e2e) continue ;; esac
+  if ls "$dir"*.cpp >/dev/null 2>&1; then targets+=("test_$name"); names+=("$name"); fi
+done
+cmake --build build-asan -j "$jobs" --target "${targets[@]}"
+(cd build-asan && ctest --output-on-failure -j "$jobs" -L "^($(IFS='|'; echo "${names[*]}"))\$" -LE e2e)
 
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQD50_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -23,7 +23,7 @@ void store(GdlReceiver* rx, uint8_t c) {
 bool gdl_output_enabled() { return s.output_enabled; }
 void gdl_output_enable(bool on) { s.output_enabled = on; }
 
-bool gdl_rx_byte(uint8_t c, GdlReceiver* rx) {
+bool gdl_rx_byte_step(uint8_t c, GdlReceiver* rx) {
   if (!rx) return false;
   switch (rx->state) {
     case RX_IDLE:

@@ -37,7 +37,17 @@ struct GdlReceiver {
 // rx->buffer then holds rx->length unstuffed bytes (identifier, payload,
 // CRC). A null receiver returns false. A "$" in RX_IDLE switches the link
 // output off (gdl_output_enabled).
-bool gdl_rx_byte(uint8_t c, GdlReceiver* rx);
+bool gdl_rx_byte_step(uint8_t c, GdlReceiver* rx);
+// Most bytes on the link are payload inside a frame: those are kept here,
+// inline in the caller's byte loop; every other byte takes the full step.
+inline bool gdl_rx_byte(uint8_t c, GdlReceiver* rx) {
+  if (rx && rx->state == RX_IN_FRAME && c != GDL_FLAG && c != GDL_ESCAPE &&
+      rx->length < GDL_RX_MAX_LENGTH) {
+    rx->buffer[rx->length++] = c;
+    return false;
+  }
+  return gdl_rx_byte_step(c, rx);
+}
 
 // The transmit switch: output goes out only while it is set. Starts at 1.
 bool gdl_output_enabled();

@@ -107,7 +107,7 @@ void diagnostic_composition(Color* output, float value) {
 void attitude_composition(Color* output, bool t) {
   attitude_draw(layer_overlay, layer_base);
   merge_layers(layer_base);
-  if (g_compose.style == 0 || g_compose.style == 2) {
+  if (g_compose.style == STYLE_LEGACY || g_compose.style == STYLE_VINTAGE) {
     image_blend(layer_overlay, IMG_SHADING, 0, 0);
     image_blend(layer_overlay, IMG_SHADING, 0, 0);
     if (t) soft_key_bar();
@@ -117,6 +117,7 @@ void attitude_composition(Color* output, bool t) {
   gfx_wait();
 
   fields_draw(layer_overlay, layer_base);
+  gyro_field_drawn_set(heading_field_shown());
   if (t) {
     if (settings_get(SERIAL_2) == 1) xpdr_draw_status(layer_overlay);
   } else {
@@ -163,7 +164,7 @@ void heading_composition(Color* output) {
   merge_layers(layer_base);
   gfx_clear(layer_overlay);
 
-  const bool rose = nav_page_get() == 1;
+  const bool rose = nav_page_get() == NAV_ROSE;
   heading_source_warning({rose, rose, true});
 
   knob_label_clear();
@@ -177,6 +178,7 @@ void heading_composition(Color* output) {
   crs_adj_show();  // the heading display's own gyro adjustment
   gfx_wait();
   fields_draw(layer_overlay, layer_base);
+  gyro_field_drawn_set(heading_field_shown());
   knob_label_draw(layer_overlay);
   field_soft_keys(layer_overlay);
   menu_draw_softkeys(layer_overlay);
@@ -236,16 +238,16 @@ void compose_frame(Color* output) {
 
   const bool t = transponder_layout_active();
   switch (display_mode_get()) {
-    case 0:
+    case DISPLAY_ATTITUDE:
       attitude_composition(output, t);
       break;
-    case 1:
+    case DISPLAY_HEADING:
       if (t)
         attitude_composition(output, true);
       else
         heading_composition(output);
       break;
-    case 4:
+    case DISPLAY_TRAFFIC:
       if (t)
         attitude_composition(output, true);
       else
@@ -262,7 +264,7 @@ void compose_frame(Color* output) {
 int transponder_layout_active() {
   const int mode = display_mode_get();
   const int layout = field_layout_current();
-  if (mode == 0 || mode == 1) return layout == XPDR_LAYOUT_AI_DG;
-  if (mode == 4) return layout == XPDR_LAYOUT_TRAFFIC;
+  if (mode == DISPLAY_ATTITUDE || mode == DISPLAY_HEADING) return layout == XPDR_LAYOUT_AI_DG;
+  if (mode == DISPLAY_TRAFFIC) return layout == XPDR_LAYOUT_TRAFFIC;
   return 0;
 }

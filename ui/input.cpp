@@ -29,11 +29,30 @@ struct FocusItem {
   int (*finished)();  // null: the item has no finish check in this sequence
 };
 
+// Applying an autopilot mode takes the heading field of the layout in use
+// with it: the gyro heading for the heading-bug mode, the GPS track for the
+// track and waypoint modes (a rose becomes the HSI; an arc stays).
+constexpr int MODE0_TAPE_POSITION = 4, MODE1_MAIN_POSITION = 3;
+void ap_mode_apply() {
+  ap_mode_leave();
+  const int ap = ap_mode_get();
+  if (ap < 1 || ap > 4) return;
+  const int mode = display_mode_get();
+  if (mode == 1) {
+    if (ap == 1)
+      field_type_set(1, MODE1_MAIN_POSITION, FT_HDG_ROSE);
+    else if (field_type_at(1, field_layout_current(), MODE1_MAIN_POSITION) == FT_HDG_ROSE)
+      field_type_set(1, MODE1_MAIN_POSITION, FT_GPS_HSI);
+  } else if (mode == 0) {
+    field_type_set(0, MODE0_TAPE_POSITION, ap == 1 ? FT_DG_HDG : FT_GPS_TRK_TAPE);
+  }
+}
+
 constexpr FocusItem BARO{Item::Baro, set_baro_enter, set_baro_leave, set_baro_finished};
 constexpr FocusItem DG{Item::Dg, dg_adj_enter, dg_adj_leave, dg_adj_finished};
 constexpr FocusItem HDG{Item::Hdg, hdg_bug_enter, hdg_bug_leave, hdg_bug_finished};
 constexpr FocusItem ALT{Item::Alt, set_alt_enter, set_alt_leave, set_alt_finished};
-constexpr FocusItem AP{Item::Ap, ap_mode_enter, ap_mode_leave, ap_mode_finished};
+constexpr FocusItem AP{Item::Ap, ap_mode_enter, ap_mode_apply, ap_mode_finished};
 constexpr FocusItem CRS{Item::Crs, crs_adj_enter, crs_adj_leave, crs_adj_finished};
 // The same items where a sequence walks on even after a change.
 constexpr FocusItem BARO_{Item::Baro, set_baro_enter, set_baro_leave, nullptr};
@@ -41,7 +60,7 @@ constexpr FocusItem DG_{Item::Dg, dg_adj_enter, dg_adj_leave, nullptr};
 constexpr FocusItem HDG_{Item::Hdg, hdg_bug_enter, hdg_bug_leave, nullptr};
 constexpr FocusItem ALT_{Item::Alt, set_alt_enter, set_alt_leave, nullptr};
 constexpr FocusItem VS_{Item::Vs, set_vs_enter, set_vs_leave, nullptr};
-constexpr FocusItem AP_{Item::Ap, ap_mode_enter, ap_mode_leave, nullptr};
+constexpr FocusItem AP_{Item::Ap, ap_mode_enter, ap_mode_apply, nullptr};
 constexpr FocusItem CRS_{Item::Crs, crs_adj_enter, crs_adj_leave, nullptr};
 // The squawk entry has no leave: the transponder page closes itself.
 constexpr FocusItem XPDR_{Item::Xpdr, xpdr_open, nullptr, nullptr};
@@ -130,7 +149,7 @@ FocusSequenceId choose_mode1(int h, int a, int s, int f, int p, int hsi_mode) {
     return f ? FS_CRS_HDG_BARO : FS_CRS_HDG;
   }
   if (s) return p ? FS_AP_HDG : (f ? FS_HDG_BARO_ALT : FS_HDG_ALT);
-  if (hsi_mode == 2 || hsi_mode == 3) return p ? FS_AP_HDG : (f ? FS_HDG_BARO : FS_HDG);
+  if (hsi_mode == NAV_HSI || hsi_mode == NAV_ARC) return p ? FS_AP_HDG : (f ? FS_HDG_BARO : FS_HDG);
   return FS_NONE;
 }
 
@@ -138,17 +157,17 @@ FocusSequenceId choose_sequence() {
   const int mode = display_mode_get();
   const int p = autopilot_configured();
   FocusSequenceId chosen = FS_NONE;
-  if (mode == 0) {
+  if (mode == DISPLAY_ATTITUDE) {
     chosen = choose_mode0(heading_field_shown(), remote_mag_available(), set_alt_shown(),
                           hdg_bug_in_use(), p, transponder_layout_active());
-  } else if (mode == 1) {
+  } else if (mode == DISPLAY_HEADING) {
     chosen = choose_mode1(heading_field_shown(), remote_mag_available(), set_alt_shown(),
                           altitude_field_shown(), p, nav_page_get());
   }
   // An autopilot steering to a waypoint has no heading bug to offer.
   const int ap_mode = ap_mode_get();
   if (p && ap_engaged_get() && ap_mode != 1 && ap_mode != 2) {
-    if (chosen == FS_AP_HDG || (mode == 0 && chosen == FS_AP)) chosen = FS_AP_NO_HDG;
+    if (chosen == FS_AP_HDG || (mode == DISPLAY_ATTITUDE && chosen == FS_AP)) chosen = FS_AP_NO_HDG;
   }
   return chosen;
 }
@@ -203,12 +222,12 @@ void unit_function_cycle() {
   const int link = settings_get(SERIAL_3) == 1;
   const int mode = display_mode_get();
   int next = mode;
-  if (mode == 0) {
-    next = locked ? 0 : 1;
-  } else if (mode == 1) {
-    next = link ? 4 : (locked ? 1 : 0);
-  } else if (mode == 4) {
-    next = locked ? 1 : 0;
+  if (mode == DISPLAY_ATTITUDE) {
+    next = locked ? DISPLAY_ATTITUDE : DISPLAY_HEADING;
+  } else if (mode == DISPLAY_HEADING) {
+    next = link ? DISPLAY_TRAFFIC : (locked ? DISPLAY_HEADING : DISPLAY_ATTITUDE);
+  } else if (mode == DISPLAY_TRAFFIC) {
+    next = locked ? DISPLAY_HEADING : DISPLAY_ATTITUDE;
   }
   settings_set(UNIT_FUNCTION, next);
   display_mode_refresh();
@@ -249,7 +268,7 @@ void left_button_ladder() {
     return;
   }
   // The gyro calibration must not be interrupted while it measures.
-  if (hal_gyro_cal_poll() == 2) return;
+  if (hal_gyro_cal_poll() == GYRO_CAL_MEASURING) return;
   if (magcal_state_get() == 2) {
     magcal_cancel();
   } else if (xpdr_page_state() != 0) {
@@ -296,7 +315,7 @@ int editor_chain(int event) {
     if (e.handle && e.open()) return e.handle(event);
   // The arc picture's range follows the knob without taking the event from
   // the data fields.
-  if (display_mode_get() == 1 && nav_page_get() == 3 && !field_menu_active())
+  if (display_mode_get() == DISPLAY_HEADING && nav_page_get() == NAV_ARC && !field_menu_active())
     arc_range_handle(event);
   return event;
 }
@@ -331,7 +350,7 @@ void dispatch(int event) {
   }
 
   const int mode = display_mode_get();
-  if (mode == 0 && event == EV_KNOB_RELEASE && alert_any_get()) {
+  if (mode == DISPLAY_ATTITUDE && event == EV_KNOB_RELEASE && alert_any_get()) {
     alert_acknowledge();
     return;
   }
@@ -384,14 +403,14 @@ void dispatch(int event) {
   event = editor_chain(event);
   if (event == EV_NONE) return;
   event = field_menu_handle(event);
-  if (mode == 4) {
+  if (mode == DISPLAY_TRAFFIC) {
     if (event != EV_NONE) traffic_page_event(event);
     return;
   }
   if (event == EV_NONE || transponder_layout_active()) return;
   const int turn = event == EV_KNOB_CW || event == EV_KNOB_CCW;
   if (!turn) return;
-  if (mode == 0) {
+  if (mode == DISPLAY_ATTITUDE) {
     // Turning the knob on the attitude display sets the altimeter; the
     // next push closes it again.
     if (!set_baro_active()) {
@@ -400,7 +419,7 @@ void dispatch(int event) {
       g_input.sequence = FS_BARO;
       g_input.position = 1;
     }
-  } else if (mode == 1 && nav_page_get() != 3 && hdg_bug_in_use()) {
+  } else if (mode == DISPLAY_HEADING && nav_page_get() != NAV_ARC && hdg_bug_in_use()) {
     hdg_bug_enter();
     focus_reset();
     g_input.sequence = FS_HDG;

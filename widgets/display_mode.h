@@ -2,8 +2,25 @@
 // The display mode the unit function selects, and the 1 Hz blink phase:
 // what every page may ask of the frame being composed.
 
-// DisplayMode: 0 attitude, 1 heading and navigation, 4 traffic; 2 and 3
-// compose nothing.
+// DisplayMode: what the unit function shows; 2 and 3 compose nothing.
+enum DisplayMode : int {
+  DISPLAY_ATTITUDE = 0,
+  DISPLAY_HEADING = 1,
+  DISPLAY_TRAFFIC = 4,
+};
+// UI_STYLE: the colour scheme every page follows.
+enum UiStyle : int {
+  STYLE_LEGACY = 0,
+  STYLE_EFIS = 1,
+  STYLE_VINTAGE = 2,
+};
+// The picture of the heading display's main field (nav_page_get).
+enum NavPage : int {
+  NAV_ROSE = 1,
+  NAV_HSI = 2,
+  NAV_ARC = 3,
+};
+
 // Start of a run: blink phase 0, display mode from UNIT_FUNCTION.
 void display_mode_init();
 // Refreshed from UNIT_FUNCTION (values above 4 read as 0) at the start of

@@ -37,7 +37,6 @@ constexpr int LEVEL_OFF_BAND = 50; // feet: the vertical-speed target drops to 0
 constexpr int BARO_HPA_MIN = 946, BARO_HPA_MAX = 1050;
 constexpr int BARO_HUNDREDTHS_MIN = 2810, BARO_HUNDREDTHS_MAX = 3100;
 
-constexpr int ALERT_COUNT = 8;
 constexpr int FLASH_PERIOD = 20;  // frames; the banner shows while the counter is below 10
 constexpr int FLASH_SHOWN_BELOW = 10;
 constexpr int BANNER_Y = 80;
@@ -150,20 +149,20 @@ void roll_update(bool enabled, const Reading& b, int lim) {
   const bool left = enabled && b.ok && b.value < static_cast<float>(-lim);
   if (right) {
     // The left-bank alert keeps its state while banked right.
-    if (!g_alerts.latched[7]) alert_on(7);
+    if (!g_alerts.latched[ALERT_BANK_RIGHT]) alert_on(ALERT_BANK_RIGHT);
   } else if (left) {
     // Both share one output: leaving a right-bank excursion stops it before
     // the left one may start it again, and an ongoing left-bank alert keeps it.
-    if (g_alerts.active[7] || g_alerts.latched[7]) {
-      alert_clear(7);
+    if (g_alerts.active[ALERT_BANK_RIGHT] || g_alerts.latched[ALERT_BANK_RIGHT]) {
+      alert_clear(ALERT_BANK_RIGHT);
       // The shared output went off with it; a left-bank alert still shown
       // keeps the output on.
-      if (g_alerts.active[6]) hal_alert_output(ALERT_CHANNEL[6], 2);
+      if (g_alerts.active[ALERT_BANK_LEFT]) hal_alert_output(ALERT_CHANNEL[ALERT_BANK_LEFT], 2);
     }
-    if (!g_alerts.latched[6]) alert_on(6);
+    if (!g_alerts.latched[ALERT_BANK_LEFT]) alert_on(ALERT_BANK_LEFT);
   } else {
-    alert_clear(6);
-    alert_clear(7);
+    alert_clear(ALERT_BANK_LEFT);
+    alert_clear(ALERT_BANK_RIGHT);
   }
 }
 
@@ -237,20 +236,20 @@ void alerts_update(Color* fg) {
   const double gv = g.value;
   const double pos = settings_get_word(G_POS_LIM);
   const double neg = settings_get_word(G_NEG_LIM);
-  group_update(0, g_enabled, gv >= CAUTION * pos || gv <= CAUTION * neg,
+  group_update(ALERT_G_CAUTION, g_enabled, gv >= CAUTION * pos || gv <= CAUTION * neg,
                gv >= WARNING * pos || gv <= WARNING * neg, gv >= pos || gv <= neg);
 
   const bool aoa_enabled = settings_get(AOA_ALERT) != 0 && settings_get(AOA_FUNC) != 0;
   const Reading alpha = angle_of_attack();
   const double index = alpha.ok ? static_cast<double>(aoa_index(alpha.value)) : 0.0;
-  group_update(3, aoa_enabled && alpha.ok, index >= CAUTION, index >= WARNING, index >= 1.0);
+  group_update(ALERT_AOA_CAUTION, aoa_enabled && alpha.ok, index >= CAUTION, index >= WARNING, index >= 1.0);
 
   const int roll_lim = settings_get(ROLL_LIM);
   roll_update(settings_get(ROLL_ALERT) != 0, bank(), roll_lim);
   if (roll_lim == 0) {
     // No limit set: the bank alerts stay silent (their latches are kept).
-    hal_alert_output(6, 0);
-    g_alerts.active[6] = g_alerts.active[7] = 0;
+    hal_alert_output(ALERT_CHANNEL[ALERT_BANK_LEFT], 0);
+    g_alerts.active[ALERT_BANK_LEFT] = g_alerts.active[ALERT_BANK_RIGHT] = 0;
   }
 
   int any = 0;
@@ -267,11 +266,11 @@ void alerts_update(Color* fg) {
 void alert_acknowledge() {
   int first = 0;
   while (first < ALERT_COUNT && !g_alerts.active[first]) ++first;
-  if (first < 6) {
+  if (first < ALERT_BANK_LEFT) {
     // A load-factor or angle group is acknowledged as a whole; the latches
     // stay, so it cannot escalate again until its condition has cleared.
-    const int group = first < 3 ? 0 : 3;
-    for (int i = group; i < group + 3; ++i) g_alerts.active[i] = 0;
+    const int group = first < ALERT_AOA_CAUTION ? ALERT_G_CAUTION : ALERT_AOA_CAUTION;
+    for (int i = group; i < group + ALERT_GROUP_SIZE; ++i) g_alerts.active[i] = 0;
   } else if (first < ALERT_COUNT) {
     g_alerts.active[first] = 0;
   }

@@ -5,6 +5,16 @@
 
 // Loads the altitude target (out-of-range ALTITUDE_TARGET becomes 5000).
 void targets_init();
+// Attitude alert identifiers: the load-factor and angle-of-attack groups of
+// three levels each, then the two bank alerts (which share one output).
+enum AlertId : int {
+  ALERT_G_CAUTION, ALERT_G_WARNING, ALERT_G_LIMIT,
+  ALERT_AOA_CAUTION, ALERT_AOA_WARNING, ALERT_AOA_LIMIT,
+  ALERT_BANK_LEFT, ALERT_BANK_RIGHT,
+  ALERT_COUNT,
+};
+constexpr int ALERT_GROUP_SIZE = 3;
+
 // Clears the alert states (start-up).
 void alerts_init();
 
@@ -17,11 +27,11 @@ float aoa_index(float alpha);
 void alerts_update(Color* fg);
 void alert_acknowledge();
 int alert_any_get();              // 1 when an alert was active at the last evaluation
-int alert_active_get(int index);  // 0..7
+int alert_active_get(int index);  // AlertId
 // The banner's frame counter (20 while no alert is shown) and whether an
 // alert has fired during its condition's present excursion.
 int alert_flash_get();
-int alert_latched_get(int index);  // 0..7
+int alert_latched_get(int index);  // AlertId
 
 // Knob steps of the focus sequences. Enter opens the edit, leave closes it,
 // finished answers whether the pilot changed the value since entering.

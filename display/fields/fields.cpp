@@ -158,6 +158,17 @@ void main_field_apply() {
   }
 }
 
+void field_type_set(int mode, int position, FieldType type) {
+  const int layout = g_fields.layout_index[mode_index(mode)];
+  if (mode == 0 && position >= 0 && position < MODE0_POSITIONS) {
+    g_fields.mode0[layout][position] = type;
+    layout_set_word(LAYOUT_MODE0_BASE + layout * MODE0_POSITIONS + position, type);
+  } else if (mode == 1 && position >= 0 && position < MODE1_POSITIONS) {
+    g_fields.mode1[layout][position] = type;
+    layout_set_word(LAYOUT_MODE1_BASE + layout * MODE1_POSITIONS + position, type);
+  }
+}
+
 void field_menu_enter() {
   g_fields.menu_open = 1;
   g_fields.menu_change = g_fields.menu_touched = g_fields.menu_moved = 0;

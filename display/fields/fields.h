@@ -86,6 +86,10 @@ int field_menu_open();
 int field_menu_change();
 int field_menu_touched();
 
+// Sets a position of the layout in use of display mode 0 or 1 and writes its
+// layout-bank entry (the autopilot mode choosing the heading field).
+void field_type_set(int mode, int position, FieldType type);
+
 // Mode-0 layouts only: stores a type at a position of layout 0..2 and
 // writes its layout-bank entry at once. Refuses (returns 0) a layout above
 // 2, a position above 8, a type of 64 or more, or a type the position does

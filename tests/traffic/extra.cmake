@@ -2,10 +2,10 @@
 # at run time), and capture replay through --link-input.
 find_package(Python3 COMPONENTS Interpreter QUIET)
 if(Python3_FOUND AND TARGET qd50-link AND TARGET qd50-sim)
-  foreach(case demo replay capture cli)
+  foreach(case demo replay capture cli page flood)
     add_test(NAME traffic.link_${case}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/link_e2e.py ${case}
               $<TARGET_FILE:qd50-sim> $<TARGET_FILE:qd50-link> ${CMAKE_BINARY_DIR}/e2e-link-${case})
-    set_tests_properties(traffic.link_${case} PROPERTIES LABELS "traffic;e2e" TIMEOUT 120)
+    set_tests_properties(traffic.link_${case} PROPERTIES LABELS "traffic;e2e" TIMEOUT 600)
   endforeach()
 endif()

@@ -15,6 +15,35 @@ TEST(GdlCrc, HeartbeatExampleOfTheInterfaceDocument) {
   EXPECT_TRUE(gdl_crc_ok(m.data(), static_cast<uint16_t>(m.size())));
 }
 
+// The interface document's byte-at-a-time rule, written out bit by bit: the
+// instrument's table-driven CRC (two bytes per step) must give the same
+// check for every length, odd and even, and every byte value.
+uint16_t crc_by_the_document(const uint8_t* data, size_t length) {
+  uint16_t crc = 0;
+  for (size_t i = 0; i < length; ++i) {
+    unsigned t = (crc >> 8) << 8;
+    for (int bit = 0; bit < 8; ++bit) t = (t & 0x8000u) ? (t << 1) ^ 0x1021u : t << 1;
+    crc = static_cast<uint16_t>(t ^ (crc << 8) ^ data[i]);
+  }
+  return crc;
+}
+
+TEST(GdlCrc, EqualsTheByteWiseRuleForEveryLength) {
+  Bytes data(600);
+  uint32_t x = 12345;
+  for (uint8_t& b : data) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 16);
+  }
+  for (size_t n = 0; n <= data.size(); ++n)
+    ASSERT_EQ(gdl_crc(data.data(), n), crc_by_the_document(data.data(), n)) << "length " << n;
+  for (int v = 0; v < 256; ++v) {
+    const uint8_t pair[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(255 - v)};
+    ASSERT_EQ(gdl_crc(pair, 2), crc_by_the_document(pair, 2)) << v;
+    ASSERT_EQ(gdl_crc(pair, 1), crc_by_the_document(pair, 1)) << v;
+  }
+}
+
 TEST(GdlCrc, RejectsDamageShortAndNull) {
   Bytes m = with_crc({0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02});
   for (size_t i = 0; i < m.size(); ++i) {

@@ -4,14 +4,18 @@
 usage: link_e2e.py CASE QD50_SIM QD50_LINK WORKDIR
 CASE: demo (demo traffic into the simulator, its output into the listener),
       replay (a recording sent by qd50-link replay), capture (--link-input),
-      cli (qd50-link's usage handling).
+      cli (qd50-link's usage handling), page (demo traffic drawn on the
+      traffic page), flood (the flood over UDP, and a short soak of a written
+      flood with the list checks on).
 Every port is a free one found at run time; nothing leaves 127.0.0.1.
 """
 import json
 import os
 import socket
+import struct
 import subprocess
 import sys
+import zlib
 
 
 def free_udp_port():
@@ -33,6 +37,48 @@ def check(condition, message):
 def load(path):
     with open(path) as f:
         return json.load(f)
+
+
+def read_png(path):
+    """The RGB rows of an 8-bit RGB or RGBA PNG as the simulator writes it."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat = 8, b""
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+        if kind == b"IHDR":
+            width, height, _, colour = struct.unpack(">IIBB", chunk[:10])
+        elif kind == b"IDAT":
+            idat += chunk
+    bpp = 4 if colour == 6 else 3
+    raw, stride = zlib.decompress(idat), width * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - bpp] if x >= bpp else 0
+            b, c = prev[x], (prev[x - bpp] if x >= bpp else 0)
+            if kind == 1:
+                line[x] = (line[x] + a) & 255
+            elif kind == 2:
+                line[x] = (line[x] + b) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[i * bpp:i * bpp + 3]) for i in range(width)])
+        prev = line
+    return rows
+
+
+def cyan_pixels(rows, y_max):
+    """Pixels of the airborne-target cyan (0x00FDFD at any strength from a third)."""
+    return sum(1 for row in rows[:y_max] for (r, g, b) in row if r < 16 and g > 84 and abs(g - b) <= 4)
 
 
 SRC = os.path.dirname(os.path.abspath(__file__))
@@ -148,13 +194,78 @@ def case_cli(sim, link, work):
     check(r.returncode == 1 and "port" in r.stderr, f"bad --to: {r.returncode} {r.stderr}")
 
 
+def case_page(sim, link, work):
+    """qd50-link demo traffic over UDP, drawn on the traffic page (display mode 4)."""
+    sim_port = free_udp_port()
+    frame, out = os.path.join(work, "page.png"), os.path.join(work, "page.json")
+    script = os.path.join(work, "page.txt")
+    with open(script, "w") as f:
+        f.write("0 click knob\n")  # past the start-up screen
+    demo = subprocess.Popen([link, "demo", "--to", f"127.0.0.1:{sim_port}", "--from-port", "0", "--seconds", "9"])
+    run = subprocess.run([sim, "--headless", "--realtime", "--seconds", "7", "--script", script,
+                          "--frame", frame, "--traffic-json", out,
+                          "--link-port", str(sim_port), "--link-peer", f"127.0.0.1:{free_udp_port()}",
+                          "--set", "UNIT_FUNCTION=4", "--set", "DEMO_MODE=0", "--set", "TRAFFIC_FILTER=4"], timeout=60)
+    demo.wait(timeout=30)
+    check(run.returncode == 0, f"qd50-sim exited {run.returncode}")
+    j = load(out)
+    check(j["traffic_status"] == "TRAFFIC_OK", f"status {j['traffic_status']}")
+    near = [t for t in j["targets"] if t["range_nm"] is not None and t["range_nm"] <= 15 and t["airborne"]]
+    check(len(near) >= 4, f"{len(near)} airborne targets within 15 NM")
+    # Each airborne target within range is a cyan symbol with its tag.
+    cyan = cyan_pixels(read_png(frame), 212)
+    print(f"{len(near)} airborne targets within 15 NM, {cyan} cyan pixels")
+    check(cyan > 40 * len(near) // 2, f"only {cyan} cyan pixels for {len(near)} targets")
+
+
+def case_flood(sim, link, work):
+    """The flood over UDP into a running simulator, then a written flood
+    replayed for 30 instrument minutes with the list checks on."""
+    sim_port = free_udp_port()
+    out = os.path.join(work, "flood.json")
+    flood = subprocess.Popen([link, "flood", "--to", f"127.0.0.1:{sim_port}", "--from-port", "0", "--seconds", "13",
+                              "--rate", "3000", "--corrupt", "5", "--seed", "9"], stderr=subprocess.PIPE, text=True)
+    run = subprocess.run([sim, "--headless", "--realtime", "--seconds", "12", "--traffic-json", out, "--check-traffic",
+                          "--link-port", str(sim_port), "--link-peer", f"127.0.0.1:{free_udp_port()}",
+                          "--set", "UNIT_FUNCTION=4", "--set", "DEMO_MODE=0"], timeout=60)
+    err = flood.communicate(timeout=30)[1]
+    check(flood.returncode == 0, f"qd50-link flood exited {flood.returncode}: {err}")
+    check(run.returncode == 0, f"qd50-sim exited {run.returncode}")
+    j = load(out)
+    # The pool stays full (a report that fails to decode after its record
+    # evicted the farthest target can leave it one short for a moment).
+    check(195 <= len(j["targets"]) <= 200, f"{len(j['targets'])} targets, the pool holds 200")
+    check(j["traffic_status"] == "TRAFFIC_OK", f"status {j['traffic_status']}")
+
+    stream = os.path.join(work, "flood.bin")
+    again = os.path.join(work, "flood2.bin")
+    for path in (stream, again):
+        subprocess.run([link, "flood", "--seconds", "120", "--rate", "2000", "--corrupt", "5", "--seed", "4",
+                        "--out", path], check=True, timeout=60, capture_output=True)
+    with open(stream, "rb") as a, open(again, "rb") as b:
+        check(a.read() == b.read(), "the same seed wrote different streams")
+    soak = subprocess.run([sim, "--headless", "--no-link", "--seconds", "1800", "--link-input", stream,
+                           "--link-input-loop", "--check-traffic", "--stats", "600",
+                           "--set", "UNIT_FUNCTION=4", "--set", "DEMO_MODE=0"],
+                          capture_output=True, text=True, timeout=600)
+    print(soak.stderr)
+    check(soak.returncode == 0, f"soak exited {soak.returncode}: {soak.stderr}")
+    stats = [dict(kv.split("=") for kv in line.split()[1:]) for line in soak.stderr.splitlines()
+             if line.startswith("qd50-sim: t=")]
+    check(len(stats) == 3, f"{len(stats)} statistics lines")
+    check(stats[0]["rss_kib"] == stats[-1]["rss_kib"], "resident memory grew during the soak")
+    check(int(stats[-1]["frames"]) == 1800 * 5, f"{stats[-1]['frames']} frames composed in 1800 s")
+    check(int(stats[-1]["crc_errors"]) > 0 and int(stats[-1]["accepted"]) > 3000000, "link counts")
+
+
 def main():
     if len(sys.argv) != 5:
         print(__doc__)
         return 2
     case, sim, link, work = sys.argv[1:]
     os.makedirs(work, exist_ok=True)
-    {"demo": case_demo, "replay": case_replay, "capture": case_capture, "cli": case_cli}[case](sim, link, work)
+    {"demo": case_demo, "replay": case_replay, "capture": case_capture, "cli": case_cli,
+     "page": case_page, "flood": case_flood}[case](sim, link, work)
     print("ok")
     return 0
 

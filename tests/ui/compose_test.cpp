@@ -132,6 +132,9 @@ TEST_F(Compose, HeadingSourceWarningBlinks) {
   // the comparison needs it steady.
   settings_set(DEMO_MODE, 0);
   sim_set("ahrs_valid", 0);
+  // The heading tape claims the heading bug while it draws: the bug shows
+  // from the second frame on.
+  compose();
   const auto phase0 = copy(compose());
   blink_toggle();
   const auto phase1 = copy(compose());

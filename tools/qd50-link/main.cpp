@@ -5,6 +5,7 @@
 //   qd50-link listen        prints every message the instrument sends
 //   qd50-link nmea          a GPS navigator flying a route (NMEA 0183), for
 //                           the simulator's --gps-port or --gps-input
+//   qd50-link flood         a load test: hundreds of targets, some frames damaged
 // Talks to 127.0.0.1 unless the user names another address.
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -15,6 +16,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include <thread>
 
 #include "adsb_encode.h"
+#include "tools/qd50-link/flood.h"
 #include "tools/qd50-link/messages.h"
 #include "traffic/gdl_frame.h"
 
@@ -34,6 +37,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+volatile std::sig_atomic_t g_flood_stop = 0;
+void on_flood_signal(int) { g_flood_stop = 1; }
 
 constexpr double PI = 3.14159265358979323846;
 constexpr double NM_DEGREES = 1.0 / 60.0;  // one nautical mile of latitude
@@ -346,6 +352,58 @@ int run_replay(const ReplayOptions& o) {
   return 0;
 }
 
+// --- Flood ---------------------------------------------------------------------
+
+struct FloodOptions {
+  FloodConfig config;
+  double corrupt_percent = 0;
+  std::string to = "127.0.0.1:4000";
+  int from_port = 4001;
+  double seconds = 0;
+  std::string out;  // write the stream to this file instead of sending it
+};
+
+int run_flood(FloodOptions o) {
+  o.config.corrupt = o.corrupt_percent / 100.0;
+  Flood flood(o.config);
+  if (!o.out.empty()) {
+    // A written stream needs an end; each second opens with its heartbeat,
+    // so --link-input replays it at one second per instrument second.
+    const long seconds = o.seconds > 0 ? static_cast<long>(std::ceil(o.seconds)) : 60;
+    std::ofstream file(o.out, std::ios::binary | std::ios::trunc);
+    if (!file) return error_exit("cannot write " + o.out + ": " + std::strerror(errno));
+    for (long second = 0; second < seconds; ++second)
+      for (const Bytes& item : flood.next_second())
+        file.write(reinterpret_cast<const char*>(item.data()), static_cast<std::streamsize>(item.size()));
+    file.close();
+    if (!file) return error_exit("cannot write " + o.out);
+    std::fprintf(stderr, "qd50-link: flood wrote %ld s: %ld messages, %ld damaged items\n", seconds,
+                 flood.counts().messages, flood.counts().corrupted);
+    return 0;
+  }
+  std::string problem;
+  sockaddr_in to{};
+  if (!parse_endpoint(o.to, 4000, &to, &problem)) return error_exit("--to: " + problem);
+  const int s = open_socket(htonl(INADDR_ANY), o.from_port, &problem);
+  if (s < 0) return error_exit(problem);
+  // Each item is one datagram; a second's items go out in 100 even batches.
+  constexpr int BATCHES = 100;
+  const Clock::time_point start = Clock::now();
+  for (long second = 0; (o.seconds <= 0 || second < o.seconds) && !g_flood_stop; ++second) {
+    const std::vector<Bytes> items = flood.next_second();
+    for (int b = 0; b < BATCHES && !g_flood_stop; ++b) {
+      const size_t from = items.size() * static_cast<size_t>(b) / BATCHES;
+      const size_t until = items.size() * static_cast<size_t>(b + 1) / BATCHES;
+      for (size_t i = from; i < until; ++i) send_to(s, to, items[i]);
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(second * 1000 + (b + 1) * 1000 / BATCHES));
+    }
+  }
+  ::close(s);
+  std::fprintf(stderr, "qd50-link: flood sent %ld messages, %ld damaged items\n", flood.counts().messages,
+               flood.counts().corrupted);
+  return 0;
+}
+
 // --- A GPS navigator flying a route (NMEA 0183) --------------------------------
 
 struct NmeaOptions {
@@ -588,6 +646,24 @@ int main(int argc, char** argv) {
   listen_cmd->add_option("--seconds", listen.seconds, "Stop after S seconds")->check(CLI::NonNegativeNumber);
   listen_cmd->add_option("--count", listen.count, "Stop after N messages")->check(CLI::NonNegativeNumber);
 
+  FloodOptions flood;
+  CLI::App* flood_cmd = app.add_subcommand("flood", "Load test: many moving targets (more than the instrument's pool), some frames damaged");
+  flood_cmd->add_option("--targets", flood.config.targets, "Targets around the ownship (default 500)")->check(CLI::Range(0, 100000));
+  flood_cmd->add_option("--rate", flood.config.rate, "Messages per second, heartbeat and ownship included (default 2000)")
+      ->check(CLI::Range(2, 1000000));
+  flood_cmd->add_option("--corrupt", flood.corrupt_percent, "Percent of items damaged: bad CRC, truncated, garbage, \"$\" lines (default 0)")
+      ->check(CLI::Range(0.0, 100.0));
+  flood_cmd->add_option("--seed", flood.config.seed, "Seed; the same seed sends the same bytes (default 1)");
+  flood_cmd->add_option("--seconds", flood.seconds, "Stop after S seconds (default: until stopped; 60 with --out)")
+      ->check(CLI::NonNegativeNumber);
+  flood_cmd->add_option("--out", flood.out, "Write the stream to FILE (for qd50-sim --link-input) instead of sending it")
+      ->type_name("FILE");
+  flood_cmd->add_option("--to", flood.to, "The instrument's link port (default 127.0.0.1:4000)")->type_name("HOST:PORT");
+  flood_cmd->add_option("--from-port", flood.from_port, "Local UDP port to send from (default 4001; 0 any)")
+      ->check(CLI::Range(0, 65535));
+  flood_cmd->add_option("--lat", flood.config.latitude, "Centre of the ownship's circle, degrees north")->check(CLI::Range(-85.0, 85.0));
+  flood_cmd->add_option("--lon", flood.config.longitude, "Centre of the ownship's circle, degrees east")->check(CLI::Range(-180.0, 180.0));
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -603,5 +679,10 @@ int main(int argc, char** argv) {
   if (demo_cmd->parsed()) return run_demo(demo);
   if (replay_cmd->parsed()) return run_replay(replay);
   if (nmea_cmd->parsed()) return run_nmea(nmea);
+  if (flood_cmd->parsed()) {
+    std::signal(SIGINT, on_flood_signal);
+    std::signal(SIGTERM, on_flood_signal);
+    return run_flood(flood);
+  }
   return run_listen(listen);
 }
