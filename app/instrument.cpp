@@ -43,6 +43,7 @@ struct Instrument {
   int compose_gate;
   int composed;
   int sensor_runs;
+  bool gps_input;  // a navigator on serial 1: the GPS input runs
   FrameLayer output;  // the frame the composer draws into
 };
 Instrument g_instrument;
@@ -57,6 +58,7 @@ void connect_modules() {
   font_set_family_source(ui_font_segment);
   demo_set_heading_bug_source(hdg_bug_get);
   gdl_set_ownship_hook(stab_reset);
+  gps_set_track_hook(stab_reset);
   gdl_output_set_aoa_index(aoa_index);
 }
 
@@ -112,6 +114,10 @@ void instrument_create(const InstrumentStart& start) {
   // instrument does).
   gdl_rx_reset();
   gdl_rx_reset();
+  // The GPS input, with a navigator wired; otherwise its state as at power-up.
+  g_instrument.gps_input = start.gps_input;
+  if (start.gps_input) gps_input_init();
+  else gps_state_reset();
   // The simulated transponder, last.
   hal_xpdr_init();
 }
@@ -132,6 +138,7 @@ bool instrument_frame_tick() {
   // The paint runs inside the tick, as a forced repaint does on the instrument.
   const bool composed = instrument_paint();
   gdl_rx_poll();
+  if (g_instrument.gps_input) gps_input_task();
   if (hal_tick_clock() % SENSOR_TASK_CLOCK == 0) {
     sensor_task();
     ++g_instrument.sensor_runs;

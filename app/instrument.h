@@ -12,6 +12,10 @@
 struct InstrumentStart {
   void (*settings_loaded)(void* context) = nullptr;
   void* context = nullptr;
+  // A GPS navigator is wired to serial 1: the instrument starts its GPS
+  // input and reads it every 20 ms. The instrument's own simulator runs
+  // without (the default): the navigation state then keeps its start values.
+  bool gps_input = false;
 };
 
 // Runs the creation sequence once: every module back to its start of
@@ -21,7 +25,8 @@ struct InstrumentStart {
 void instrument_create(const InstrumentStart& start = {});
 
 // The 20 ms tick: advances the tick clock, runs the paint step, drains the
-// link into the receiver and, every tenth tick (tick clock 20, 40, ...), the
+// link into the receiver, reads the GPS navigator (when wired) and, every
+// tenth tick (tick clock 20, 40, ...), the
 // 200 ms sensor task. Returns true when the paint step composed a frame.
 bool instrument_frame_tick();
 // The paint step alone (as a paint message outside the tick runs it): steps

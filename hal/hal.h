@@ -104,6 +104,15 @@ void hal_xpdr_set_flight_id(const char* text);
 int hal_xpdr_vfr_code();
 int hal_ident_request();
 void hal_ident_request_clear();
+// The transponder's own GPS receiver (the navigation source "PLST GPS" or
+// serial 2 "PULSAR T"): ground speed in knots, magnetic variation in degrees
+// (east positive), position in degrees (north and east positive) and its
+// altitude in feet. The simulation reports a receiver standing at 0 N 0 E.
+int hal_xpdr_gps_ground_speed();
+float hal_xpdr_gps_variation();
+float hal_xpdr_gps_latitude();
+float hal_xpdr_gps_longitude();
+float hal_xpdr_gps_altitude();
 
 // ---------------------------------------------------------------------------
 // Calibration and monitoring.

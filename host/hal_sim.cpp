@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "hal/hal.h"
+#include "host/gps_feed.h"
 #include "host/link.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
@@ -68,6 +69,11 @@ enum class Kind : uint8_t { Float, Int, State, Text };
   X(IDENT_REQUEST, ident_request, Int, hal_ident_request())                          \
   X(XPDR_GTM_PENDING, xpdr_gtm_pending, Int, hal_xpdr_gtm_pending())                 \
   X(XPDR_IDENT_ACTIVE, xpdr_ident_active, State, hal_xpdr_ident_active())            \
+  X(XPDR_GPS_GROUND_SPEED, xpdr_gps_ground_speed, Int, hal_xpdr_gps_ground_speed())  \
+  X(XPDR_GPS_VARIATION, xpdr_gps_variation, Float, hal_xpdr_gps_variation())         \
+  X(XPDR_GPS_LATITUDE, xpdr_gps_latitude, Float, hal_xpdr_gps_latitude())            \
+  X(XPDR_GPS_LONGITUDE, xpdr_gps_longitude, Float, hal_xpdr_gps_longitude())         \
+  X(XPDR_GPS_ALTITUDE, xpdr_gps_altitude, Float, hal_xpdr_gps_altitude())            \
   X(CAL_COUNTER, cal_counter, Int, hal_cal_counter())                                \
   X(OPERATING_MINUTES, operating_minutes, Int, hal_operating_minutes())              \
   X(WARMUP_REMAINING, warmup_remaining, Int, hal_warmup_remaining())                 \
@@ -418,7 +424,11 @@ int calib_set_word(int index, int32_t value) {
 // ---------------------------------------------------------------------------
 // Time.
 
-void hal_tick_advance() { g_sim.tick_clock += 2; }
+void hal_tick_advance() {
+  g_sim.tick_clock += 2;
+  // A navigator's serial line carries its bytes as the clock runs.
+  gps_feed_tick(gps_feed_line_rate(settings_get(SERIAL_1)));
+}
 uint32_t hal_tick_clock() { return g_sim.tick_clock; }
 void hal_delay(int n) {
   if (n > 0 && g_delays) std::this_thread::sleep_for(std::chrono::milliseconds(10 * n));
@@ -561,6 +571,11 @@ void hal_xpdr_set_flight_id(const char* text) {
   if (xpdr_reachable()) xpdr_text_store(g_sim.flight_id, text);
 }
 int hal_xpdr_vfr_code() { return pinned_i(S_XPDR_VFR_CODE, 1200); }
+int hal_xpdr_gps_ground_speed() { return pinned_i(S_XPDR_GPS_GROUND_SPEED, 0); }
+float hal_xpdr_gps_variation() { return pinned_f(S_XPDR_GPS_VARIATION, 0.0f); }
+float hal_xpdr_gps_latitude() { return pinned_f(S_XPDR_GPS_LATITUDE, 0.0f); }
+float hal_xpdr_gps_longitude() { return pinned_f(S_XPDR_GPS_LONGITUDE, 0.0f); }
+float hal_xpdr_gps_altitude() { return pinned_f(S_XPDR_GPS_ALTITUDE, 0.0f); }
 int hal_ident_request() { return pinned_i(S_IDENT_REQUEST, 0); }
 void hal_ident_request_clear() {
   // Real hardware lowers its request; a pinned request is lowered the same way.
@@ -716,10 +731,12 @@ void* hal_alloc(std::size_t bytes) {
   return std::malloc((bytes + 7) & ~static_cast<std::size_t>(7));
 }
 
-void hal_uart_read(int, uint8_t* byte, int, int* got) {
-  // Both channels read the one link stream; without a link nothing arrives.
+void hal_uart_read(int channel, uint8_t* byte, int, int* got) {
+  // Both channels read the one link stream, unless a navigator is connected
+  // to channel 1 (--gps-input, --gps-port); without a link nothing arrives.
   int g = 0;
-  const uint8_t b = link_read_byte(&g);
+  const uint8_t b = channel == 1 && gps_feed_active() ? gps_feed_read_byte(&g)
+                                                       : link_read_byte(&g);
   if (byte && g) *byte = b;
   if (got) *got = g;
 }

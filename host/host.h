@@ -33,6 +33,15 @@ struct HostConfig {
   std::vector<std::pair<std::string, double>> sims;
   // The transponder's texts (sim_set_text names), applied with the sims.
   std::vector<std::pair<std::string, std::string>> sim_texts;
+  // A GPS navigator on serial channel 1 (--gps-input FILE, --gps-port
+  // [ADDR:]PORT; see gps_feed.h, which the runner opens). With one the
+  // firmware runs its GPS input as the instrument does: gps_input_init at
+  // creation, gps_input_task every 20 ms tick. Without one (the default) the
+  // desktop never runs them and the navigation state keeps its start values.
+  std::string gps_input;
+  std::string gps_port_address;  // "" binds 127.0.0.1
+  int gps_port = 0;              // 0: none
+  bool gps_enabled() const { return !gps_input.empty() || gps_port != 0; }
 };
 
 // Runs the creation sequence (settings defaults first, simulated transponder

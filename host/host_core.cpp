@@ -8,6 +8,7 @@
 #include "hal/hal.h"
 #include "host/bezel.h"
 #include "host/controls.h"
+#include "host/gps_feed.h"
 #include "host/host.h"
 #include "host/link.h"
 #include "host/present.h"
@@ -60,6 +61,7 @@ std::string host_create(const HostConfig& config) {
   InstrumentStart start;
   start.settings_loaded = apply_settings;
   start.context = const_cast<HostConfig*>(&config);
+  start.gps_input = config.gps_enabled();
   instrument_create(start);
 
   // The link (the instrument's receiver is ready for it).
@@ -79,7 +81,10 @@ std::string host_create(const HostConfig& config) {
   return link_failure;
 }
 
-void host_destroy() { link_close(); }
+void host_destroy() {
+  link_close();
+  gps_feed_reset();
+}
 
 void host_on_frame_tick() {
   if (instrument_frame_tick()) present();

@@ -51,7 +51,7 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
   app.set_version_flag("--version", std::string("qd50-sim ") + QD50_VERSION);
   app.get_formatter()->column_width(34);
 
-  std::string seconds, script, link_peer, link_port, scale, store, sim_port, link_serial;
+  std::string seconds, script, link_peer, link_port, scale, store, sim_port, link_serial, gps_port;
   std::vector<std::string> sets, sims;
   bool no_link = false;
   app.add_flag("--headless", o.headless, "Run without a window on a virtual clock, as fast as possible");
@@ -74,12 +74,18 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
   app.add_option("--stats", o.stats_every, "Debug: every S instrument seconds print time, memory, frames and link counts on stderr")
       ->type_name("S")->check(CLI::PositiveNumber);
   app.add_option("--traffic-json", o.traffic_json, "At exit, write the traffic list as JSON")->type_name("FILE");
+  app.add_option("--nav-json", o.nav_json, "At exit, write the GPS navigation state as JSON")->type_name("FILE");
   app.add_option("--link-peer", link_peer, "Where the link module listens (default 127.0.0.1:4001)")->type_name("HOST:PORT");
   app.add_option("--link-port", link_port, "Local UDP port of the link (default 4000)")->type_name("P");
   app.add_flag("--no-link", no_link, "Run without the UDP link");
   app.add_option("--link-serial", link_serial, "Carry the link over a serial port instead of UDP (8N1, default 115200)")->type_name("DEVICE[:BAUD]");
   app.add_option("--store", store, "Keep the settings, calibration and layout banks in FILE across runs")->type_name("FILE");
   app.add_option("--sim-port", sim_port, "Take name=value sim overrides from UDP datagrams (127.0.0.1 unless ADDR)")->type_name("[ADDR:]PORT");
+  app.add_option("--gps-input", o.host.gps_input,
+                 "Feed FILE to serial 1 as a GPS navigator, at the SERIAL_1 line rate")->type_name("FILE");
+  app.add_option("--gps-port", gps_port,
+                 "Take a GPS navigator's UDP datagrams on PORT (bound to 127.0.0.1 unless ADDR)")
+      ->type_name("[ADDR:]PORT");
   app.add_option("--scale", scale, "Window: enlarge by an integer factor 1..8")->type_name("N");
   app.add_option("--record", o.record, "Window: write the mouse and key input as a script")->type_name("FILE");
   app.add_flag("--hold", o.hold, "Window: after --seconds, keep the last picture open until closed");
@@ -174,6 +180,15 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
     o.host.calib_words = std::move(image.calib);
     o.host.layout_words = std::move(image.layout);
   }
+  if (!gps_port.empty()) {
+    const size_t colon = gps_port.rfind(':');
+    const std::string port = colon == std::string::npos ? gps_port : gps_port.substr(colon + 1);
+    if (colon != std::string::npos) o.host.gps_port_address = gps_port.substr(0, colon);
+    if ((colon != std::string::npos && o.host.gps_port_address.empty()) ||
+        !parse_port(port, &o.host.gps_port))
+      return fail("--gps-port: expected [ADDR:]PORT (port 1..65535), got '" + gps_port + "'");
+  }
+  if (o.host.gps_input.empty() && gps_port.empty()) o.host.gps_port = 0;
   if (!script.empty()) {
     std::string problem;
     if (!script_load(script, &o.script, &problem)) return fail("--script: " + problem);

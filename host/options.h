@@ -15,6 +15,7 @@ struct Options {
   std::string screenshot;  // at the end of the run
   std::string frame;
   std::string traffic_json;
+  std::string nav_json;
   std::string contact_sheet;
   std::string link_input;
   std::string record;      // windowed: input events written as a script

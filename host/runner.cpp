@@ -6,8 +6,11 @@
 #include <optional>
 #include <thread>
 
+#include "gps/gps.h"
 #include "host/capture.h"
 #include "hal/hal.h"
+#include "host/gps_feed.h"
+#include "host/nav_json.h"
 #include "host/contact_sheet.h"
 #include "host/png_write.h"
 #include "host/sim_feed.h"
@@ -85,6 +88,11 @@ struct Run {
     if (!traffic_json_write(path.c_str(), &error)) report(error);
   }
 
+  void nav(const std::string& path) {
+    std::string error;
+    if (!nav_json_write(path.c_str(), &error)) report(error);
+  }
+
   void perform(const ScriptAction& a) {
     switch (a.kind) {
       case ActionKind::MouseDown: host_on_mouse(MouseKind::Down, a.x, a.y); break;
@@ -116,6 +124,7 @@ struct Run {
         if (!write_text(a.path, layout_listing(), &error)) report(error);
         break;
       }
+      case ActionKind::Nav: nav(a.path); break;
       case ActionKind::Quit: quit = true; break;
     }
   }
@@ -205,8 +214,39 @@ int run_instrument(const Options& o, Frontend* window) {
   // Listing and the contact sheet need the instrument, not its link.
   const bool one_shot = o.list_settings || o.list_sims || !o.contact_sheet.empty();
   HostConfig config = o.host;
-  if (one_shot) config.link_enabled = false;
+  if (one_shot) {
+    config.link_enabled = false;
+    config.gps_input.clear();
+    config.gps_port = 0;
+  }
+  // The navigator is connected before the instrument starts, as it would be
+  // wired before power-up.
+  gps_feed_reset();
+  std::string gps_failure;
+  if (!config.gps_input.empty() && !gps_feed_open_file(config.gps_input, &gps_failure))
+    gps_failure = "--gps-input: " + gps_failure;
+  else if (config.gps_port != 0 &&
+           !gps_feed_open_port(config.gps_port_address, config.gps_port, &gps_failure))
+    gps_failure = "--gps-port: " + gps_failure;
+  if (!gps_failure.empty()) {
+    std::fprintf(stderr, "qd50-sim: %s\n", gps_failure.c_str());
+    gps_feed_reset();
+    return 2;
+  }
   const std::string link_failure = host_create(config);
+  if (config.gps_enabled()) {
+    // The instrument reads serial 1 only for a navigator it is configured for.
+    if (gps_source() == 0)
+      std::fprintf(stderr,
+                   "qd50-sim: GPS input ignored: GPS_NAV_SRC=%d with SERIAL_1=%d selects no GPS "
+                   "navigator on serial 1 (try --set GPS_NAV_SRC=1)\n",
+                   settings_get(GPS_NAV_SRC), settings_get(SERIAL_1));
+    else if (gps_source() == 4)
+      std::fprintf(stderr,
+                   "qd50-sim: GPS input ignored: the GPS source is the PulsarT transponder "
+                   "(GPS_NAV_SRC=%d, SERIAL_1=%d)\n",
+                   settings_get(GPS_NAV_SRC), settings_get(SERIAL_1));
+  }
   // The window shows the face before any message about the link.
   if (window) window->show(host_client_picture());
   if (!link_failure.empty()) {
@@ -338,6 +378,7 @@ int run_instrument(const Options& o, Frontend* window) {
   if (!o.screenshot.empty()) run.screenshot(o.screenshot);
   if (!o.frame.empty()) run.frame(o.frame);
   if (!o.traffic_json.empty()) run.traffic(o.traffic_json);
+  if (!o.nav_json.empty()) run.nav(o.nav_json);
   sync_store();
   store_end();
   sim_feed_close();

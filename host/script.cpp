@@ -190,7 +190,8 @@ std::string parse_line(const std::vector<std::string_view>& w, int line,
                                         {"settings", ActionKind::Settings},
                                         {"sims", ActionKind::Sims},
                                         {"traffic", ActionKind::Traffic},
-                                        {"layout", ActionKind::Layout}};
+                                        {"layout", ActionKind::Layout},
+                                        {"nav", ActionKind::Nav}};
   for (const FileVerb& f : FILE_VERBS) {
     if (verb != f.word) continue;
     if (args != 1) return std::string("usage: T ") + f.word + " FILE";

@@ -18,6 +18,7 @@
 //   T sims FILE                       every simulated value, as --list-sims
 //   T traffic FILE                    the traffic list as JSON
 //   T layout FILE                     the layout bank: entry, mode, layout, position, type, name
+//   T nav FILE                        the GPS navigation state as JSON
 //   T quit                            ends the run
 //
 // Parsing only: the runner (runner.h) performs the actions.
@@ -29,7 +30,7 @@
 constexpr int FRAME_TICKS_PER_SECOND = 50;
 
 enum class ActionKind {
-  MouseDown, MouseUp, Set, Sim, Screenshot, Frame, Settings, Sims, Traffic, Layout, Quit
+  MouseDown, MouseUp, Set, Sim, Screenshot, Frame, Settings, Sims, Traffic, Layout, Nav, Quit
 };
 
 struct ScriptAction {

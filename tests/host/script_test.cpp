@@ -95,10 +95,11 @@ TEST(Script, OtherActionsKeepTheirArguments) {
                            "4 settings set.txt\n"
                            "4 traffic t.json\n"
                            "4 layout l.txt\n"
+                           "4 nav n.json\n"
                            "5 quit\n",
                            &s, &error))
       << error;
-  ASSERT_EQ(s.actions.size(), 8u);
+  ASSERT_EQ(s.actions.size(), 9u);
   EXPECT_FALSE(s.actions[1].is_text);
   EXPECT_EQ(s.actions[0].kind, ActionKind::Set);
   EXPECT_EQ(s.actions[0].name, "DEMO_MODE");
@@ -113,8 +114,10 @@ TEST(Script, OtherActionsKeepTheirArguments) {
   EXPECT_EQ(s.actions[5].kind, ActionKind::Traffic);
   EXPECT_EQ(s.actions[6].kind, ActionKind::Layout);
   EXPECT_EQ(s.actions[6].path, "l.txt");
-  EXPECT_EQ(s.actions[7].kind, ActionKind::Quit);
-  EXPECT_EQ(s.actions[7].tick, 250);
+  EXPECT_EQ(s.actions[7].kind, ActionKind::Nav);
+  EXPECT_EQ(s.actions[7].path, "n.json");
+  EXPECT_EQ(s.actions[8].kind, ActionKind::Quit);
+  EXPECT_EQ(s.actions[8].tick, 250);
 }
 
 TEST(Script, SimsListingAndTransponderTexts) {
@@ -293,6 +296,33 @@ TEST(Options, GoodCommandLines) {
   EXPECT_TRUE(w.hold);
 }
 
+TEST(Options, GpsNavigator) {
+  struct Case {
+    std::vector<const char*> args;
+    std::string input, address;
+    int port;
+  };
+  const Case cases[] = {
+      {{}, "", "", 0},
+      {{"--gps-input", "route.nmea"}, "route.nmea", "", 0},
+      {{"--gps-port", "4002"}, "", "", 4002},
+      {{"--gps-port", "0.0.0.0:10110"}, "", "0.0.0.0", 10110},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    std::string text;
+    ASSERT_EQ(parse(c.args, &o, &text), OptionsResult::Run) << text;
+    EXPECT_EQ(o.host.gps_input, c.input);
+    EXPECT_EQ(o.host.gps_port_address, c.address);
+    EXPECT_EQ(o.host.gps_port, c.port);
+    EXPECT_EQ(o.host.gps_enabled(), !c.input.empty() || c.port != 0);
+  }
+  Options o;
+  std::string text;
+  ASSERT_EQ(parse({"--nav-json", "n.json"}, &o, &text), OptionsResult::Run);
+  EXPECT_EQ(o.nav_json, "n.json");
+}
+
 TEST(Options, HelpAndVersionPrint) {
   Options o;
   std::string text;
@@ -300,7 +330,8 @@ TEST(Options, HelpAndVersionPrint) {
   for (const char* option : {"--headless", "--realtime", "--seconds", "--script", "--set", "--sim",
                              "--screenshot", "--frame", "--list-settings", "--list-sims",
                              "--contact-sheet", "--link-input", "--traffic-json", "--link-peer",
-                             "--link-port", "--no-link", "--scale"})
+                             "--link-port", "--no-link", "--scale", "--gps-input", "--gps-port",
+                             "--nav-json"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
   EXPECT_EQ(parse({"--version"}, &o, &text), OptionsResult::Print);
   EXPECT_EQ(text.rfind("qd50-sim ", 0), 0u);
@@ -322,6 +353,9 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {{"--link-peer", "host:99999"}, "--link-peer: expected HOST:PORT (port 1..65535), got 'host:99999'"},
       {{"--link-peer", ":4001"}, "--link-peer: expected HOST:PORT (port 1..65535), got ':4001'"},
       {{"--link-port", "0"}, "--link-port: '0' is not a port 1..65535"},
+      {{"--gps-port", "0"}, "--gps-port: expected [ADDR:]PORT (port 1..65535), got '0'"},
+      {{"--gps-port", ":4002"}, "--gps-port: expected [ADDR:]PORT (port 1..65535), got ':4002'"},
+      {{"--gps-port", "127.0.0.1:x"}, "--gps-port: expected [ADDR:]PORT (port 1..65535), got '127.0.0.1:x'"},
       {{"--scale", "9"}, "--scale: '9' is not an integer 1..8"},
       {{"--scale", "1.5"}, "--scale: '1.5' is not an integer 1..8"},
       {{"--script", "/nonexistent.txt"}, "--script: cannot read script /nonexistent.txt"},

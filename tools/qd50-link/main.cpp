@@ -3,6 +3,8 @@
 //                           (GDL90 reports, and raw 1090 MHz squitters)
 //   qd50-link replay FILE   a raw GDL90 recording, paced by its heartbeats
 //   qd50-link listen        prints every message the instrument sends
+//   qd50-link nmea          a GPS navigator flying a route (NMEA 0183), for
+//                           the simulator's --gps-port or --gps-input
 //   qd50-link flood         a load test: hundreds of targets, some frames damaged
 // Talks to 127.0.0.1 unless the user names another address.
 #include <arpa/inet.h>
@@ -402,6 +404,166 @@ int run_flood(FloodOptions o) {
   return 0;
 }
 
+// --- A GPS navigator flying a route (NMEA 0183) --------------------------------
+
+struct NmeaOptions {
+  std::string to = "127.0.0.1:4002";
+  std::string output;  // write the line's bytes to a file instead of sending
+  double seconds = 0;
+  int baud = 4800;
+  double speed_kt = 120;
+  double variation = 9.0;      // degrees, east positive
+  double xtk_amplitude = 0.6;  // NM the aircraft weaves either side of the course
+  double xtk_period = 600;     // seconds per weave
+};
+
+struct Waypoint {
+  const char* name;
+  double latitude, longitude;
+};
+
+// A loop round three New Mexico airports: Albuquerque, Double Eagle II and
+// Santa Fe, and back.
+const Waypoint kRoute[] = {
+    {"KABQ", 35.0402, -106.6092},
+    {"KAEG", 35.1452, -106.7950},
+    {"KSAF", 35.6171, -106.0894},
+};
+constexpr int kRouteLength = sizeof kRoute / sizeof kRoute[0];
+
+// A flat map in nautical miles east and north of the first waypoint: plenty
+// for a route of a few dozen miles.
+struct Plane {
+  double e, n;
+};
+Plane to_plane(double lat, double lon) {
+  return {(lon - kRoute[0].longitude) * 60.0 * std::cos(kRoute[0].latitude * PI / 180.0),
+          (lat - kRoute[0].latitude) * 60.0};
+}
+void from_plane(Plane p, double* lat, double* lon) {
+  *lat = kRoute[0].latitude + p.n / 60.0;
+  *lon = kRoute[0].longitude + p.e / (60.0 * std::cos(kRoute[0].latitude * PI / 180.0));
+}
+double bearing_deg(double e, double n) {
+  const double b = std::atan2(e, n) * 180.0 / PI;
+  return b < 0 ? b + 360.0 : b;
+}
+
+// "ddmm.mmm,N" or "dddmm.mmm,E", the minutes rounded before they are split
+// so that 59.9996' never prints as 60.000'.
+std::string nmea_angle(double value, int degree_digits, char positive, char negative) {
+  const long thousandths = std::lround(std::fabs(value) * 60000.0);
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*ld%02ld.%03ld,%c", degree_digits, thousandths / 60000,
+                thousandths % 60000 / 1000, thousandths % 1000, value < 0 ? negative : positive);
+  return text;
+}
+
+std::string nmea_sentence(const std::string& body) {
+  unsigned sum = 0;
+  for (char c : body) sum ^= static_cast<unsigned char>(c);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+  return "$" + body + tail;
+}
+
+// What the navigator sends in second t of the flight: $GPRMC, $GPRMB and
+// $PGRMH (Garmin; field 7 the desired track), true directions throughout.
+std::vector<std::string> route_second(const NmeaOptions& o, long t) {
+  double legs[kRouteLength], total = 0;
+  for (int i = 0; i < kRouteLength; ++i) {
+    const Waypoint &a = kRoute[i], &b = kRoute[(i + 1) % kRouteLength];
+    const Plane pa = to_plane(a.latitude, a.longitude), pb = to_plane(b.latitude, b.longitude);
+    legs[i] = std::hypot(pb.e - pa.e, pb.n - pa.n);
+    total += legs[i];
+  }
+  double along = std::fmod(o.speed_kt * static_cast<double>(t) / 3600.0, total);
+  int leg = 0;
+  while (along > legs[leg]) along -= legs[leg++];
+  const Waypoint &from = kRoute[leg], &to = kRoute[(leg + 1) % kRouteLength];
+  const Plane pa = to_plane(from.latitude, from.longitude), pb = to_plane(to.latitude, to.longitude);
+  const Plane d = {(pb.e - pa.e) / legs[leg], (pb.n - pa.n) / legs[leg]};
+  const Plane right = {d.n, -d.e};
+  // Weaving across the course, starting at its widest to the right (positive
+  // offsets lie right of it).
+  const double w = 2 * PI / o.xtk_period;
+  const double offset = o.xtk_amplitude * std::cos(w * static_cast<double>(t));
+  const double offset_rate_kt = -o.xtk_amplitude * w * std::sin(w * static_cast<double>(t)) * 3600.0;
+  const Plane p = {pa.e + along * d.e + offset * right.e, pa.n + along * d.n + offset * right.n};
+  const Plane v = {o.speed_kt * d.e + offset_rate_kt * right.e, o.speed_kt * d.n + offset_rate_kt * right.n};
+  double lat, lon;
+  from_plane(p, &lat, &lon);
+  const double track = bearing_deg(v.e, v.n), speed = std::hypot(v.e, v.n);
+  const double range = std::hypot(pb.e - p.e, pb.n - p.n);
+  const double bearing = bearing_deg(pb.e - p.e, pb.n - p.n);
+  const double course = bearing_deg(d.e, d.n);
+  const long tod = 12 * 3600 + t;
+
+  char buf[256];
+  std::vector<std::string> out;
+  std::snprintf(buf, sizeof buf, "GPRMC,%02ld%02ld%02ld.00,A,%s,%s,%05.1f,%05.1f,010126,%05.1f,%c",
+                tod / 3600 % 24, tod / 60 % 60, tod % 60, nmea_angle(lat, 2, 'N', 'S').c_str(),
+                nmea_angle(lon, 3, 'E', 'W').c_str(), speed, std::fmod(track, 360.0),
+                std::fabs(o.variation), o.variation < 0 ? 'W' : 'E');
+  out.push_back(nmea_sentence(buf));
+  // Right of the course the pilot steers left to regain it.
+  std::snprintf(buf, sizeof buf, "GPRMB,A,%.2f,%c,%s,%s,%s,%s,%05.1f,%05.1f,%05.1f,%c",
+                std::fabs(offset), offset > 0 ? 'L' : 'R', from.name, to.name,
+                nmea_angle(to.latitude, 2, 'N', 'S').c_str(),
+                nmea_angle(to.longitude, 3, 'E', 'W').c_str(), range, std::fmod(bearing, 360.0),
+                speed, range < 0.5 ? 'A' : 'V');
+  out.push_back(nmea_sentence(buf));
+  std::snprintf(buf, sizeof buf, "PGRMH,A,,,,,,%05.1f,", std::fmod(course, 360.0));
+  out.push_back(nmea_sentence(buf));
+  return out;
+}
+
+int run_nmea(const NmeaOptions& o) {
+  const double bytes_per_second = o.baud / 10.0;  // start, eight data bits, stop
+  if (!o.output.empty()) {
+    // The file holds what the line carries, second by second: each second's
+    // sentences, then the line's idle time as NUL bytes (which a receiver
+    // never takes into a sentence), so that it plays in real time at this rate.
+    if (o.seconds <= 0) return error_exit("--output needs --seconds");
+    std::string bytes;
+    const long per_second = std::lround(bytes_per_second);
+    for (long t = 0; t < static_cast<long>(o.seconds); ++t) {
+      std::string second;
+      for (const std::string& s : route_second(o, t)) second += s;
+      if (static_cast<long>(second.size()) > per_second)
+        return error_exit("the sentences of one second do not fit " + std::to_string(o.baud) + " baud");
+      second.resize(static_cast<size_t>(per_second), '\0');
+      bytes += second;
+    }
+    std::FILE* f = std::fopen(o.output.c_str(), "wb");
+    if (!f) return error_exit("cannot write " + o.output + ": " + std::strerror(errno));
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0 || !ok) return error_exit("cannot write " + o.output);
+    return 0;
+  }
+  std::string problem;
+  sockaddr_in to{};
+  if (!parse_endpoint(o.to, 4002, &to, &problem)) return error_exit("--to: " + problem);
+  const int s = open_socket(htonl(INADDR_ANY), 0, &problem);
+  if (s < 0) return error_exit(problem);
+  const Clock::time_point start = Clock::now();
+  for (long t = 0; o.seconds <= 0 || t < o.seconds; ++t) {
+    // Each sentence leaves as one datagram when its last byte would have
+    // crossed the serial line.
+    double sent = 0;
+    for (const std::string& sentence : route_second(o, t)) {
+      sent += static_cast<double>(sentence.size());
+      std::this_thread::sleep_until(
+          start + std::chrono::duration_cast<Clock::duration>(
+                      std::chrono::duration<double>(static_cast<double>(t) + sent / bytes_per_second)));
+      send_to(s, to, Bytes(sentence.begin(), sentence.end()));
+    }
+    std::this_thread::sleep_until(start + std::chrono::seconds(t + 1));
+  }
+  ::close(s);
+  return 0;
+}
+
 // --- Listen ------------------------------------------------------------------
 
 struct ListenOptions {
@@ -458,6 +620,26 @@ int main(int argc, char** argv) {
       ->check(CLI::PositiveNumber);
   replay_cmd->add_option("--rate", replay.rate, "Ignore heartbeats: send N frames per second")->check(CLI::PositiveNumber);
 
+  NmeaOptions nmea;
+  CLI::App* nmea_cmd = app.add_subcommand(
+      "nmea", "Be a GPS navigator flying a route: $GPRMC, $GPRMB and $PGRMH at the serial line's rate");
+  nmea_cmd->add_option("--to", nmea.to, "Where the simulator takes GPS datagrams (--gps-port; default 127.0.0.1:4002)")
+      ->type_name("HOST:PORT");
+  nmea_cmd->add_option("--output", nmea.output, "Write the line's bytes to FILE (for --gps-input) instead of sending")
+      ->type_name("FILE");
+  nmea_cmd->add_option("--seconds", nmea.seconds, "Fly S seconds of the route (default: until stopped)")
+      ->check(CLI::NonNegativeNumber);
+  nmea_cmd->add_option("--baud", nmea.baud, "Serial line speed, 4800 or 9600 (default 4800)")
+      ->check(CLI::IsMember({4800, 9600}));
+  nmea_cmd->add_option("--speed", nmea.speed_kt, "Ground speed along the route, knots (default 120)")
+      ->check(CLI::Range(1.0, 999.0));
+  nmea_cmd->add_option("--variation", nmea.variation, "Magnetic variation, degrees east positive (default 9)")
+      ->check(CLI::Range(-90.0, 90.0));
+  nmea_cmd->add_option("--weave", nmea.xtk_amplitude, "How far the aircraft weaves either side of the course, NM (default 0.6)")
+      ->check(CLI::Range(0.0, 20.0));
+  nmea_cmd->add_option("--weave-period", nmea.xtk_period, "Seconds per weave (default 600)")
+      ->check(CLI::Range(10.0, 3600.0));
+
   ListenOptions listen;
   CLI::App* listen_cmd = app.add_subcommand("listen", "Print each message the instrument sends, decoded, with its CRC verdict");
   listen_cmd->add_option("--bind", listen.bind, "Where to listen (default 127.0.0.1:4001)")->type_name("HOST:PORT");
@@ -496,6 +678,7 @@ int main(int argc, char** argv) {
   }
   if (demo_cmd->parsed()) return run_demo(demo);
   if (replay_cmd->parsed()) return run_replay(replay);
+  if (nmea_cmd->parsed()) return run_nmea(nmea);
   if (flood_cmd->parsed()) {
     std::signal(SIGINT, on_flood_signal);
     std::signal(SIGTERM, on_flood_signal);
