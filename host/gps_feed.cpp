@@ -3,6 +3,7 @@
 // a headless run on its virtual clock sees exactly what the instrument's UART
 // would deliver.
 #include "host/gps_feed.h"
+#include "host/udp_port.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -81,29 +82,8 @@ bool gps_feed_open_file(const std::string& path, std::string* error) {
 
 bool gps_feed_open_port(const std::string& address, int port, std::string* error) {
   if (g_feed.socket >= 0) ::close(g_feed.socket);
-  g_feed.socket = -1;
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_port = htons(static_cast<uint16_t>(port));
-  const std::string where = address.empty() ? "127.0.0.1" : address;
-  if (::inet_pton(AF_INET, where.c_str(), &local.sin_addr) != 1) {
-    *error = "'" + where + "' is not an IPv4 address";
-    return false;
-  }
-  const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (s < 0) {
-    *error = std::string("cannot open a UDP socket: ") + std::strerror(errno);
-    return false;
-  }
-  if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-    *error = "cannot bind " + where + ":" + std::to_string(port) + ": " + std::strerror(errno);
-    ::close(s);
-    return false;
-  }
-  socklen_t len = sizeof local;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&local), &len);
-  g_feed.socket = s;
-  g_feed.bound_port = ntohs(local.sin_port);
+  g_feed.socket = udp_bind_local(address, port, error, &g_feed.bound_port);
+  if (g_feed.socket < 0) return false;
   g_feed.active = true;
   return true;
 }

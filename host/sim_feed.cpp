@@ -1,7 +1,5 @@
 #include "host/sim_feed.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 
 #include "host/script.h"
 #include "host/sim_overrides.h"
+#include "host/udp_port.h"
 
 namespace {
 
@@ -70,26 +69,8 @@ SimFeedCounts sim_feed_parse(std::string_view text, SimFeedApply apply,
 
 bool sim_feed_open(const std::string& address, int port, std::string* error) {
   sim_feed_close();
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_port = htons(static_cast<uint16_t>(port));
-  const std::string host = address.empty() ? "127.0.0.1" : address;
-  if (::inet_pton(AF_INET, host.c_str(), &local.sin_addr) != 1) {
-    *error = "'" + printable(host) + "' is not an IPv4 address";
-    return false;
-  }
-  const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (s < 0) {
-    *error = std::string("cannot open a socket: ") + std::strerror(errno);
-    return false;
-  }
-  if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-    *error = "cannot bind " + host + ":" + std::to_string(port) + ": " + std::strerror(errno);
-    ::close(s);
-    return false;
-  }
-  g_feed.socket = s;
-  return true;
+  g_feed.socket = udp_bind_local(address, port, error);
+  return g_feed.socket >= 0;
 }
 
 void sim_feed_poll() {

@@ -1,0 +1,10 @@
+#pragma once
+// A local UDP port for the host's inputs (the sensor feed, the GPS
+// navigator): bound to one IPv4 address, non-blocking.
+#include <string>
+
+// Binds ADDR:PORT (a dotted IPv4 address; 127.0.0.1 when empty; port 0 lets
+// the system choose). Returns the socket, or -1 with *error (one line).
+// *bound_port, when given, receives the port actually bound.
+int udp_bind_local(const std::string& address, int port, std::string* error,
+                   int* bound_port = nullptr);
