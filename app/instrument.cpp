@@ -43,7 +43,7 @@ struct Instrument {
   int compose_gate;
   int composed;
   int sensor_runs;
-  bool gps_input;  // a navigator on serial 1: the GPS input runs
+  bool gps_input;     // a navigator on serial 1: the GPS input runs
   FrameLayer output;  // the frame the composer draws into
 };
 Instrument g_instrument;
@@ -116,8 +116,10 @@ void instrument_create(const InstrumentStart& start) {
   gdl_rx_reset();
   // The GPS input, with a navigator wired; otherwise its state as at power-up.
   g_instrument.gps_input = start.gps_input;
-  if (start.gps_input) gps_input_init();
-  else gps_state_reset();
+  if (start.gps_input)
+    gps_input_init();
+  else
+    gps_state_reset();
   // The simulated transponder, last.
   hal_xpdr_init();
 }

@@ -21,7 +21,8 @@ std::vector<Frame> load(const char* name) {
   while (std::getline(in, line)) {
     if (line.size() != 28) continue;
     Frame f(14);
-    for (int i = 0; i < 14; ++i) f[i] = static_cast<uint8_t>(std::stoi(line.substr(2 * i, 2), nullptr, 16));
+    for (int i = 0; i < 14; ++i)
+      f[i] = static_cast<uint8_t>(std::stoi(line.substr(2 * i, 2), nullptr, 16));
     frames.push_back(f);
   }
   return frames;

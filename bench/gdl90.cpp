@@ -29,11 +29,14 @@ void BM_ReceivePoll(benchmark::State& state, const char* name) {
     link_inject(bytes.data(), bytes.size());
     gdl_rx_poll();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
   state.counters["frames"] = static_cast<double>(gdl_stats()->frames);
 }
-BENCHMARK_CAPTURE(BM_ReceivePoll, flight_log, "replayed-flight-log.bin")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReceivePoll, stratux, "stratux-ground-2018.bin")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReceivePoll, flight_log, "replayed-flight-log.bin")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReceivePoll, stratux, "stratux-ground-2018.bin")
+    ->Unit(benchmark::kMicrosecond);
 
 // Framer and dispatcher alone, without the link's byte queue.
 void BM_FrameAndDispatch(benchmark::State& state) {
@@ -45,7 +48,8 @@ void BM_FrameAndDispatch(benchmark::State& state) {
     for (uint8_t b : bytes)
       if (gdl_rx_byte(b, &rx)) benchmark::DoNotOptimize(gdl_dispatch(rx.buffer, rx.length));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_FrameAndDispatch)->Unit(benchmark::kMillisecond);
 
@@ -70,13 +74,16 @@ void BM_FrameCrcDecode(benchmark::State& state, const char* name) {
         benchmark::DoNotOptimize(record.flags);
       }
   }
-  state.counters["ns_per_frame"] = benchmark::Counter(
-      static_cast<double>(frames) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+  state.counters["ns_per_frame"] =
+      benchmark::Counter(static_cast<double>(frames) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK_CAPTURE(BM_FrameCrcDecode, flight_log, "replayed-flight-log.bin")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FrameCrcDecode, stratux, "stratux-ground-2018.bin")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FrameCrcDecode, flight_log, "replayed-flight-log.bin")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameCrcDecode, stratux, "stratux-ground-2018.bin")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Crc(benchmark::State& state) {
   std::vector<uint8_t> m(30, 0x5A);

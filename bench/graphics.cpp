@@ -37,7 +37,8 @@ void BM_LineAA(benchmark::State& state) {
   float k = 0.0f;
   for (auto _ : state) {
     // A pitch-ladder-like line, its ends moving a little every time.
-    gfx_line_aa(layer.data(), SCREEN_W, SCREEN_H, 110.0f + k, 90.3f, 210.0f - k, 101.7f, 0xFFFFFFFF);
+    gfx_line_aa(layer.data(), SCREEN_W, SCREEN_H, 110.0f + k, 90.3f, 210.0f - k, 101.7f,
+                0xFFFFFFFF);
     k = (k > 5.0f) ? 0.0f : k + 0.37f;
     benchmark::ClobberMemory();
   }
@@ -94,13 +95,14 @@ BENCHMARK(BM_TextLabel15Single);
 void BM_SpriteRotated(benchmark::State& state) {
   // A traffic symbol: 16 x 16 mask turned 37 degrees.
   std::vector<Color> mask(16 * 16);
-  for (int i = 0; i < 256; ++i) mask[static_cast<size_t>(i)] = ((i / 16 + i % 16) % 3) ? 0xFFFFFFFF : 0;
+  for (int i = 0; i < 256; ++i)
+    mask[static_cast<size_t>(i)] = ((i / 16 + i % 16) % 3) ? 0xFFFFFFFF : 0;
   Canvas sprite{mask.data(), 16, 16};
   std::vector<Color> layer(SCREEN_PIXELS, 0xFF000000);
   Canvas dest{layer.data(), SCREEN_W, SCREEN_H};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(aa_draw_sprite_rotated(&dest, &dest, &sprite, 0xFF00FFFF, 120.3f,
-                                                    88.6f, 37));
+    benchmark::DoNotOptimize(
+        aa_draw_sprite_rotated(&dest, &dest, &sprite, 0xFF00FFFF, 120.3f, 88.6f, 37));
   }
 }
 BENCHMARK(BM_SpriteRotated);

@@ -15,8 +15,8 @@
 #include "traffic/traffic_list.h"
 #include "traffic/traffic_page.h"
 #include "ui/compose.h"
-#include "widgets/events.h"
 #include "ui/startup.h"
+#include "widgets/events.h"
 
 namespace {
 
@@ -61,16 +61,20 @@ bool traffic_instrument(int targets, int range_index, benchmark::State& state) {
   const int ranges[] = {1, 2, 5, 10, 15, 20, 30, 40};
   const double range = ranges[range_index];
   for (int i = traffic_page_range_index(); i < range_index; ++i) traffic_page_event(EV_KNOB_CCW);
-  auto apply = [](const std::vector<uint8_t>& m) { gdl_dispatch(m.data(), static_cast<uint16_t>(m.size())); };
+  auto apply = [](const std::vector<uint8_t>& m) {
+    gdl_dispatch(m.data(), static_cast<uint16_t>(m.size()));
+  };
   apply(report(10, 0xF0CAFE, OWN_LAT, OWN_LON, 8200, 0));
   const double coslat = std::cos(OWN_LAT * PI / 180.0);
   for (int i = 0; i < targets; ++i) {
     // Rings of targets from 20 % to 90 % of the range, 75 degrees either
     // side of the nose.
     const double d = range * (0.2 + 0.7 * (i % 10) / 9.0);
-    const double bearing = (-75.0 + 150.0 * (i / 10) / std::max(1, (targets - 1) / 10)) * PI / 180.0;
+    const double bearing =
+        (-75.0 + 150.0 * (i / 10) / std::max(1, (targets - 1) / 10)) * PI / 180.0;
     apply(report(20, 0x100000u + static_cast<uint32_t>(i), OWN_LAT + d * std::cos(bearing) / 60.0,
-                 OWN_LON + d * std::sin(bearing) / 60.0 / coslat, 8200 + (i % 7) * 300 - 900, 15.0 * i));
+                 OWN_LON + d * std::sin(bearing) / 60.0 / coslat, 8200 + (i % 7) * 300 - 900,
+                 15.0 * i));
   }
   traffic_request_aging();
   gdl_rx_poll();
@@ -97,8 +101,12 @@ void BM_TrafficCompose(benchmark::State& state) {
 }
 BENCHMARK(BM_TrafficCompose)
     ->ArgNames({"targets", "range_index"})
-    ->Args({0, 4})->Args({50, 4})->Args({200, 4})
-    ->Args({0, 7})->Args({50, 7})->Args({200, 7})
+    ->Args({0, 4})
+    ->Args({50, 4})
+    ->Args({200, 4})
+    ->Args({0, 7})
+    ->Args({50, 7})
+    ->Args({200, 7})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -45,9 +45,8 @@ int32_t le32(const uint8_t* p) {
 void check_state(const AircraftState* e) {
   if (!e) return;
   // Positions the decoder keeps are on the globe, tracks within a turn.
-  if ((e->valid & AS_POSITION) &&
-      (e->latitude < -900000000 || e->latitude > 900000000 || e->longitude < -1800000000 ||
-       e->longitude > 1800000000))
+  if ((e->valid & AS_POSITION) && (e->latitude < -900000000 || e->latitude > 900000000 ||
+                                   e->longitude < -1800000000 || e->longitude > 1800000000))
     __builtin_trap();
   if ((e->valid & AS_TRACK) && e->track >= 36000) __builtin_trap();
   TrafficTarget t{};
@@ -90,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return 0;
 }
 
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size, unsigned int seed) {
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max_size,
+                                          unsigned int seed) {
   size = LLVMFuzzerMutate(data, size, max_size);
   // One time in sixteen the parity stays as mutated, for the refusal paths.
   if (seed % 16 == 0 || size < HEADER) return size;

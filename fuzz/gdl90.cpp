@@ -54,7 +54,8 @@ void check_invariants() {
   for (int i = 0; i < TRAFFIC_POOL_SIZE; ++i) {
     const TrafficTarget& t = db->pool[i];
     if (t.index != i) broken("index", i);
-    if (seen[i] == 1 && (t.flags & TT_CALLSIGN) && std::memchr(t.callsign, 0, sizeof t.callsign) == nullptr)
+    if (seen[i] == 1 && (t.flags & TT_CALLSIGN) &&
+        std::memchr(t.callsign, 0, sizeof t.callsign) == nullptr)
       broken("callsign not terminated", i);
   }
 }
@@ -93,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)relative_altitude(own, t, &kind);
     const float e = traffic_east_nm(own, t);
     const float s = traffic_south_nm(t, own);
-    if (std::isnan(e) || std::isnan(s) || std::isnan(traffic_range_nm(own, t))) broken("NaN geometry", t->index);
+    if (std::isnan(e) || std::isnan(s) || std::isnan(traffic_range_nm(own, t)))
+      broken("NaN geometry", t->index);
   }
   return 0;
 }

@@ -16,8 +16,8 @@
 #include <cstring>
 
 #include "gps/gps.h"
-#include "host/gps_feed.h"
 #include "hal/hal.h"
+#include "host/gps_feed.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
 
@@ -38,7 +38,8 @@ void check_state() {
   if (true_track < 0 || true_track >= 360) broken("true track", true_track);
   check_angle("desired track", gps_desired_track());
   check_angle("waypoint bearing", gps_waypoint_bearing());
-  if (gps_ground_speed() < 0 || gps_ground_speed() > 999) broken("ground speed", gps_ground_speed());
+  if (gps_ground_speed() < 0 || gps_ground_speed() > 999)
+    broken("ground speed", gps_ground_speed());
   const float xtk = gps_cross_track(), dist = gps_waypoint_distance();
   if (!(std::fabs(xtk) <= 200.0f)) broken("cross-track", xtk);
   if (!(dist >= 0.0f && dist <= 9999.9f)) broken("distance", dist);
@@ -46,10 +47,10 @@ void check_state() {
   if (!(std::fabs(gps_latitude()) <= 90.0f)) broken("latitude", gps_latitude());
   if (!(std::fabs(gps_longitude()) <= 180.0f)) broken("longitude", gps_longitude());
   if (std::memchr(gps_waypoint_name(), 0, 6) == nullptr) broken("waypoint name not terminated", 0);
-  const int flags[] = {gps_track_valid(), gps_true_track_valid(), gps_speed_valid(),
-                       gps_distance_valid(), gps_xtk_valid(), gps_dtk_valid(),
-                       gps_waypoint_valid(), gps_bearing_valid(), gps_variation_valid(),
-                       gps_receiving(), gps_position_valid()};
+  const int flags[] = {gps_track_valid(),    gps_true_track_valid(), gps_speed_valid(),
+                       gps_distance_valid(), gps_xtk_valid(),        gps_dtk_valid(),
+                       gps_waypoint_valid(), gps_bearing_valid(),    gps_variation_valid(),
+                       gps_receiving(),      gps_position_valid()};
   for (int f : flags)
     if (f != 0 && f != 1) broken("validity not 0 or 1", f);
 }

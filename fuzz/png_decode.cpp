@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* raw, std::size_t size) {
     std::free(wasted);
     return 0;
   }
-  if (out.width <= 0 || out.height <= 0 || out.width > IMAGE_MAX_SIDE || out.height > IMAGE_MAX_SIDE)
+  if (out.width <= 0 || out.height <= 0 || out.width > IMAGE_MAX_SIDE ||
+      out.height > IMAGE_MAX_SIDE)
     broken("size out of range");
   if (g_requested != static_cast<std::size_t>(out.width) * out.height * 4)
     broken("allocation does not match the image");

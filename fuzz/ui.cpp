@@ -63,8 +63,8 @@ void check_ranges() {
 }
 
 bool everything_closed() {
-  return !menu_is_active() && !field_menu_open() && !traffic_menu_is_open() && xpdr_page_state() == 0 &&
-         focus_sequence_current() == FS_NONE;
+  return !menu_is_active() && !field_menu_open() && !traffic_menu_is_open() &&
+         xpdr_page_state() == 0 && focus_sequence_current() == FS_NONE;
 }
 
 void frames(int n) {
@@ -89,9 +89,13 @@ void set_controls(int knob, int left, int right) {
   controls_set_right(right);
 }
 
-const char* const SIM_NAMES[] = {"heading_deg", "roll_deg",  "pitch_deg", "mag_field", "rate_z",
-                                 "ahrs_valid",  "mag_valid", "aoa_deg",   "g_load",    "aux_attitude_selected",
-                                 "internal_mag", "remote_mag_cal_valid", "xpdr_gtm_pending", "ias_kt"};
+const char* const SIM_NAMES[] = {"heading_deg",      "roll_deg",
+                                 "pitch_deg",        "mag_field",
+                                 "rate_z",           "ahrs_valid",
+                                 "mag_valid",        "aoa_deg",
+                                 "g_load",           "aux_attitude_selected",
+                                 "internal_mag",     "remote_mag_cal_valid",
+                                 "xpdr_gtm_pending", "ias_kt"};
 
 }  // namespace
 
@@ -190,8 +194,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int s = 0; s < 120 && !everything_closed(); ++s) second(10);
   if (!everything_closed()) {
     char state[128];
-    std::snprintf(state, sizeof state, "menu %d item %d edit %d fields %d traffic %d xpdr %d focus %d",
-                  menu_is_active(), menu_item(), menu_editing(), field_menu_open(), traffic_menu_is_open(),
+    std::snprintf(state, sizeof state,
+                  "menu %d item %d edit %d fields %d traffic %d xpdr %d focus %d", menu_is_active(),
+                  menu_item(), menu_editing(), field_menu_open(), traffic_menu_is_open(),
                   xpdr_page_state(), static_cast<int>(focus_sequence_current()));
     fail("wedged:", state);
   }

@@ -27,16 +27,25 @@ constexpr int BYTES_PER_TASK = 512;
 constexpr int NAME_CHARS = 5;
 
 // Sources.
-constexpr int SRC_NONE = 0, SRC_AVIATION = 1, SRC_NMEA_4800 = 2, SRC_NMEA_9600 = 3,
-              SRC_PULSAR = 4;
+constexpr int SRC_NONE = 0, SRC_AVIATION = 1, SRC_NMEA_4800 = 2, SRC_NMEA_9600 = 3, SRC_PULSAR = 4;
 
 // Aviation data format: each block starts with ETX then STX.
 constexpr uint8_t ETX = 0x03, STX = 0x02;
 constexpr uint8_t CR = 0x0D, LF = 0x0A;
 
 enum Counter : int {
-  C_TRACK, C_SPEED, C_DISTANCE, C_XTK, C_DTK, C_WAYPOINT, C_BEARING, C_VARIATION,
-  C_LATITUDE, C_LONGITUDE, C_ACTIVITY, C_COUNT
+  C_TRACK,
+  C_SPEED,
+  C_DISTANCE,
+  C_XTK,
+  C_DTK,
+  C_WAYPOINT,
+  C_BEARING,
+  C_VARIATION,
+  C_LATITUDE,
+  C_LONGITUDE,
+  C_ACTIVITY,
+  C_COUNT
 };
 
 struct NavState {
@@ -153,8 +162,8 @@ Fields split(std::string_view s) {
   size_t start = 0;
   while (out.count < MAX_FIELDS) {
     const size_t comma = s.find(',', start);
-    out.f[out.count++] = s.substr(start, comma == std::string_view::npos ? s.size() - start
-                                                                          : comma - start);
+    out.f[out.count++] =
+        s.substr(start, comma == std::string_view::npos ? s.size() - start : comma - start);
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
@@ -209,7 +218,6 @@ Pos read_position(std::string_view f, size_t deg_digits, float max_deg, float* o
   *out = v;
   return Pos::Ok;
 }
-
 
 void nmea_position(std::string_view value, std::string_view hemisphere, size_t deg_digits,
                    float max_deg, char negative, float* out, Counter c) {
@@ -320,8 +328,7 @@ void parse_rmb(const Fields& f) {
     g_nav.waypoint_bearing = 0.0f;
     g_nav.counter[C_BEARING] = 0;
   } else if (bearing.kind == Num::Ok && in_range(bearing.value, 0.0f, 360.0f)) {
-    g_nav.waypoint_bearing =
-        wrap360(bearing.value - static_cast<float>(g_nav.magnetic_variation));
+    g_nav.waypoint_bearing = wrap360(bearing.value - static_cast<float>(g_nav.magnetic_variation));
     set_fresh(C_BEARING);
     // Without a desired track of its own ($PGRMH), the course is the bearing.
     if (g_nav.counter[C_DTK] <= 0) {
@@ -346,9 +353,12 @@ void parse_pgrmh(const Fields& f) {
 void parse_nmea(std::string_view line) {
   if (!checksum_ok(line)) return;
   const Fields f = split(line);
-  if (f[0] == "$GPRMC") parse_rmc(f);
-  else if (f[0] == "$GPRMB") parse_rmb(f);
-  else if (f[0] == "$PGRMH") parse_pgrmh(f);
+  if (f[0] == "$GPRMC")
+    parse_rmc(f);
+  else if (f[0] == "$GPRMB")
+    parse_rmb(f);
+  else if (f[0] == "$PGRMH")
+    parse_pgrmh(f);
 }
 
 // ---------------------------------------------------------------------------
@@ -377,8 +387,8 @@ void aviation_position(std::string_view s, size_t deg_digits, float max_deg, cha
   const int deg = digits_at(s, 2, deg_digits);
   const int min = digits_at(s, 2 + deg_digits, 2), sec = digits_at(s, 4 + deg_digits, 2);
   if (min >= 60 || sec >= 60) return;
-  const float v = static_cast<float>(deg) + static_cast<float>(min) / 60.0f +
-                  static_cast<float>(sec) / 3600.0f;
+  const float v =
+      static_cast<float>(deg) + static_cast<float>(min) / 60.0f + static_cast<float>(sec) / 3600.0f;
   if (v > max_deg) return;
   *out = s[1] == negative ? -v : v;
   aviation_accept(c);
@@ -426,8 +436,10 @@ void parse_aviation(std::string_view s) {
       int n = 0;
       for (size_t i = 1; i < s.size() && s[i] != '\r' && n < NAME_CHARS; ++i)
         g_nav.waypoint_name[n++] = s[i];
-      if (n > 0) aviation_accept(C_WAYPOINT);
-      else g_nav.counter[C_WAYPOINT] = 0;
+      if (n > 0)
+        aviation_accept(C_WAYPOINT);
+      else
+        g_nav.counter[C_WAYPOINT] = 0;
       break;
     }
     case 'L':  // bearing to the waypoint, ddd and tenths
@@ -453,8 +465,10 @@ void parse_aviation(std::string_view s) {
 void end_line() {
   if (!g_nav.overlong && g_nav.line_length > 1) {
     const std::string_view line(g_nav.line, static_cast<size_t>(g_nav.line_length));
-    if (g_nav.source == SRC_AVIATION) parse_aviation(line);
-    else parse_nmea(line);
+    if (g_nav.source == SRC_AVIATION)
+      parse_aviation(line);
+    else
+      parse_nmea(line);
   }
   g_nav.line_length = 0;
   g_nav.overlong = 0;
@@ -463,8 +477,10 @@ void end_line() {
 // A line longer than the buffer is dropped whole at its end: a truncated
 // sentence could otherwise be read with its last fields missing.
 void append(uint8_t b) {
-  if (g_nav.line_length < LINE_CAPACITY) g_nav.line[g_nav.line_length++] = static_cast<char>(b);
-  else g_nav.overlong = 1;
+  if (g_nav.line_length < LINE_CAPACITY)
+    g_nav.line[g_nav.line_length++] = static_cast<char>(b);
+  else
+    g_nav.overlong = 1;
 }
 
 void aviation_byte(uint8_t b) {
@@ -507,8 +523,8 @@ void pulsar_task() {
       set_fresh(C_VARIATION);
     }
     const float heading = hal_heading_deg();
-    const int whole = std::isfinite(heading) && std::fabs(heading) < 1e6f
-                          ? static_cast<int>(heading) : 0;
+    const int whole =
+        std::isfinite(heading) && std::fabs(heading) < 1e6f ? static_cast<int>(heading) : 0;
     g_nav.magnetic_track = wrap360(whole - g_nav.magnetic_variation);
     // A position the receiver cannot have (not a number, off the earth) is
     // not taken: it would reach the screen as a plainly wrong value.
@@ -573,8 +589,10 @@ void gps_select_source(int nav_source, int serial1_device, int serial2_device) {
       serial2_device < 0 || serial2_device > 4)
     return;
   int source = SRC_NONE;
-  if (nav_source == 1) source = serial1_device;
-  else if (nav_source == 2 && serial2_device == 1) source = SRC_PULSAR;
+  if (nav_source == 1)
+    source = serial1_device;
+  else if (nav_source == 2 && serial2_device == 1)
+    source = SRC_PULSAR;
   g_nav.source = static_cast<uint8_t>(source);
 }
 
@@ -596,8 +614,10 @@ void gps_input_task() {
         hal_uart_read(1, &b, 1, &got);
         if (!got) break;
         set_fresh(C_ACTIVITY);
-        if (g_nav.source == SRC_AVIATION) aviation_byte(b);
-        else nmea_byte(b);
+        if (g_nav.source == SRC_AVIATION)
+          aviation_byte(b);
+        else
+          nmea_byte(b);
       }
       break;
     case SRC_PULSAR: pulsar_task(); break;

@@ -14,27 +14,27 @@
 // ---------------------------------------------------------------------------
 // Queries (no arguments; a "valid" query answers 0 or 1).
 
-int gps_track_valid();          // track fresh and any data received
-int gps_magnetic_track();       // degrees magnetic, 0..359
-int gps_true_track_valid();     // track and variation fresh, any data received
-int gps_true_track();           // magnetic track + variation, 0..359
-uint32_t gps_track_time();      // tick clock (10 ms units) when the track last arrived
+int gps_track_valid();       // track fresh and any data received
+int gps_magnetic_track();    // degrees magnetic, 0..359
+int gps_true_track_valid();  // track and variation fresh, any data received
+int gps_true_track();        // magnetic track + variation, 0..359
+uint32_t gps_track_time();   // tick clock (10 ms units) when the track last arrived
 int gps_speed_valid();
-int gps_ground_speed();         // knots
+int gps_ground_speed();  // knots
 int gps_distance_valid();
 float gps_waypoint_distance();  // nautical miles to the active waypoint
 int gps_xtk_valid();
-float gps_cross_track();        // nautical miles; positive: steer right to regain the course
+float gps_cross_track();  // nautical miles; positive: steer right to regain the course
 int gps_dtk_valid();
-float gps_desired_track();      // degrees magnetic, [0, 360)
+float gps_desired_track();  // degrees magnetic, [0, 360)
 int gps_waypoint_valid();
 const char* gps_waypoint_name();  // up to 5 characters, NUL-terminated
 int gps_bearing_valid();
-float gps_waypoint_bearing();   // degrees magnetic to the active waypoint, [0, 360)
+float gps_waypoint_bearing();  // degrees magnetic to the active waypoint, [0, 360)
 int gps_variation_valid();
-int gps_magnetic_variation();   // degrees, east positive
-int gps_receiving();            // a byte arrived within the last four seconds
-int gps_source();               // 0 none, 1 aviation data format, 2/3 NMEA, 4 PulsarT
+int gps_magnetic_variation();  // degrees, east positive
+int gps_receiving();           // a byte arrived within the last four seconds
+int gps_source();              // 0 none, 1 aviation data format, 2/3 NMEA, 4 PulsarT
 
 // Position: fresh latitude and longitude, and either an active $GPRMC fix or
 // any navigation data received.

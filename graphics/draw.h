@@ -16,7 +16,8 @@ Color gfx_get_pixel(const Color* pixels, int width, int height, int x, int y);
 // the screen the clamp keeps to that surface.
 void gfx_hspan(Color* pixels, int stride, int height, int x0, int x1, int y, Color color);
 // Far edges exclusive; each corner pair is ordered first.
-void gfx_fill_box(Color* pixels, int width, int height, int x0, int y0, int x1, int y1, Color color);
+void gfx_fill_box(Color* pixels, int width, int height, int x0, int y0, int x1, int y1,
+                  Color color);
 void gfx_fill_disc(Color* pixels, int width, int height, int cx, int cy, int r, Color color);
 
 // Anti-aliased line about two pixels wide: per column a solid core pixel

@@ -54,8 +54,7 @@ bool image_decode(const unsigned char* data, std::size_t size, void* (*alloc)(st
   // The version we were compiled against, as libpng expects: it refuses a
   // reader created for another major.minor, and any 1.6 release decodes the
   // instrument's pictures the same way.
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info) {
@@ -91,7 +90,8 @@ bool image_decode(const unsigned char* data, std::size_t size, void* (*alloc)(st
   double stated = 0.0;
   if (!png_get_sRGB(png, info, &intent) && png_get_gAMA(png, info, &stated)) file_gamma = stated;
   png_set_gamma(png, 2.2, file_gamma);
-  if (!(color_type & PNG_COLOR_MASK_ALPHA) && !has_trns) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  if (!(color_type & PNG_COLOR_MASK_ALPHA) && !has_trns)
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
   png_set_bgr(png);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);

@@ -1,6 +1,5 @@
 #include "graphics/text.h"
 
-
 namespace {
 
 // The mixing weight of each coverage nibble: 16n / 255, so a full nibble
@@ -64,7 +63,8 @@ Ink ink_for(Color color) {
   return ink;
 }
 
-int draw_glyph(Color* pixels, int width, int height, int font, int x, int y, const Ink& ink, char ch) {
+int draw_glyph(Color* pixels, int width, int height, int font, int x, int y, const Ink& ink,
+               char ch) {
   const Font* f = font_at(font);
   if (!f) return MISSING_GLYPH_ADVANCE;
   const int i = glyph_index(*f, ch);

@@ -8,7 +8,7 @@ constexpr int FONT_COUNT = 10;
 constexpr int MISSING_GLYPH_ADVANCE = 7;
 
 struct Font {
-  const uint8_t* bitmap;   // 4 bits per pixel, rows of strip_width / 2 bytes, bottom row first
+  const uint8_t* bitmap;  // 4 bits per pixel, rows of strip_width / 2 bytes, bottom row first
   int strip_width;
   int height;
   int reserved;

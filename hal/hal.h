@@ -54,8 +54,8 @@ float hal_accel_x_g();
 float hal_accel_y_g();
 float hal_oat_c();
 float hal_bus_volts();
-float hal_baro_setting();          // inHg (29.92) or whole hPa (1013) by BARO_UNITS
-void hal_baro_adjust(int step);    // knob steps in the selected unit
+float hal_baro_setting();        // inHg (29.92) or whole hPa (1013) by BARO_UNITS
+void hal_baro_adjust(int step);  // knob steps in the selected unit
 float hal_pressure_alt_ft();
 int hal_baro_alt_ft();
 float hal_density_alt_ft();

@@ -62,7 +62,8 @@ std::vector<size_t> heartbeat_ends(const std::vector<uint8_t>& bytes) {
 
 void queue_next_share() {
   if (g_capture.next_share >= g_capture.share_ends.size()) return;
-  const size_t begin = g_capture.next_share == 0 ? 0 : g_capture.share_ends[g_capture.next_share - 1];
+  const size_t begin =
+      g_capture.next_share == 0 ? 0 : g_capture.share_ends[g_capture.next_share - 1];
   const size_t end = g_capture.share_ends[g_capture.next_share++];
   if (end > begin) link_inject(g_capture.bytes.data() + begin, end - begin);
 }

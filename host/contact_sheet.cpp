@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "display/heading/heading.h"
 #include "graphics/aa.h"
 #include "graphics/draw.h"
 #include "graphics/frame.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
-#include "host/host.h"
-#include "display/heading/heading.h"
 #include "hal/hal.h"
+#include "host/host.h"
 #include "host/png_write.h"
 #include "setup/config.h"
 #include "widgets/filter.h"
@@ -22,18 +22,18 @@ namespace {
 
 constexpr int SHEET_W = 1100;
 constexpr int MARGIN = 16;
-constexpr Color PAPER = 0xFF1C1F24;      // the screen's surround, dark
-constexpr Color HEADING = 0xFF06F4CE;    // soft-key label cyan
+constexpr Color PAPER = 0xFF1C1F24;    // the screen's surround, dark
+constexpr Color HEADING = 0xFF06F4CE;  // soft-key label cyan
 constexpr Color NOTE = 0xFFB0B0B0;
 constexpr Color TEXT = 0xFFFFFFFF;
-constexpr Color CHECK_A = 0xFF505050;    // checkerboard behind the images:
-constexpr Color CHECK_B = 0xFF8A8A8A;    // white masks and black boxes both show
+constexpr Color CHECK_A = 0xFF505050;  // checkerboard behind the images:
+constexpr Color CHECK_B = 0xFF8A8A8A;  // white masks and black boxes both show
 constexpr int CHECK = 6;
 constexpr int LABEL_FONT = 5;
 
-const char* const FONT_NAMES[FONT_COUNT] = {"LCD 13", "LCD 17", "LCD 17", "LCD 21", "LCD 29",
-                                            "ARIAL 14", "ARIAL 18", "ARIAL 20", "ARIAL 23",
-                                            "ARIAL 29"};
+const char* const FONT_NAMES[FONT_COUNT] = {"LCD 13",   "LCD 17",   "LCD 17",   "LCD 21",
+                                            "LCD 29",   "ARIAL 14", "ARIAL 18", "ARIAL 20",
+                                            "ARIAL 23", "ARIAL 29"};
 
 // Lines of sample text per font, as the instrument writes them.
 const char* const FONT_SAMPLES[FONT_COUNT] = {
@@ -52,7 +52,8 @@ const char* const FONT_SAMPLES[FONT_COUNT] = {
 // Blends image i into a 320 x 240 layer with its top-left at (x, y).
 void put(Color* layer, int i, int x, int y) {
   if (!image_pixels(i)) return;
-  gfx_blend(layer, image_pixels(i), layer, SCREEN_W, SCREEN_H, x, y, image_width(i), image_height(i));
+  gfx_blend(layer, image_pixels(i), layer, SCREEN_W, SCREEN_H, x, y, image_width(i),
+            image_height(i));
 }
 
 void label(Color* layer, int font, int x, int y, Color c, const char* s) {
@@ -93,7 +94,7 @@ void attitude_mock(Color* out) {
   text_draw_right(over, SCREEN_W, SCREEN_H, 8, 317, 124, 0xFFFFFFFF, "500");
   text_draw(over, SCREEN_W, SCREEN_H, 5, 290, 114, 0xFFFFFFFF, "ALT");
   // AoA gauge: six segments lit, the rest as dashes.
-  static const int SEG[10][3] = {{4, 78, 193}, {6, 72, 185}, {7, 69, 172}, {8, 67, 163},
+  static const int SEG[10][3] = {{4, 78, 193}, {6, 72, 185},  {7, 69, 172},  {8, 67, 163},
                                  {9, 65, 151}, {10, 64, 138}, {11, 65, 123}, {12, 66, 109},
                                  {13, 72, 93}, {5, 78, 77}};
   static const int DASH[10][3] = {{91, 95, 192}, {86, 91, 184}, {82, 88, 176}, {77, 84, 166},
@@ -144,12 +145,15 @@ void traffic_mock(Color* out) {
     Color color;
     const char* tag;
   };
-  const Target t[] = {{110, 95, 30, 22, 0xFF00FFFF, "+05"}, {215, 120, -75, 22, 0xFFFFFFFF, "-12"},
-                      {95, 185, 0, 24, 0xFF00FFFF, "+00"}, {230, 200, 160, 25, 0xFFFFFF00, "-03"},
+  const Target t[] = {{110, 95, 30, 22, 0xFF00FFFF, "+05"},
+                      {215, 120, -75, 22, 0xFFFFFFFF, "-12"},
+                      {95, 185, 0, 24, 0xFF00FFFF, "+00"},
+                      {230, 200, 160, 25, 0xFFFFFF00, "-03"},
                       {170, 60, 95, 26, 0xFFFF0000, "+01"}};
   for (const Target& k : t) {
     aa_draw_sprite_rotated(&c, &c, image_canvas(k.image), k.color, k.x, k.y, k.angle);
-    aa_draw_sprite_rotated(&c, &c, image_canvas(23), k.color, k.x + 12, k.y, k.tag[0] == '+' ? 0 : 180);
+    aa_draw_sprite_rotated(&c, &c, image_canvas(23), k.color, k.x + 12, k.y,
+                           k.tag[0] == '+' ? 0 : 180);
     const int dy = k.tag[0] == '-' ? 16 : -16;
     text_draw_centered(out, SCREEN_W, SCREEN_H, 5, static_cast<int>(k.x) + 8,
                        static_cast<int>(k.y) + dy, k.color, k.tag);
@@ -197,8 +201,9 @@ struct LayoutShot {
 // Every layout of the attitude display (the last the transponder layout)
 // and the heading display's three.
 constexpr LayoutShot LAYOUT_SHOTS[] = {
-    {0, 0, "ATTITUDE LAYOUT 1"}, {0, 1, "ATTITUDE LAYOUT 2"}, {0, 2, "ATTITUDE LAYOUT 3"},
-    {0, 3, "ATTITUDE TRANSPONDER LAYOUT"}, {1, 0, "HEADING LAYOUT 1"}, {1, 1, "HEADING LAYOUT 2"},
+    {0, 0, "ATTITUDE LAYOUT 1"}, {0, 1, "ATTITUDE LAYOUT 2"},
+    {0, 2, "ATTITUDE LAYOUT 3"}, {0, 3, "ATTITUDE TRANSPONDER LAYOUT"},
+    {1, 0, "HEADING LAYOUT 1"},  {1, 1, "HEADING LAYOUT 2"},
     {1, 2, "HEADING LAYOUT 3"},
 };
 const char* const STYLE_NAMES[3] = {"LEGACY", "EFIS", "VINTAGE"};

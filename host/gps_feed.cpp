@@ -6,13 +6,13 @@
 #include "host/udp_port.h"
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -123,8 +123,7 @@ void gps_feed_tick(int bytes_per_second) {
 void gps_feed_unlimited(int on) { g_feed.unlimited = on != 0; }
 
 uint8_t gps_feed_read_byte(int* got) {
-  if (!g_feed.active || waiting() == 0 ||
-      (!g_feed.unlimited && g_feed.budget < TICKS_PER_SECOND)) {
+  if (!g_feed.active || waiting() == 0 || (!g_feed.unlimited && g_feed.budget < TICKS_PER_SECOND)) {
     *got = 0;
     return 0;
   }

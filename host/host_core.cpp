@@ -67,7 +67,8 @@ std::string host_create(const HostConfig& config) {
   // The link (the instrument's receiver is ready for it).
   std::string link_failure;
   if (config.link_enabled && !config.link_serial.empty()) {
-    if (!link_open_serial(config.link_serial.c_str(), config.link_baud)) link_failure = link_error();
+    if (!link_open_serial(config.link_serial.c_str(), config.link_baud))
+      link_failure = link_error();
   } else if (config.link_enabled &&
              !link_open(config.link_peer.c_str(), config.link_peer_port, config.link_local_port)) {
     link_failure = link_error();

@@ -9,12 +9,8 @@ int main(int argc, char** argv) {
   Options options;
   std::string text;
   switch (options_parse(argc, argv, &options, &text)) {
-    case OptionsResult::Print:
-      std::fputs(text.c_str(), stdout);
-      return 0;
-    case OptionsResult::Error:
-      std::fprintf(stderr, "qd50-sim: %s\n", text.c_str());
-      return 2;
+    case OptionsResult::Print: std::fputs(text.c_str(), stdout); return 0;
+    case OptionsResult::Error: std::fprintf(stderr, "qd50-sim: %s\n", text.c_str()); return 2;
     case OptionsResult::Run: break;
   }
   const bool needs_window = !options.headless && !options.list_settings && !options.list_sims &&

@@ -54,41 +54,71 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
   std::string seconds, script, link_peer, link_port, scale, store, sim_port, link_serial, gps_port;
   std::vector<std::string> sets, sims;
   bool no_link = false;
-  app.add_flag("--headless", o.headless, "Run without a window on a virtual clock, as fast as possible");
+  app.add_flag("--headless", o.headless,
+               "Run without a window on a virtual clock, as fast as possible");
   app.add_flag("--realtime", o.realtime, "Headless: pace the virtual clock to the wall clock");
   app.add_option("--seconds", seconds, "Stop after S instrument seconds (decimal)")->type_name("S");
-  app.add_option("--script", script, "Run the timed actions of FILE (see the README)")->type_name("FILE");
+  app.add_option("--script", script, "Run the timed actions of FILE (see the README)")
+      ->type_name("FILE");
   app.add_option("--set", sets, "Set a setting by name after the defaults (repeatable)")
-      ->type_name("NAME=VALUE")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+      ->type_name("NAME=VALUE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("--sim", sims, "Override a simulated value, e.g. roll_deg=30 (repeatable)")
-      ->type_name("NAME=VALUE")->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  app.add_option("--screenshot", o.screenshot, "At the end, write the 480 x 625 window picture (PNG)")->type_name("FILE");
-  app.add_option("--frame", o.frame, "At the end, write the 320 x 240 composed frame (PNG)")->type_name("FILE");
-  app.add_flag("--list-settings", o.list_settings, "Print every setting (index, name, value, range) and exit");
-  app.add_flag("--list-sims", o.list_sims, "Print every simulated value with its current value and exit");
-  app.add_option("--contact-sheet", o.contact_sheet, "Write the artwork review sheet (PNG) and exit")->type_name("FILE");
-  app.add_option("--link-input", o.link_input, "Replay a raw GDL90 capture as the link's input")->type_name("FILE");
-  app.add_flag("--link-input-loop", o.link_input_loop, "Replay the --link-input capture again each time it ends");
+      ->type_name("NAME=VALUE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_option("--screenshot", o.screenshot,
+                 "At the end, write the 480 x 625 window picture (PNG)")
+      ->type_name("FILE");
+  app.add_option("--frame", o.frame, "At the end, write the 320 x 240 composed frame (PNG)")
+      ->type_name("FILE");
+  app.add_flag("--list-settings", o.list_settings,
+               "Print every setting (index, name, value, range) and exit");
+  app.add_flag("--list-sims", o.list_sims,
+               "Print every simulated value with its current value and exit");
+  app.add_option("--contact-sheet", o.contact_sheet,
+                 "Write the artwork review sheet (PNG) and exit")
+      ->type_name("FILE");
+  app.add_option("--link-input", o.link_input, "Replay a raw GDL90 capture as the link's input")
+      ->type_name("FILE");
+  app.add_flag("--link-input-loop", o.link_input_loop,
+               "Replay the --link-input capture again each time it ends");
   app.add_flag("--check-traffic", o.check_traffic,
-               "Debug: every second check the traffic list and that the traffic page drew every frame; stop with status 3 at a fault");
-  app.add_option("--stats", o.stats_every, "Debug: every S instrument seconds print time, memory, frames and link counts on stderr")
-      ->type_name("S")->check(CLI::PositiveNumber);
-  app.add_option("--traffic-json", o.traffic_json, "At exit, write the traffic list as JSON")->type_name("FILE");
-  app.add_option("--nav-json", o.nav_json, "At exit, write the GPS navigation state as JSON")->type_name("FILE");
-  app.add_option("--link-peer", link_peer, "Where the link module listens (default 127.0.0.1:4001)")->type_name("HOST:PORT");
-  app.add_option("--link-port", link_port, "Local UDP port of the link (default 4000)")->type_name("P");
+               "Debug: every second check the traffic list and that the traffic page drew every "
+               "frame; stop with status 3 at a fault");
+  app.add_option(
+         "--stats", o.stats_every,
+         "Debug: every S instrument seconds print time, memory, frames and link counts on stderr")
+      ->type_name("S")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--traffic-json", o.traffic_json, "At exit, write the traffic list as JSON")
+      ->type_name("FILE");
+  app.add_option("--nav-json", o.nav_json, "At exit, write the GPS navigation state as JSON")
+      ->type_name("FILE");
+  app.add_option("--link-peer", link_peer, "Where the link module listens (default 127.0.0.1:4001)")
+      ->type_name("HOST:PORT");
+  app.add_option("--link-port", link_port, "Local UDP port of the link (default 4000)")
+      ->type_name("P");
   app.add_flag("--no-link", no_link, "Run without the UDP link");
-  app.add_option("--link-serial", link_serial, "Carry the link over a serial port instead of UDP (8N1, default 115200)")->type_name("DEVICE[:BAUD]");
-  app.add_option("--store", store, "Keep the settings, calibration and layout banks in FILE across runs")->type_name("FILE");
-  app.add_option("--sim-port", sim_port, "Take name=value sim overrides from UDP datagrams (127.0.0.1 unless ADDR)")->type_name("[ADDR:]PORT");
+  app.add_option("--link-serial", link_serial,
+                 "Carry the link over a serial port instead of UDP (8N1, default 115200)")
+      ->type_name("DEVICE[:BAUD]");
+  app.add_option("--store", store,
+                 "Keep the settings, calibration and layout banks in FILE across runs")
+      ->type_name("FILE");
+  app.add_option("--sim-port", sim_port,
+                 "Take name=value sim overrides from UDP datagrams (127.0.0.1 unless ADDR)")
+      ->type_name("[ADDR:]PORT");
   app.add_option("--gps-input", o.host.gps_input,
-                 "Feed FILE to serial 1 as a GPS navigator, at the SERIAL_1 line rate")->type_name("FILE");
+                 "Feed FILE to serial 1 as a GPS navigator, at the SERIAL_1 line rate")
+      ->type_name("FILE");
   app.add_option("--gps-port", gps_port,
                  "Take a GPS navigator's UDP datagrams on PORT (bound to 127.0.0.1 unless ADDR)")
       ->type_name("[ADDR:]PORT");
   app.add_option("--scale", scale, "Window: enlarge by an integer factor 1..8")->type_name("N");
-  app.add_option("--record", o.record, "Window: write the mouse and key input as a script")->type_name("FILE");
-  app.add_flag("--hold", o.hold, "Window: after --seconds, keep the last picture open until closed");
+  app.add_option("--record", o.record, "Window: write the mouse and key input as a script")
+      ->type_name("FILE");
+  app.add_flag("--hold", o.hold,
+               "Window: after --seconds, keep the last picture open until closed");
 
   try {
     app.parse(argc, argv);
@@ -117,14 +147,16 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
   for (const std::string& s : sets) {
     std::string name, value, problem;
     int32_t v;
-    if (!split_assignment(s, &name, &value)) return fail("--set: expected NAME=VALUE, got '" + s + "'");
+    if (!split_assignment(s, &name, &value))
+      return fail("--set: expected NAME=VALUE, got '" + s + "'");
     if (!parse_setting(name, value, &v, &problem)) return fail("--set: " + problem);
     o.host.settings.emplace_back(name, v);
   }
   for (const std::string& s : sims) {
     std::string name, value, problem;
     double v;
-    if (!split_assignment(s, &name, &value)) return fail("--sim: expected NAME=VALUE, got '" + s + "'");
+    if (!split_assignment(s, &name, &value))
+      return fail("--sim: expected NAME=VALUE, got '" + s + "'");
     if (sim_is_text(name.c_str())) {
       if (!parse_sim_text(name, value, &problem)) return fail("--sim: " + problem);
       o.host.sim_texts.emplace_back(name, value);
@@ -159,14 +191,16 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
       const std::string digits = link_serial.substr(colon + 1);
       o.host.link_baud = digits.size() > 7 ? 0 : std::stoi(digits);
     }
-    if (device.empty()) return fail("--link-serial: expected DEVICE[:BAUD], got '" + link_serial + "'");
+    if (device.empty())
+      return fail("--link-serial: expected DEVICE[:BAUD], got '" + link_serial + "'");
     o.host.link_serial = device;
   }
   if (!sim_port.empty()) {
     const size_t colon = sim_port.rfind(':');
     const std::string port = colon == std::string::npos ? sim_port : sim_port.substr(colon + 1);
     if (colon != std::string::npos) o.sim_address = sim_port.substr(0, colon);
-    if (!parse_port(port, &o.sim_port_number) || (colon != std::string::npos && o.sim_address.empty()))
+    if (!parse_port(port, &o.sim_port_number) ||
+        (colon != std::string::npos && o.sim_address.empty()))
       return fail("--sim-port: expected [ADDR:]PORT (port 1..65535), got '" + sim_port + "'");
     o.sim_port = true;
   }
@@ -193,7 +227,8 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
     std::string problem;
     if (!script_load(script, &o.script, &problem)) return fail("--script: " + problem);
   }
-  if (o.link_input_loop && o.link_input.empty()) return fail("--link-input-loop: needs --link-input");
+  if (o.link_input_loop && o.link_input.empty())
+    return fail("--link-input-loop: needs --link-input");
   if (o.hold && o.headless) return fail("--hold: only a window can hold its last picture");
   if (!o.record.empty() && o.headless) return fail("--record: only a window records input");
   *out = std::move(o);

@@ -18,8 +18,8 @@ struct Options {
   std::string nav_json;
   std::string contact_sheet;
   std::string link_input;
-  std::string record;      // windowed: input events written as a script
-  bool hold = false;       // windowed: keep showing the last picture after --seconds
+  std::string record;            // windowed: input events written as a script
+  bool hold = false;             // windowed: keep showing the last picture after --seconds
   bool link_input_loop = false;  // replay --link-input again each time it ends
   bool check_traffic = false;    // debug: traffic list invariants every second
   double stats_every = 0;        // debug: a statistics line every S seconds

@@ -6,19 +6,19 @@
 #include <optional>
 #include <thread>
 
+#include "display/fields/fields.h"
 #include "gps/gps.h"
-#include "host/capture.h"
 #include "hal/hal.h"
+#include "host/capture.h"
+#include "host/contact_sheet.h"
 #include "host/gps_feed.h"
 #include "host/nav_json.h"
-#include "host/contact_sheet.h"
 #include "host/png_write.h"
 #include "host/sim_feed.h"
 #include "host/sim_overrides.h"
 #include "host/soak.h"
 #include "host/store.h"
 #include "host/traffic_json.h"
-#include "display/fields/fields.h"
 #include "setup/config.h"
 #include "traffic/gdl_decode.h"
 #include "traffic/traffic_list.h"
@@ -98,7 +98,8 @@ struct Run {
       case ActionKind::MouseDown: host_on_mouse(MouseKind::Down, a.x, a.y); break;
       case ActionKind::MouseUp: host_on_mouse(MouseKind::Up, a.x, a.y); break;
       case ActionKind::Set:
-        if (const SettingInfo* info = setting_by_name(a.name.c_str())) setting_write(*info, a.setting);
+        if (const SettingInfo* info = setting_by_name(a.name.c_str()))
+          setting_write(*info, a.setting);
         break;
       case ActionKind::Sim:
         if (a.is_text)
@@ -318,15 +319,18 @@ int run_instrument(const Options& o, Frontend* window) {
 
   PageWatch page_watch;
   const int64_t stats_ticks =
-      o.stats_every > 0 ? std::max<int64_t>(1, static_cast<int64_t>(o.stats_every * FRAME_TICKS_PER_SECOND + 0.5)) : 0;
+      o.stats_every > 0
+          ? std::max<int64_t>(1, static_cast<int64_t>(o.stats_every * FRAME_TICKS_PER_SECOND + 0.5))
+          : 0;
   auto print_stats = [&](int64_t tick) {
     const GdlStats* st = gdl_stats();
-    std::fprintf(stderr,
-                 "qd50-sim: t=%s rss_kib=%ld peak_rss_kib=%ld frames=%d link_frames=%lu crc_errors=%lu "
-                 "accepted=%lu targets=%d status=%d\n",
-                 tick_time(tick).c_str(), resident_kib(), peak_resident_kib(), host_present_count(),
-                 static_cast<unsigned long>(st->frames), static_cast<unsigned long>(st->crc_errors),
-                 static_cast<unsigned long>(st->accepted), traffic_count(), traffic_status());
+    std::fprintf(
+        stderr,
+        "qd50-sim: t=%s rss_kib=%ld peak_rss_kib=%ld frames=%d link_frames=%lu crc_errors=%lu "
+        "accepted=%lu targets=%d status=%d\n",
+        tick_time(tick).c_str(), resident_kib(), peak_resident_kib(), host_present_count(),
+        static_cast<unsigned long>(st->frames), static_cast<unsigned long>(st->crc_errors),
+        static_cast<unsigned long>(st->accepted), traffic_count(), traffic_status());
   };
 
   bool closed = false;

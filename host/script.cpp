@@ -63,10 +63,14 @@ bool parse_int(std::string_view text, int64_t min, int64_t max, int64_t* out) {
   for (; i < s.size(); ++i) {
     const char c = s[i];
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return false;
     v = v * base + d;
     if (v > (int64_t{1} << 40)) return false;
   }
@@ -77,10 +81,14 @@ bool parse_int(std::string_view text, int64_t min, int64_t max, int64_t* out) {
 }
 
 bool control_named(std::string_view word, ControlId* id) {
-  if (word == "knob") *id = CTRL_KNOB;
-  else if (word == "left") *id = CTRL_LEFT;
-  else if (word == "right") *id = CTRL_RIGHT;
-  else return false;
+  if (word == "knob")
+    *id = CTRL_KNOB;
+  else if (word == "left")
+    *id = CTRL_LEFT;
+  else if (word == "right")
+    *id = CTRL_RIGHT;
+  else
+    return false;
   return true;
 }
 
@@ -113,7 +121,8 @@ std::string parse_line(const std::vector<std::string_view>& w, int line,
         !e.empty())
       return e;
     ControlId id;
-    if (!control_named(w[2], &id)) return "unknown control " + quoted(w[2]) + " (knob, left, right)";
+    if (!control_named(w[2], &id))
+      return "unknown control " + quoted(w[2]) + " (knob, left, right)";
     if (verb == "press") {
       mouse(ActionKind::MouseDown, tick, id);
     } else if (verb == "release") {
@@ -130,9 +139,12 @@ std::string parse_line(const std::vector<std::string_view>& w, int line,
   if (verb == "turn") {
     if (args != 1 && args != 2) return "usage: T turn cw|ccw [STEPS]";
     ControlId id;
-    if (w[2] == "cw") id = CTRL_CW;
-    else if (w[2] == "ccw") id = CTRL_CCW;
-    else return "unknown direction " + quoted(w[2]) + " (cw, ccw)";
+    if (w[2] == "cw")
+      id = CTRL_CW;
+    else if (w[2] == "ccw")
+      id = CTRL_CCW;
+    else
+      return "unknown direction " + quoted(w[2]) + " (cw, ccw)";
     int64_t steps = 1;
     if (args == 2 && !parse_int(w[3], 1, MAX_TURN_STEPS, &steps))
       return "bad step count " + quoted(w[3]) + " (1.." + std::to_string(MAX_TURN_STEPS) + ")";
@@ -144,9 +156,12 @@ std::string parse_line(const std::vector<std::string_view>& w, int line,
   }
   if (verb == "mouse") {
     if (std::string e = need(3, "mouse down|up X Y"); !e.empty()) return e;
-    if (w[2] == "down") a.kind = ActionKind::MouseDown;
-    else if (w[2] == "up") a.kind = ActionKind::MouseUp;
-    else return "unknown mouse event " + quoted(w[2]) + " (down, up)";
+    if (w[2] == "down")
+      a.kind = ActionKind::MouseDown;
+    else if (w[2] == "up")
+      a.kind = ActionKind::MouseUp;
+    else
+      return "unknown mouse event " + quoted(w[2]) + " (down, up)";
     int64_t x, y;
     if (!parse_int(w[3], -32768, 32767, &x) || !parse_int(w[4], -32768, 32767, &y))
       return "bad mouse position " + quoted(w[3]) + " " + quoted(w[4]);

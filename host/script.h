@@ -30,7 +30,18 @@
 constexpr int FRAME_TICKS_PER_SECOND = 50;
 
 enum class ActionKind {
-  MouseDown, MouseUp, Set, Sim, Screenshot, Frame, Settings, Sims, Traffic, Layout, Nav, Quit
+  MouseDown,
+  MouseUp,
+  Set,
+  Sim,
+  Screenshot,
+  Frame,
+  Settings,
+  Sims,
+  Traffic,
+  Layout,
+  Nav,
+  Quit
 };
 
 struct ScriptAction {
@@ -43,7 +54,7 @@ struct ScriptAction {
   double value = 0.0;    // sim
   bool is_text = false;  // sim: a transponder text, in text
   std::string text;
-  std::string path;      // file outputs
+  std::string path;  // file outputs
 };
 
 struct Script {
@@ -62,8 +73,7 @@ bool script_load(const std::string& path, Script* out, std::string* error);
 bool parse_seconds(std::string_view text, int64_t* ticks);
 // A setting assignment by name: the name must be known and the value an
 // integer (decimal or 0x hex) that fits the entry's width (bytes 0..255).
-bool parse_setting(std::string_view name, std::string_view value, int32_t* out,
-                   std::string* error);
+bool parse_setting(std::string_view name, std::string_view value, int32_t* out, std::string* error);
 // A simulated value by name: a number the value accepts.
 bool parse_sim(std::string_view name, std::string_view value, double* out, std::string* error);
 // A transponder text by name (xpdr_flight_id, xpdr_registration): at most

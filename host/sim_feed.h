@@ -22,8 +22,7 @@ struct SimFeedCounts {
 // as skipped and, for the first skipped pair, *first_skipped (when not null)
 // gets it, cut to 40 printable characters.
 using SimFeedApply = void (*)(const char* name, double value);
-SimFeedCounts sim_feed_parse(std::string_view text, SimFeedApply apply,
-                             std::string* first_skipped);
+SimFeedCounts sim_feed_parse(std::string_view text, SimFeedApply apply, std::string* first_skipped);
 
 // Binds ADDR:PORT (ADDR a dotted IPv4 address, 127.0.0.1 when empty),
 // non-blocking. False with *error (one line) when it cannot.

@@ -8,8 +8,8 @@
 #include "traffic/traffic_list.h"
 #include "traffic/traffic_page.h"
 #include "ui/compose.h"
-#include "widgets/display_mode.h"
 #include "ui/startup.h"
+#include "widgets/display_mode.h"
 
 std::string traffic_invariants_problem() {
   const TrafficDb* db = traffic_db();
@@ -33,7 +33,8 @@ std::string traffic_invariants_problem() {
     }
     seen[at] = 1;
     if (db->pool[at].prev != prev) {
-      std::snprintf(why, sizeof why, "record %d has prev %d, expected %d", at, db->pool[at].prev, prev);
+      std::snprintf(why, sizeof why, "record %d has prev %d, expected %d", at, db->pool[at].prev,
+                    prev);
       return why;
     }
     prev = at;
@@ -77,13 +78,14 @@ std::string PageWatch::check() {
   const int presented = host_present_count();
   const uint32_t frames = traffic_page_frames();
   std::string problem;
-  const bool page_shown = !startup_active() && display_mode_get() == 4 && !transponder_layout_active();
+  const bool page_shown =
+      !startup_active() && display_mode_get() == 4 && !transponder_layout_active();
   if (page_shown && was_shown_) {
     const uint32_t composed = static_cast<uint32_t>(presented - presented_);
     const uint32_t drawn = frames - page_frames_;
     if (drawn != composed)
-      problem = "the traffic page drew " + std::to_string(drawn) + " of " + std::to_string(composed) +
-                " frames";
+      problem = "the traffic page drew " + std::to_string(drawn) + " of " +
+                std::to_string(composed) + " frames";
   }
   presented_ = presented;
   was_shown_ = page_shown;

@@ -48,9 +48,9 @@ Snapshot snapshot() {
 
 bool int_in(const json& v, int64_t min, int64_t max, int32_t* out) {
   if (!v.is_number_integer()) return false;
-  const int64_t n = v.is_number_unsigned() ? (v.get<uint64_t>() > INT64_MAX ? INT64_MAX
-                                                                            : v.get<int64_t>())
-                                           : v.get<int64_t>();
+  const int64_t n = v.is_number_unsigned()
+                        ? (v.get<uint64_t>() > INT64_MAX ? INT64_MAX : v.get<int64_t>())
+                        : v.get<int64_t>();
   if (n < min || n > max) return false;
   *out = static_cast<int32_t>(n);
   return true;

@@ -76,7 +76,8 @@ bool traffic_json_write(const char* path, std::string* error) {
   j["link_silence"] = traffic_link_silence();
   j["ownship"] = record_json(*ownship_record(), false);
   Json targets = Json::array();
-  for (const TrafficTarget* t = traffic_head(); t; t = traffic_next(t)) targets.push_back(record_json(*t, true));
+  for (const TrafficTarget* t = traffic_head(); t; t = traffic_next(t))
+    targets.push_back(record_json(*t, true));
   j["targets"] = std::move(targets);
   const std::string text = j.dump(2) + "\n";
 

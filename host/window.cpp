@@ -18,7 +18,9 @@ constexpr const char* ALERT_CAPTION = "QD-50-C Simulator";
 class SdlWindow final : public Frontend {
  public:
   SdlWindow(SDL_Window* window, int scale, FILE* record)
-      : window_(window), scale_(scale), record_(record),
+      : window_(window),
+        scale_(scale),
+        record_(record),
         shown_(static_cast<size_t>(CLIENT_W) * CLIENT_H) {}
 
   bool wait_until(std::chrono::steady_clock::time_point deadline, int64_t tick) override {
@@ -108,10 +110,14 @@ class SdlWindow final : public Frontend {
     }
     if (k.repeat) return true;
     ControlId id;
-    if (code == SDLK_SPACE || code == SDLK_RETURN || code == SDLK_KP_ENTER) id = CTRL_KNOB;
-    else if (code == SDLK_z) id = CTRL_LEFT;
-    else if (code == SDLK_x) id = CTRL_RIGHT;
-    else return true;
+    if (code == SDLK_SPACE || code == SDLK_RETURN || code == SDLK_KP_ENTER)
+      id = CTRL_KNOB;
+    else if (code == SDLK_z)
+      id = CTRL_LEFT;
+    else if (code == SDLK_x)
+      id = CTRL_RIGHT;
+    else
+      return true;
     int x, y;
     control_centre(id, &x, &y);
     mouse(down ? MouseKind::Down : MouseKind::Up, x, y);
@@ -180,8 +186,9 @@ class SdlWindow final : public Frontend {
       }
       SDL_UnlockSurface(target);
     } else {
-      SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
-          const_cast<Color*>(client), CLIENT_W, CLIENT_H, 32, CLIENT_W * 4, SDL_PIXELFORMAT_ARGB8888);
+      SDL_Surface* picture =
+          SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color*>(client), CLIENT_W, CLIENT_H, 32,
+                                             CLIENT_W * 4, SDL_PIXELFORMAT_ARGB8888);
       if (!picture) return false;
       SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
       SDL_Rect source = from;
@@ -227,9 +234,9 @@ int run_window(const Options& options) {
     if (record) std::fclose(record);
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED,
-                                        SDL_WINDOWPOS_UNDEFINED, CLIENT_W * options.scale,
-                                        CLIENT_H * options.scale, SDL_WINDOW_SHOWN);
+  SDL_Window* window =
+      SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       CLIENT_W * options.scale, CLIENT_H * options.scale, SDL_WINDOW_SHOWN);
   if (!window) {
     std::fprintf(stderr, "qd50-sim: cannot open a window (%s); try --headless\n", SDL_GetError());
     SDL_Quit();

@@ -25,7 +25,7 @@ constexpr int SMALL = 3;  // value style of the small value line
 
 constexpr const char* CHECKLIST[] = {"LIGHTS", "AVIONCS", "CONTROLS", "OTHER", "ALL ON", "REVIEW"};
 constexpr int CHECKLIST_REVIEW = 5;
-constexpr const char* ORIENTATIONS[] = {"LUP+WAFT", "LUP+WFOR", "LUP+WLT", "LUP+WRT", "LDN+WAFT",
+constexpr const char* ORIENTATIONS[] = {"LUP+WAFT", "LUP+WFOR", "LUP+WLT",  "LUP+WRT",  "LDN+WAFT",
                                         "LDN+WFOR", "LRT+WAFT", "LRT+WFOR", "LLT+WAFT", "LLT+WFOR"};
 constexpr int ORIENTATION_COUNT = 10;
 constexpr const char* SAVE_CHOICES[] = {"YES", "Y/N?", "NO"};
@@ -45,8 +45,15 @@ constexpr int GTM_GIVE_UP_FRAME = 140;
 // Gyro calibration states of the hardware layer.
 enum : int { GYRO_IDLE, GYRO_STABILISE, GYRO_CALIBRATING, GYRO_SAVING, GYRO_COMPLETE, GYRO_FAILED };
 // Magnetometer calibration states (sensors.h).
-enum : int { MAGCAL_IDLE, MAGCAL_START, MAGCAL_COLLECTING, MAGCAL_COMPUTING, MAGCAL_COMPLETE,
-             MAGCAL_FAILED, MAGCAL_CANCEL };
+enum : int {
+  MAGCAL_IDLE,
+  MAGCAL_START,
+  MAGCAL_COLLECTING,
+  MAGCAL_COMPUTING,
+  MAGCAL_COMPLETE,
+  MAGCAL_FAILED,
+  MAGCAL_CANCEL
+};
 
 struct Calibration {
   Step install_step;
@@ -101,7 +108,8 @@ void attitude_line(char* out, int size, float roll, float pitch) {
 
 void tenths_text(char* out, int size, int v) {
   const int magnitude = v < 0 ? -v : v;
-  text_format(out, size, "%s%d.%d", v > 0 ? "+" : (v < 0 ? "-" : ""), magnitude / 10, magnitude % 10);
+  text_format(out, size, "%s%d.%d", v > 0 ? "+" : (v < 0 ? "-" : ""), magnitude / 10,
+              magnitude % 10);
 }
 
 // ---------------------------------------------------------------------------
@@ -136,7 +144,8 @@ void pitot_draw(int editing, Color color) {
     // The airspeed trim starts again from the new zero.
     menu_clear_ias_trim_copy();
   } else {
-    text_format(text, sizeof text, "P-S Difference too large %3.1f", static_cast<double>(difference));
+    text_format(text, sizeof text, "P-S Difference too large %3.1f",
+                static_cast<double>(difference));
     lines("Measurement Failed", text, nullptr);
   }
   value("PRESS TO EXIT", SMALL, color);
@@ -173,7 +182,8 @@ void interference_draw() {
       g_cal.interference_min_step = step;
     }
     text_format(a, sizeof a, "Cur: %2.0f  Min:%2.0f  Max:%2.0f", static_cast<double>(current),
-                static_cast<double>(g_cal.interference_min), static_cast<double>(g_cal.interference_max));
+                static_cast<double>(g_cal.interference_min),
+                static_cast<double>(g_cal.interference_max));
     lines("Interference Checklist", "Engage each system for 10 sec", a);
     return;
   }
@@ -204,17 +214,17 @@ void install_draw(int editing, Color color) {
       uint8_t version[REMOTE_MAG_VERSION_SIZE] = {};
       hal_remote_mag_version(version);
       if (version[0] != 0xFF)
-        text_format(text, sizeof text, "SW VER: %d.%d.%d 0x%s", version[0], version[1], version[2], ident);
+        text_format(text, sizeof text, "SW VER: %d.%d.%d 0x%s", version[0], version[1], version[2],
+                    ident);
       else
         text_format(text, sizeof text, "QD-Mag Ver: Not detected");
       lines("QD-Mag Installation procedure", "Press right button to begin.", text);
       break;
     }
-    case Step::Interference:
-      interference_draw();
-      break;
+    case Step::Interference: interference_draw(); break;
     case Step::Orientation:
-      if (g_cal.orientation_copy >= ORIENTATION_COUNT || g_cal.orientation_copy < 0) g_cal.orientation_copy = 0;
+      if (g_cal.orientation_copy >= ORIENTATION_COUNT || g_cal.orientation_copy < 0)
+        g_cal.orientation_copy = 0;
       knob_label_set_title("INSTL ORIENT", 0, MAGENTA);
       value(ORIENTATIONS[g_cal.orientation_copy], 0, install_value_color());
       arrows(g_cal.orientation_copy != 0, g_cal.orientation_copy != ORIENTATION_COUNT - 1);
@@ -279,11 +289,10 @@ void install_right() {
       g_cal.save_choice = SAVE_ASK;
       g_cal.install_step = Step::Interference;
       break;
-    case Step::Interference:
-      g_cal.install_step = Step::Orientation;
-      break;
+    case Step::Interference: g_cal.install_step = Step::Orientation; break;
     case Step::Orientation:
-      if (g_cal.orientation_copy >= ORIENTATION_COUNT || g_cal.orientation_copy < 0) g_cal.orientation_copy = 0;
+      if (g_cal.orientation_copy >= ORIENTATION_COUNT || g_cal.orientation_copy < 0)
+        g_cal.orientation_copy = 0;
       calib_set_word(REMOTE_MAG_ORIENTATION, g_cal.orientation_copy);
       g_cal.install_step = Step::Angles;
       break;
@@ -293,12 +302,8 @@ void install_right() {
       // A QD-Mag that measures its own mounting needs no angles entered.
       g_cal.install_step = hal_remote_mag_cal_valid() ? Step::Save : Step::Roll;
       break;
-    case Step::Roll:
-      g_cal.install_step = Step::Pitch;
-      break;
-    case Step::Pitch:
-      g_cal.install_step = Step::Save;
-      break;
+    case Step::Roll: g_cal.install_step = Step::Pitch; break;
+    case Step::Pitch: g_cal.install_step = Step::Save; break;
     case Step::Save:
       if (g_cal.save_choice == SAVE_ASK) break;
       if (g_cal.save_choice == SAVE_YES) {
@@ -315,9 +320,7 @@ void install_right() {
       }
       g_cal.install_step = Step::Complete;
       break;
-    case Step::Complete:
-      g_cal.install_value_edit ^= 1;
-      break;
+    case Step::Complete: g_cal.install_value_edit ^= 1; break;
   }
 }
 
@@ -329,7 +332,8 @@ void install_turn(int direction) {
       break;
     }
     case Step::Orientation: {
-      if (g_cal.orientation_copy >= ORIENTATION_COUNT || g_cal.orientation_copy < 0) g_cal.orientation_copy = 0;
+      if (g_cal.orientation_copy >= ORIENTATION_COUNT || g_cal.orientation_copy < 0)
+        g_cal.orientation_copy = 0;
       const int next = g_cal.orientation_copy + direction;
       if (next < 0 || next >= ORIENTATION_COUNT) break;
       g_cal.orientation_copy = next;
@@ -563,8 +567,7 @@ void gyro_draw(int editing, Color color) {
       value("FAILED", SMALL, color);
       lines("Calibration failed", "Previous calibration retained", "Stabilize and try again");
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -649,18 +652,24 @@ void gtm_right() {
   g_cal.gtm_counter = 0;
 }
 
-void right_key(Color* layer, const char* text, Color color) { soft_key_label(layer, RIGHT_KEY_X, text, color); }
+void right_key(Color* layer, const char* text, Color color) {
+  soft_key_label(layer, RIGHT_KEY_X, text, color);
+}
 
 }  // namespace
 
 int calibration_is_procedure(int item) {
   switch (item) {
-    case PROC_PITOT_ZERO: case PROC_QDMAG_INSTALL: case PROC_QDMAG_CAL: case PROC_MAG_MONITOR:
-    case PROC_VIBE_MONITOR: case PROC_GYRO_CAL: case PROC_INT_MAG_CAL: case PROC_RESET_QDLINK:
-    case PROC_PULSART_GTM:
-      return 1;
-    default:
-      return 0;
+    case PROC_PITOT_ZERO:
+    case PROC_QDMAG_INSTALL:
+    case PROC_QDMAG_CAL:
+    case PROC_MAG_MONITOR:
+    case PROC_VIBE_MONITOR:
+    case PROC_GYRO_CAL:
+    case PROC_INT_MAG_CAL:
+    case PROC_RESET_QDLINK:
+    case PROC_PULSART_GTM: return 1;
+    default: return 0;
   }
 }
 
@@ -717,9 +726,7 @@ void calibration_right(int item, int event) {
         hal_zero_cal_step(&status, &difference);
       }
       break;
-    case PROC_QDMAG_INSTALL:
-      install_right();
-      break;
+    case PROC_QDMAG_INSTALL: install_right(); break;
     case PROC_QDMAG_CAL: {
       const int state = magcal_state_get();
       if (state == MAGCAL_IDLE && hal_ahrs_valid()) magcal_start();
@@ -732,11 +739,8 @@ void calibration_right(int item, int event) {
     case PROC_GYRO_CAL:
       if (g_cal.gyro_state == GYRO_IDLE && hal_warmup_remaining() == 0) hal_gyro_cal_start();
       break;
-    case PROC_PULSART_GTM:
-      gtm_right();
-      break;
-    default:
-      break;
+    case PROC_PULSART_GTM: gtm_right(); break;
+    default: break;
   }
 }
 
@@ -758,16 +762,18 @@ void calibration_draw(int item, int editing, Color color) {
 void calibration_right_softkey(Color* layer, int item) {
   switch (item) {
     case PROC_GYRO_CAL:
-      if (g_cal.gyro_state == GYRO_IDLE && hal_warmup_remaining() == 0) right_key(layer, "CALIB", KEY_COLOR);
+      if (g_cal.gyro_state == GYRO_IDLE && hal_warmup_remaining() == 0)
+        right_key(layer, "CALIB", KEY_COLOR);
       break;
     case PROC_RESET_QDLINK: {
       // "RESET" is offered only once the knob has said "YES".
       const int font = font_for_size(10);
       if (g_cal.wifi_reset_state == 0)
-        text_draw_centered(layer, SCREEN_W, SCREEN_H, font, RIGHT_KEY_X + 1, SOFT_KEY_Y + 1, SHADOW_COLOR,
-                           "RESET");
+        text_draw_centered(layer, SCREEN_W, SCREEN_H, font, RIGHT_KEY_X + 1, SOFT_KEY_Y + 1,
+                           SHADOW_COLOR, "RESET");
       else if (g_cal.wifi_reset_state == 1)
-        text_draw_centered(layer, SCREEN_W, SCREEN_H, font, RIGHT_KEY_X, SOFT_KEY_Y, KEY_COLOR, "RESET");
+        text_draw_centered(layer, SCREEN_W, SCREEN_H, font, RIGHT_KEY_X, SOFT_KEY_Y, KEY_COLOR,
+                           "RESET");
       break;
     }
     case PROC_PITOT_ZERO:
@@ -793,8 +799,7 @@ void calibration_right_softkey(Color* layer, int item) {
     case PROC_PULSART_GTM:
       right_key(layer, "ENABLE", !xpdr_connected() || gtm_counting() ? GREY : WHITE);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

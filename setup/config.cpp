@@ -99,7 +99,8 @@ const SettingInfo* setting_by_index(int index) {
 }
 
 int32_t setting_read(const SettingInfo& info) {
-  return info.width == SettingWidth::Byte ? settings_get(info.index) : settings_get_word(info.index);
+  return info.width == SettingWidth::Byte ? settings_get(info.index)
+                                          : settings_get_word(info.index);
 }
 
 void setting_write(const SettingInfo& info, int32_t value) {

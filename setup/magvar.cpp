@@ -28,7 +28,8 @@ SchmidtTable make_schmidt() {
   for (int n = 1; n <= N; ++n) {
     t.f[idx(n, 0)] = t.f[idx(n - 1, 0)] * static_cast<float>(2 * n - 1) / static_cast<float>(n);
     for (int m = 1; m <= n; ++m) {
-      const float k = static_cast<float>((n - m + 1) * (m == 1 ? 2 : 1)) / static_cast<float>(n + m);
+      const float k =
+          static_cast<float>((n - m + 1) * (m == 1 ? 2 : 1)) / static_cast<float>(n + m);
       t.f[idx(n, m)] = t.f[idx(n, m - 1)] * std::sqrt(k);
     }
   }

@@ -6,8 +6,8 @@
 
 // Field at a geodetic position and height above the WGS-84 ellipsoid.
 struct WmmField {
-  float declination;  // degrees, east positive
-  float inclination;  // degrees, down positive
+  float declination;    // degrees, east positive
+  float inclination;    // degrees, down positive
   float h, x, y, z, f;  // horizontal, north, east, down, total intensity (nT)
 };
 

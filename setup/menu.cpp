@@ -63,22 +63,27 @@ int read_only(int item) { return (item >= 38 && item <= 44) || item == 57; }
 // The measured altitude minus the low trim's altitude, in 64 bits so no
 // stored value can overflow it.
 int alt_trim_hi_allowed() {
-  return static_cast<int64_t>(hal_cal_counter()) - calib_get_word(ALT_TRIM_LO_ALT) >= ALT_TRIM_HI_SPAN;
+  return static_cast<int64_t>(hal_cal_counter()) - calib_get_word(ALT_TRIM_LO_ALT) >=
+         ALT_TRIM_HI_SPAN;
 }
 
 int disabled(int item) {
   switch (item) {
     case 8: return !alt_trim_hi_allowed();
     case 27: return settings_get_word(SERIAL_4) == 1;
-    case 28: case 29: case 30: return !hal_remote_mag_installed();
+    case 28:
+    case 29:
+    case 30: return !hal_remote_mag_installed();
     case 31: return !hal_internal_mag() && settings_get(SERIAL_4) != 1;
     case 34: return settings_get(SERIAL_4) == 1 || !hal_internal_mag();
     case 36: return settings_get(SERIAL_3) != 1;
     case 37: return settings_get(SERIAL_2) != 1;
     case 48: return settings_get(AOA_FUNC) == 0;
     // Installer access to the AoA limits is granted at every start.
-    case 49: case 50: return settings_get(AOA_ALERT) == 0 || settings_get(AOA_FUNC) == 0;
-    case 52: case 53: return settings_get(G_ALERT) == 0;
+    case 49:
+    case 50: return settings_get(AOA_ALERT) == 0 || settings_get(AOA_FUNC) == 0;
+    case 52:
+    case 53: return settings_get(G_ALERT) == 0;
     case 55: return settings_get(ROLL_ALERT) == 0;
     default: return 0;
   }
@@ -106,7 +111,8 @@ int aid_next(int from, int direction) {
 int stepped(int item, int value, int direction) {
   const MenuItem& it = MENU_ITEMS[item];
   switch (item) {
-    case 18: case 19:  // 0 reads "DISABLED"; otherwise 40..300
+    case 18:
+    case 19:  // 0 reads "DISABLED"; otherwise 40..300
       if (direction > 0) return value < 40 ? 40 : (value < it.max ? value + 1 : value);
       return value > 40 ? value - 1 : (value > 0 ? 0 : value);
     case 8:
@@ -196,12 +202,8 @@ void edit_step(int item, int direction) {
   }
   menu_item_write(it, value);
   switch (item) {
-    case 7:
-      calib_set_word(ALT_TRIM_LO_ALT, hal_cal_counter());
-      break;
-    case 8:
-      calib_set_word(ALT_TRIM_HI_ALT, hal_cal_counter());
-      break;
+    case 7: calib_set_word(ALT_TRIM_LO_ALT, hal_cal_counter()); break;
+    case 8: calib_set_word(ALT_TRIM_HI_ALT, hal_cal_counter()); break;
     case 10:
       // Without the AoA function the AoA gauge leaves the left arc.
       if (value == 0)
@@ -212,12 +214,8 @@ void edit_step(int item, int direction) {
       g_menu.copies[27] = settings_get(AID_MODE);
       mag_init();
       break;
-    case 30:
-      mount_yaw_changed();
-      break;
-    case 35:
-      demo_reset();
-      break;
+    case 30: mount_yaw_changed(); break;
+    case 35: demo_reset(); break;
     default: break;
   }
 }
@@ -258,7 +256,8 @@ void knob_push() {
   g_menu.editing ^= 1;
   settle();
   // A high trim never set starts from the low trim.
-  if (g_menu.editing && item == 8 && g_menu.copies[8] == ALT_TRIM_UNSET) g_menu.copies[8] = g_menu.copies[7];
+  if (g_menu.editing && item == 8 && g_menu.copies[8] == ALT_TRIM_UNSET)
+    g_menu.copies[8] = g_menu.copies[7];
   calibration_edit_toggled(item, g_menu.editing);
 }
 
@@ -489,9 +488,7 @@ int menu_handle_event(int event) {
       settle();
       break;
     }
-    case EV_KNOB_RELEASE:
-      knob_push();
-      break;
+    case EV_KNOB_RELEASE: knob_push(); break;
     case EV_RIGHT_RELEASE:
     case EV_RIGHT_LONG:
       if (g_menu.editing && calibration_is_procedure(g_menu.item))

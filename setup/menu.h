@@ -42,7 +42,7 @@ void menu_draw();
 void menu_draw_softkeys(Color* layer);
 
 // Observation points for tests and diagnostics.
-int menu_item();     // -1 title page, else 0..57
+int menu_item();  // -1 title page, else 0..57
 int menu_editing();
 // The edit copy of an item (0 for items without one).
 int menu_copy(int item);

@@ -13,8 +13,10 @@ constexpr const char* SPEED_UNITS[] = {"KTS", "MPH"};
 constexpr const char* BARO_UNIT_NAMES[] = {"INHG", "MB"};
 constexpr const char* TEMP_UNIT_NAMES[] = {"C", "F"};
 constexpr const char* NAV_SOURCES[] = {"NONE", "SERIAL 1", "SERIAL 2"};
-constexpr const char* SERIAL_1_DEVICES[] = {"NONE", "QD 9600", "NMEA 4800", "NMEA 9600", "PLST GPS"};
-constexpr const char* SERIAL_2_DEVICES[] = {"NONE", "PULSAR T", "APA MINI", "AEROCRUZE", "PRO PILOT"};
+constexpr const char* SERIAL_1_DEVICES[] = {"NONE", "QD 9600", "NMEA 4800", "NMEA 9600",
+                                            "PLST GPS"};
+constexpr const char* SERIAL_2_DEVICES[] = {"NONE", "PULSAR T", "APA MINI", "AEROCRUZE",
+                                            "PRO PILOT"};
 constexpr const char* SERIAL_3_DEVICES[] = {"NONE", "QDLINK"};
 constexpr const char* SERIAL_4_DEVICES[] = {"NONE", "QDMAG"};
 constexpr const char* AID_MODES[] = {"NONE", "MAG1", "MAG2", "QDMAG"};

@@ -30,7 +30,15 @@ constexpr int INFLIGHT_TURNS = 4;
 // A stored calibration word is the value x 100000 in a signed 32-bit word.
 constexpr float STORE_SCALE = 100000.0f;
 
-enum MagcalState { IDLE = 0, START = 1, COLLECTING = 2, COMPUTING = 3, COMPLETE = 4, FAILED = 5, CANCEL = 6 };
+enum MagcalState {
+  IDLE = 0,
+  START = 1,
+  COLLECTING = 2,
+  COMPUTING = 3,
+  COMPLETE = 4,
+  FAILED = 5,
+  CANCEL = 6
+};
 
 struct RosePoint {
   int heading;
@@ -99,7 +107,8 @@ void rose_prepare() {
 }
 
 void mount_rebuild() {
-  attitude_matrix(g_sensors.mount_roll, g_sensors.mount_pitch, g_sensors.mount_yaw, g_sensors.mount_matrix);
+  attitude_matrix(g_sensors.mount_roll, g_sensors.mount_pitch, g_sensors.mount_yaw,
+                  g_sensors.mount_matrix);
 }
 
 // A computed calibration value goes into a 32-bit word x 100000; values that
@@ -277,7 +286,10 @@ void rose_machine() {
       }
       break;
     case COMPUTING: rose_compute(); break;
-    case CANCEL: s.collect_enabled = 0; s.magcal_state = IDLE; break;
+    case CANCEL:
+      s.collect_enabled = 0;
+      s.magcal_state = IDLE;
+      break;
     default: break;
   }
 }
@@ -328,7 +340,10 @@ void inflight_machine() {
       s.magcal_state = COMPLETE;
       break;
     }
-    case CANCEL: s.collect_enabled = 0; s.magcal_state = IDLE; break;
+    case CANCEL:
+      s.collect_enabled = 0;
+      s.magcal_state = IDLE;
+      break;
     default: break;
   }
 }
@@ -391,7 +406,8 @@ void mag_init() {
       raw_off[i] = calib_get_word(MAG_OFFSET_X + i);
       s.scale[i] = static_cast<float>(calib_get_word(MAG_SCALE + 4 * i)) / STORE_SCALE;
     }
-    if (std::fabs(s.scale[0]) > 4.0f || std::fabs(s.scale[1]) > 4.0f || std::fabs(s.scale[2]) > 4.0f)
+    if (std::fabs(s.scale[0]) > 4.0f || std::fabs(s.scale[1]) > 4.0f ||
+        std::fabs(s.scale[2]) > 4.0f)
       s.scale[0] = s.scale[1] = s.scale[2] = 1.0f;
   }
   mount_rebuild();
@@ -400,7 +416,8 @@ void mag_init() {
   int valid = 0;
   for (int i = 0; i < 3; ++i)
     if (magnitude_below(raw_off[i], 80000001)) valid = 1;
-  if (remote && (std::fabs(s.scale[0]) > 4.0f || std::fabs(s.scale[1]) > 4.0f || std::fabs(s.scale[2]) > 4.0f))
+  if (remote && (std::fabs(s.scale[0]) > 4.0f || std::fabs(s.scale[1]) > 4.0f ||
+                 std::fabs(s.scale[2]) > 4.0f))
     valid = 0;
   s.cal_valid = valid;
   if (valid)
@@ -432,7 +449,8 @@ void sensor_task() {
     s.mag_heading = 0.0f;
     s.mag_heading_valid = 0;
     const int aid = settings_get(AID_MODE);
-    if (!hal_remote_mag_installed() && !hal_internal_mag() && s.missing_count > 4 && (aid == 1 || aid == 2)) {
+    if (!hal_remote_mag_installed() && !hal_internal_mag() && s.missing_count > 4 &&
+        (aid == 1 || aid == 2)) {
       settings_set(AID_MODE, 0);
       menu_load();
     }

@@ -38,7 +38,8 @@ constexpr std::array<uint32_t, 256> kCrcTable = make_crc_table();
 
 uint32_t crc24(const uint8_t* data, int bytes) {
   uint32_t crc = 0;
-  for (int i = 0; i < bytes; ++i) crc = ((crc << 8) ^ kCrcTable[((crc >> 16) ^ data[i]) & 0xFFu]) & 0xFFFFFFu;
+  for (int i = 0; i < bytes; ++i)
+    crc = ((crc << 8) ^ kCrcTable[((crc >> 16) ^ data[i]) & 0xFFu]) & 0xFFFFFFu;
   return crc;
 }
 
@@ -46,7 +47,8 @@ uint32_t crc24(const uint8_t* data, int bytes) {
 // DO-260B.
 uint32_t me_bits(const uint8_t* me, int first, int count) {
   uint32_t v = 0;
-  for (int b = first - 1; b < first - 1 + count; ++b) v = (v << 1) | ((me[b / 8] >> (7 - b % 8)) & 1u);
+  for (int b = first - 1; b < first - 1 + count; ++b)
+    v = (v << 1) | ((me[b / 8] >> (7 - b % 8)) & 1u);
   return v;
 }
 
@@ -98,8 +100,8 @@ bool gillham_feet(uint32_t field, int32_t* feet) {
   const uint32_t c1 = bit(11), a1 = bit(10), c2 = bit(9), a2 = bit(8), c4 = bit(7), a4 = bit(6);
   const uint32_t b1 = bit(5), d1 = bit(4), b2 = bit(3), d2 = bit(2), b4 = bit(1), d4 = bit(0);
   // 500-ft steps: D1 D2 D4 A1 A2 A4 B1 B2 B4 in Gray code.
-  const uint32_t g500 = (d1 << 8) | (d2 << 7) | (d4 << 6) | (a1 << 5) | (a2 << 4) | (a4 << 3) | (b1 << 2) |
-                        (b2 << 1) | b4;
+  const uint32_t g500 = (d1 << 8) | (d2 << 7) | (d4 << 6) | (a1 << 5) | (a2 << 4) | (a4 << 3) |
+                        (b1 << 2) | (b2 << 1) | b4;
   const int32_t n500 = static_cast<int32_t>(gray_to_binary(g500));
   // 100-ft steps: C1 C2 C4, a reflected code of five values.
   int32_t n100 = static_cast<int32_t>(gray_to_binary((c1 << 2) | (c2 << 1) | c4));
@@ -125,15 +127,24 @@ uint16_t squawk_digits(uint32_t field) {
 // 2.2.3.2.4.2: quantisation bands of 0.146, 0.25, 0.5, 1, 2 and 5 kt).
 // False for "no information" (0) and the reserved codes 125-127.
 bool movement_speed(uint32_t m, uint32_t* speed) {
-  if (m == 1) *speed = 0;  // stopped
-  else if (m >= 2 && m <= 8) *speed = 146 * m - 167;  // 0.125 kt and up
-  else if (m >= 9 && m <= 12) *speed = 250 * m - 1250;
-  else if (m >= 13 && m <= 38) *speed = 500 * m - 4500;
-  else if (m >= 39 && m <= 93) *speed = (m - 24) * 1000;
-  else if (m >= 94 && m <= 108) *speed = (2 * m - 118) * 1000;
-  else if (m >= 109 && m <= 123) *speed = (5 * m - 445) * 1000;
-  else if (m == 124) *speed = 175000;  // 175 kt or more
-  else return false;
+  if (m == 1)
+    *speed = 0;  // stopped
+  else if (m >= 2 && m <= 8)
+    *speed = 146 * m - 167;  // 0.125 kt and up
+  else if (m >= 9 && m <= 12)
+    *speed = 250 * m - 1250;
+  else if (m >= 13 && m <= 38)
+    *speed = 500 * m - 4500;
+  else if (m >= 39 && m <= 93)
+    *speed = (m - 24) * 1000;
+  else if (m >= 94 && m <= 108)
+    *speed = (2 * m - 118) * 1000;
+  else if (m >= 109 && m <= 123)
+    *speed = (5 * m - 445) * 1000;
+  else if (m == 124)
+    *speed = 175000;  // 175 kt or more
+  else
+    return false;
   return true;
 }
 
@@ -165,20 +176,23 @@ void decode_position(AircraftState* e, float zone, bool odd, const LinkGpsFix* f
   float lat = 0.0f, lon = 0.0f;
   uint8_t result = CPR_RESULT_NONE;
   if (e->valid & AS_POSITION) {
-    if (cpr_local_decode(zone, odd, e7_to_deg(e->latitude), e7_to_deg(e->longitude), yz, xz, &lat, &lon))
+    if (cpr_local_decode(zone, odd, e7_to_deg(e->latitude), e7_to_deg(e->longitude), yz, xz, &lat,
+                         &lon))
       result = CPR_RESULT_LOCAL;
   } else if (fix->fix_type >= 3) {
-    if (cpr_local_decode(zone, odd, e7_to_deg(fix->latitude), e7_to_deg(fix->longitude), yz, xz, &lat, &lon))
+    if (cpr_local_decode(zone, odd, e7_to_deg(fix->latitude), e7_to_deg(fix->longitude), yz, xz,
+                         &lat, &lon))
       result = CPR_RESULT_REFERENCE;
   } else if (e->cpr_odd_count != 0 && e->cpr_even_count != 0) {
     bool ok;
     if (zone == CPR_ZONE_AIRBORNE) {
-      ok = cpr_global_airborne(e->cpr_even_lat, e->cpr_even_lon, e->cpr_odd_lat, e->cpr_odd_lon, odd, &lat, &lon);
+      ok = cpr_global_airborne(e->cpr_even_lat, e->cpr_even_lon, e->cpr_odd_lat, e->cpr_odd_lon,
+                               odd, &lat, &lon);
     } else {
       float ref_lat, ref_lon;
       ok = reference_position(fix, &ref_lat, &ref_lon) &&
-           cpr_global_surface(e->cpr_even_lat, e->cpr_even_lon, e->cpr_odd_lat, e->cpr_odd_lon, odd, ref_lat,
-                              ref_lon, &lat, &lon);
+           cpr_global_surface(e->cpr_even_lat, e->cpr_even_lon, e->cpr_odd_lat, e->cpr_odd_lon, odd,
+                              ref_lat, ref_lon, &lat, &lon);
     }
     if (ok) result = CPR_RESULT_GLOBAL;
   }
@@ -206,9 +220,10 @@ void decode_position(AircraftState* e, float zone, bool odd, const LinkGpsFix* f
 // the current position, which must then leave the position as it is (a
 // local decode near its own result could differ in the last float bit).
 bool store_cpr(AircraftState* e, bool odd, uint32_t yz, uint32_t xz) {
-  const bool repeat = (e->valid & AS_POSITION) && e->position_from == (odd ? FROM_ODD : FROM_EVEN) &&
-                      (odd ? e->cpr_odd_lat == yz && e->cpr_odd_lon == xz && e->cpr_odd_count != 0
-                           : e->cpr_even_lat == yz && e->cpr_even_lon == xz && e->cpr_even_count != 0);
+  const bool repeat =
+      (e->valid & AS_POSITION) && e->position_from == (odd ? FROM_ODD : FROM_EVEN) &&
+      (odd ? e->cpr_odd_lat == yz && e->cpr_odd_lon == xz && e->cpr_odd_count != 0
+           : e->cpr_even_lat == yz && e->cpr_even_lon == xz && e->cpr_even_count != 0);
   if (odd) {
     e->cpr_odd_lat = yz;
     e->cpr_odd_lon = xz;
@@ -380,10 +395,13 @@ AircraftState* take_entry(uint32_t address) {
     }
   if (!pick)
     for (AircraftState& e : s.table)
-      if (!(e.valid & AS_POSITION) && e.freshness < FRESH && (!pick || e.freshness < pick->freshness)) pick = &e;
+      if (!(e.valid & AS_POSITION) && e.freshness < FRESH &&
+          (!pick || e.freshness < pick->freshness))
+        pick = &e;
   if (!pick)
     for (AircraftState& e : s.table)
-      if ((e.valid & AS_POSITION) && (!pick || e.reference_distance > pick->reference_distance)) pick = &e;
+      if ((e.valid & AS_POSITION) && (!pick || e.reference_distance > pick->reference_distance))
+        pick = &e;
   if (!pick) return nullptr;
   std::memset(pick, 0, sizeof *pick);
   pick->reference_distance = NO_DISTANCE;
@@ -428,7 +446,8 @@ void adsb_set_reference_fix(uint8_t fix_type, int32_t latitude, int32_t longitud
 
 const LinkGpsFix* adsb_reference_fix() { return &s.fix; }
 
-AircraftState* adsb_apply_frame(const uint8_t* frame, int length, uint32_t time_stamp, const LinkGpsFix* fix) {
+AircraftState* adsb_apply_frame(const uint8_t* frame, int length, uint32_t time_stamp,
+                                const LinkGpsFix* fix) {
   s.stats.frames++;
   if (!frame || length != LONG_FRAME) {
     s.stats.short_frames++;
@@ -472,11 +491,16 @@ AircraftState* adsb_apply_frame(const uint8_t* frame, int length, uint32_t time_
     airborne_velocity(e, me);
     return e;
   }
-  if (tc >= 1 && tc <= 4) identification(e, me, tc);
-  else if (tc >= 5 && tc <= 8) surface_position(e, me, fix);
-  else if ((tc >= 9 && tc <= 18) || (tc >= 20 && tc <= 22)) airborne_position(e, me, tc, fix);
-  else if (tc == 19) airborne_velocity(e, me);
-  else if (tc == 28) aircraft_status(e, me);
+  if (tc >= 1 && tc <= 4)
+    identification(e, me, tc);
+  else if (tc >= 5 && tc <= 8)
+    surface_position(e, me, fix);
+  else if ((tc >= 9 && tc <= 18) || (tc >= 20 && tc <= 22))
+    airborne_position(e, me, tc, fix);
+  else if (tc == 19)
+    airborne_velocity(e, me);
+  else if (tc == 28)
+    aircraft_status(e, me);
   // Type code 31 (operational status): version and integrity categories,
   // which nothing on the instrument shows. Other type codes carry nothing.
   return e;
@@ -534,7 +558,9 @@ const AircraftState* adsb_find(uint32_t address) {
   return find_entry(address);
 }
 
-const AircraftState* adsb_entry(int i) { return i >= 0 && i < ADSB_TABLE_SIZE ? &s.table[i] : nullptr; }
+const AircraftState* adsb_entry(int i) {
+  return i >= 0 && i < ADSB_TABLE_SIZE ? &s.table[i] : nullptr;
+}
 
 const AdsbStats* adsb_stats() { return &s.stats; }
 

@@ -49,36 +49,36 @@ struct AircraftState {
   int16_t vertical_rate;        // feet per minute
   uint32_t cpr_odd_lat, cpr_even_lat, cpr_odd_lon, cpr_even_lon;  // 17-bit codes
   uint8_t cpr_odd_count, cpr_even_count;  // 25 while a frame of that kind is stored
-  uint8_t source_code;          // 0..7, lower is the better source
-  int16_t geo_minus_baro;       // feet
-  uint16_t valid;               // AS_ bits
-  uint8_t alt_is_gnss;          // altitude is the GNSS height (type codes 20-22)
-  uint8_t emergency;            // emergency state 0..7
-  uint8_t emitter_category;     // GDL90 emitter category
-  uint8_t report_mode;          // REPORT_ values
-  uint8_t freshness;            // 60 once a message was accepted; 0 free
+  uint8_t source_code;                    // 0..7, lower is the better source
+  int16_t geo_minus_baro;                 // feet
+  uint16_t valid;                         // AS_ bits
+  uint8_t alt_is_gnss;                    // altitude is the GNSS height (type codes 20-22)
+  uint8_t emergency;                      // emergency state 0..7
+  uint8_t emitter_category;               // GDL90 emitter category
+  uint8_t report_mode;                    // REPORT_ values
+  uint8_t freshness;                      // 60 once a message was accepted; 0 free
   char callsign[8];
-  uint8_t position_from;        // frame kind behind the position: 0 none, 1 even, 2 odd
+  uint8_t position_from;  // frame kind behind the position: 0 none, 1 even, 2 odd
 };
 
 // How frames fared since adsb_init (diagnostics and tests).
 struct AdsbStats {
-  uint32_t frames;           // frames offered to adsb_apply_frame
-  uint32_t short_frames;     // 7-byte (or other non-14-byte) frames refused
-  uint32_t parity_errors;    // parity field wrong or zero
-  uint32_t format_errors;    // not DF 17/18/19, DF 18 CF 4, address 0 or 0xFFFFFF
-  uint32_t table_full;       // new address with no replaceable entry
-  uint32_t source_ignored;   // worse source while a better one is fresh
-  uint32_t positions;        // positions decoded
+  uint32_t frames;             // frames offered to adsb_apply_frame
+  uint32_t short_frames;       // 7-byte (or other non-14-byte) frames refused
+  uint32_t parity_errors;      // parity field wrong or zero
+  uint32_t format_errors;      // not DF 17/18/19, DF 18 CF 4, address 0 or 0xFFFFFF
+  uint32_t table_full;         // new address with no replaceable entry
+  uint32_t source_ignored;     // worse source while a better one is fresh
+  uint32_t positions;          // positions decoded
   uint32_t position_failures;  // position frames that decoded no position
 };
 
 // What the latest position frame did with its CPR codes.
-constexpr uint8_t CPR_RESULT_NONE = 0;    // no position (waiting for a pair, or failed)
-constexpr uint8_t CPR_RESULT_LOCAL = 1;   // local decode near the previous position
+constexpr uint8_t CPR_RESULT_NONE = 0;       // no position (waiting for a pair, or failed)
+constexpr uint8_t CPR_RESULT_LOCAL = 1;      // local decode near the previous position
 constexpr uint8_t CPR_RESULT_REFERENCE = 2;  // local decode near the reference fix
-constexpr uint8_t CPR_RESULT_GLOBAL = 3;  // global decode of an even/odd pair
-constexpr uint8_t CPR_RESULT_REPEAT = 4;  // the frame behind the position again: kept
+constexpr uint8_t CPR_RESULT_GLOBAL = 3;     // global decode of an even/odd pair
+constexpr uint8_t CPR_RESULT_REPEAT = 4;     // the frame behind the position again: kept
 
 // Power-on state: empty aircraft table, reference fix zero.
 void adsb_init();

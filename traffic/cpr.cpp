@@ -44,7 +44,8 @@ float global_longitude(float zone, float lat, uint32_t even_xz, uint32_t odd_xz,
   const int nl = cpr_nl(lat);
   const float xe = static_cast<float>(even_xz);
   const float xo = static_cast<float>(odd_xz);
-  const float m = std::floor((xe * static_cast<float>(nl - 1) - xo * static_cast<float>(nl)) / CPR_SCALE + 0.5f);
+  const float m = std::floor(
+      (xe * static_cast<float>(nl - 1) - xo * static_cast<float>(nl)) / CPR_SCALE + 0.5f);
   const int zones = nl - (newest_odd ? 1 : 0);
   const float n = static_cast<float>(zones > 1 ? zones : 1);
   const float x = newest_odd ? xo : xe;
@@ -52,7 +53,8 @@ float global_longitude(float zone, float lat, uint32_t even_xz, uint32_t odd_xz,
 }
 
 // The two latitudes of a pair, before any hemisphere choice.
-void global_latitudes(float zone, uint32_t even_yz, uint32_t odd_yz, float* lat_even, float* lat_odd) {
+void global_latitudes(float zone, uint32_t even_yz, uint32_t odd_yz, float* lat_even,
+                      float* lat_odd) {
   const float ye = static_cast<float>(even_yz);
   const float yo = static_cast<float>(odd_yz);
   const float j = std::floor((59.0f * ye - 60.0f * yo) / CPR_SCALE + 0.5f);

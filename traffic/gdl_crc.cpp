@@ -43,8 +43,8 @@ constexpr uint16_t crc_pairwise(const uint8_t* data, std::size_t length) {
   uint16_t crc = 0;
   std::size_t i = 0;
   for (; i + 1 < length; i += 2)
-    crc = static_cast<uint16_t>(PAIR_TABLE[crc >> 8] ^ CRC_TABLE[crc & 0xFF] ^
-                                (data[i] << 8) ^ data[i + 1]);
+    crc = static_cast<uint16_t>(PAIR_TABLE[crc >> 8] ^ CRC_TABLE[crc & 0xFF] ^ (data[i] << 8) ^
+                                data[i + 1]);
   if (i < length) crc = static_cast<uint16_t>(CRC_TABLE[crc >> 8] ^ (crc << 8) ^ data[i]);
   return crc;
 }

@@ -12,7 +12,7 @@ namespace {
 struct GdlDecode {
   uint8_t track_speed_ok = 1;  // ownship track hysteresis, shared by 10 and 39
   GdlStats stats{};
-  TrafficTarget scratch{};     // ownship and external-GPS reports
+  TrafficTarget scratch{};  // ownship and external-GPS reports
 };
 GdlDecode s;
 
@@ -40,14 +40,12 @@ struct NamedId {
   const char* name;
 };
 constexpr NamedId MESSAGE_NAMES[] = {
-    {0, "HEARTBEAT"},         {2, "INITIALIZATION"},  {7, "UPLINK_DATA"},
-    {9, "HGHT_ABV_TERRAIN"},  {10, "OWNSHIP_REP"},    {11, "OWN_GEO_ALT"},
-    {20, "TRAFFIC_REP"},      {30, "BASIC_REPORT"},   {31, "LONG_REPORT"},
-    {32, "1090_BASIC"},       {33, "1090_LONG"},      {34, "RAW_UPLINK_DATA"},
-    {35, "RAW_BASIC_REP"},    {36, "RAW_LONG_REP"},   {37, "IDENTIFICATION"},
-    {38, "ENCRYPTED"},        {39, "EXT_GPS"},        {40, "SENSOR"},
-    {41, "REPLAY_REQ"},       {42, "NMEA_PASSTHRU"},  {48, "UBX_PASSTHRU"},
-    {76, "STRATUX_AHRS"},     {101, "FOREFLIGHT"},    {117, "ORVANTIS"},
+    {0, "HEARTBEAT"},      {2, "INITIALIZATION"}, {7, "UPLINK_DATA"},     {9, "HGHT_ABV_TERRAIN"},
+    {10, "OWNSHIP_REP"},   {11, "OWN_GEO_ALT"},   {20, "TRAFFIC_REP"},    {30, "BASIC_REPORT"},
+    {31, "LONG_REPORT"},   {32, "1090_BASIC"},    {33, "1090_LONG"},      {34, "RAW_UPLINK_DATA"},
+    {35, "RAW_BASIC_REP"}, {36, "RAW_LONG_REP"},  {37, "IDENTIFICATION"}, {38, "ENCRYPTED"},
+    {39, "EXT_GPS"},       {40, "SENSOR"},        {41, "REPLAY_REQ"},     {42, "NMEA_PASSTHRU"},
+    {48, "UBX_PASSTHRU"},  {76, "STRATUX_AHRS"},  {101, "FOREFLIGHT"},    {117, "ORVANTIS"},
 };
 
 uint32_t be24(const uint8_t* p) { return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]; }
@@ -197,7 +195,8 @@ void decode_1090(const uint8_t* m, uint16_t n, TrafficTarget* r) {
   }
   if (frame_length != 14) return;
   const uint32_t stamp = uint32_t{m[1]} | (uint32_t{m[2]} << 8) | (uint32_t{m[3]} << 16);
-  if (const AircraftState* state = adsb_apply_frame(frame, frame_length, stamp, adsb_reference_fix()))
+  if (const AircraftState* state =
+          adsb_apply_frame(frame, frame_length, stamp, adsb_reference_fix()))
     adsb_fill_target(state, r);
 }
 
@@ -206,10 +205,11 @@ void decode_1090(const uint8_t* m, uint16_t n, TrafficTarget* r) {
 void derive_magnetic_track(TrafficTarget* r) {
   const int32_t altitude = target_altitude(r);
   if (!(r->flags & TT_TRACK) || !(r->flags & TT_POSITION) || altitude == ALTITUDE_UNKNOWN) return;
-  const float variation =
-      mag_variation(r->latitude, r->longitude, static_cast<float>(altitude) * 304.8f, GDL_BUILD_YEAR);
+  const float variation = mag_variation(r->latitude, r->longitude,
+                                        static_cast<float>(altitude) * 304.8f, GDL_BUILD_YEAR);
   if (!std::isfinite(variation)) return;
-  r->magnetic_track = static_cast<uint16_t>(std::round(wrap360(static_cast<float>(r->track) - variation)));
+  r->magnetic_track =
+      static_cast<uint16_t>(std::round(wrap360(static_cast<float>(r->track) - variation)));
   r->flags |= TT_MAG_TRACK;
 }
 
@@ -231,18 +231,11 @@ bool gdl_decode(const uint8_t* message, uint16_t length, TrafficTarget* record) 
   if (!message || length == 0) return false;
   switch (message[0]) {
     case GDL_OWNSHIP_REP:
-    case GDL_TRAFFIC_REP:
-      decode_report(message, length, record);
-      break;
-    case GDL_EXT_GPS:
-      decode_ext_gps(message, length, record);
-      break;
+    case GDL_TRAFFIC_REP: decode_report(message, length, record); break;
+    case GDL_EXT_GPS: decode_ext_gps(message, length, record); break;
     case GDL_1090_BASIC:
-    case GDL_1090_LONG:
-      decode_1090(message, length, record);
-      break;
-    default:
-      break;
+    case GDL_1090_LONG: decode_1090(message, length, record); break;
+    default: break;
   }
   return record->flags != 0;
 }
@@ -287,14 +280,13 @@ bool gdl_dispatch(const uint8_t* message, uint16_t length) {
       break;
     }
     case GDL_IDENTIFICATION:
-    case GDL_SENSOR:
-      accepted = true;
-      break;
-    default:
-      break;
+    case GDL_SENSOR: accepted = true; break;
+    default: break;
   }
   if (accepted) s.stats.accepted++;
   return accepted;
 }
 
-void gdl_set_ownship_hook(void (*ownship_replaced)()) { g_hooks.ownship_replaced = ownship_replaced; }
+void gdl_set_ownship_hook(void (*ownship_replaced)()) {
+  g_hooks.ownship_replaced = ownship_replaced;
+}

@@ -158,7 +158,8 @@ void gdl_output_init() { s = GdlOutput{}; }
 void gdl_output_second() {
   if (!s.device_record_done) {
     // Attempted once: with the output switched off now it is never sent.
-    gdl_send(s.message, static_cast<uint16_t>(gdl_build_device_record(s.message, device_serial_number())));
+    gdl_send(s.message,
+             static_cast<uint16_t>(gdl_build_device_record(s.message, device_serial_number())));
     s.device_record_done = 1;
   }
   if (settings_get(SERIAL_3) != SERIAL_3_QDLINK) {
@@ -196,7 +197,8 @@ void gdl_output_second() {
   gdl_send(s.message, static_cast<uint16_t>(gdl_build_air_data(s.message, d)));
 
   if (s.second_counter % IDENTIFICATION_PERIOD == 0)
-    gdl_send(s.message, static_cast<uint16_t>(gdl_build_identification(s.message, device_serial_number())));
+    gdl_send(s.message,
+             static_cast<uint16_t>(gdl_build_identification(s.message, device_serial_number())));
   s.second_counter++;
 }
 

@@ -16,16 +16,16 @@ constexpr uint8_t GDL_HARDWARE_ID = 0x37;
 
 // The instrument's values for the attitude and air-data message.
 struct GdlAirData {
-  float roll, pitch, heading;  // degrees
-  float ias, tas;              // knots
-  float pressure_alt;          // feet
-  float unnamed;               // the hardware layer's spare value (0 here)
+  float roll, pitch, heading;       // degrees
+  float ias, tas;                   // knots
+  float pressure_alt;               // feet
+  float unnamed;                    // the hardware layer's spare value (0 here)
   float accel_x, accel_y, accel_z;  // g
-  float aoa_index;             // 0..1
-  float vs;                    // feet per minute
-  float oat;                   // degrees C
-  float density_alt;           // feet
-  float baro_setting;          // inHg or hPa, as the setting's unit
+  float aoa_index;                  // 0..1
+  float vs;                         // feet per minute
+  float oat;                        // degrees C
+  float density_alt;                // feet
+  float baro_setting;               // inHg or hPa, as the setting's unit
 };
 
 // Each builder writes the whole message, CRC included, and returns its

@@ -10,7 +10,7 @@ namespace {
 
 struct TrafficList {
   TrafficDb db;
-  double mean_latitude;   // degrees, of the listed targets with a position
+  double mean_latitude;  // degrees, of the listed targets with a position
   double mean_longitude;
 };
 TrafficList s;
@@ -26,9 +26,7 @@ bool in_pool(const TrafficTarget* t) {
          t->index == static_cast<uint8_t>(t - s.db.pool);
 }
 
-TrafficTarget* at(uint8_t index) {
-  return index < TRAFFIC_POOL_SIZE ? &s.db.pool[index] : nullptr;
-}
+TrafficTarget* at(uint8_t index) { return index < TRAFFIC_POOL_SIZE ? &s.db.pool[index] : nullptr; }
 
 float deg_to_rad(int32_t e7) {
   const float deg = static_cast<float>(e7) / 10000000.0f;
@@ -166,7 +164,8 @@ void traffic_merge_into(TrafficTarget* target, TrafficTarget* report) {
   take(TT_GEO_ALT, [&] { target->geo_altitude = report->geo_altitude; });
   take(TT_TRACK, [&] { target->track = report->track; });
   take(TT_SPEED, [&] { target->ground_speed = report->ground_speed; });
-  take(TT_CALLSIGN, [&] { std::memcpy(target->callsign, report->callsign, sizeof target->callsign); });
+  take(TT_CALLSIGN,
+       [&] { std::memcpy(target->callsign, report->callsign, sizeof target->callsign); });
   take(TT_VRATE, [&] { target->vertical_rate = report->vertical_rate; });
   take(TT_ADDR_TYPE, [&] { target->address_type = report->address_type; });
   take(TT_EMITTER, [&] { target->emitter_category = report->emitter_category; });

@@ -23,8 +23,8 @@ constexpr uint32_t TT_OWN_BARO = 0x80000;
 constexpr uint32_t TT_EMERGENCY = 0x100000;
 
 constexpr int TRAFFIC_POOL_SIZE = 200;
-constexpr uint8_t TRAFFIC_NONE = 255;               // no record, in pool links
-constexpr int32_t ALTITUDE_UNKNOWN = 2147483647;    // unknown altitude marker
+constexpr uint8_t TRAFFIC_NONE = 255;             // no record, in pool links
+constexpr int32_t ALTITUDE_UNKNOWN = 2147483647;  // unknown altitude marker
 
 // Traffic status shown by the traffic page.
 constexpr uint8_t TRAFFIC_NO_DATA = 0;
@@ -35,22 +35,22 @@ constexpr uint8_t TRAFFIC_OK = 3;
 // What one report says about one aircraft. A decode starts from all zero.
 struct TrafficReport {
   uint32_t flags;
-  int32_t latitude;   // degrees x 10^7, north positive
-  int32_t longitude;  // degrees x 10^7, east positive
-  int32_t geo_altitude;        // feet
-  int32_t pressure_altitude;   // feet
-  int32_t own_baro_altitude;   // feet, the instrument's own (ownship only)
-  uint16_t track;              // true track, whole degrees 0..360
-  uint16_t magnetic_track;     // whole degrees 0..360
-  int32_t ground_speed;        // knots
-  int16_t vertical_rate;       // feet per minute
-  uint32_t address;            // 24-bit participant address
-  uint8_t address_type;        // GDL90 address type 0..5
-  uint8_t emitter_category;    // GDL90 emitter category 0..39
-  uint8_t emergency_code;      // GDL90 emergency/priority code 0..15
-  uint8_t alert_status;        // GDL90 traffic alert status (1 = alert)
-  uint8_t airborne;            // 1 airborne, 0 on the ground
-  char callsign[9];            // up to 8 characters, NUL-terminated
+  int32_t latitude;           // degrees x 10^7, north positive
+  int32_t longitude;          // degrees x 10^7, east positive
+  int32_t geo_altitude;       // feet
+  int32_t pressure_altitude;  // feet
+  int32_t own_baro_altitude;  // feet, the instrument's own (ownship only)
+  uint16_t track;             // true track, whole degrees 0..360
+  uint16_t magnetic_track;    // whole degrees 0..360
+  int32_t ground_speed;       // knots
+  int16_t vertical_rate;      // feet per minute
+  uint32_t address;           // 24-bit participant address
+  uint8_t address_type;       // GDL90 address type 0..5
+  uint8_t emitter_category;   // GDL90 emitter category 0..39
+  uint8_t emergency_code;     // GDL90 emergency/priority code 0..15
+  uint8_t alert_status;       // GDL90 traffic alert status (1 = alert)
+  uint8_t airborne;           // 1 airborne, 0 on the ground
+  char callsign[9];           // up to 8 characters, NUL-terminated
 };
 
 // A report plus the list fields. The ownship record uses only age.

@@ -43,8 +43,8 @@ constexpr Color RING_GREY = 0xFF404040;
 constexpr Color YELLOW = 0xFFFFFF00;
 constexpr Color GREEN = 0xFF00FF00;
 constexpr Color MAGENTA = 0xFFFF00FF;
-constexpr Color TARGET_CYAN = 0xFF00FDFD;   // airborne
-constexpr Color TARGET_TAN = 0xFFEEC187;    // on the ground or unknown
+constexpr Color TARGET_CYAN = 0xFF00FDFD;  // airborne
+constexpr Color TARGET_TAN = 0xFFEEC187;   // on the ground or unknown
 constexpr Color CALLSIGN_CYAN = 0xFF00FFFF;
 constexpr Color VECTOR_GREEN = 0xFF00AD8D;
 
@@ -60,11 +60,8 @@ struct FilterRow {
   uint8_t hide_own;
 };
 constexpr FilterRow FILTERS[] = {
-    {"NORMAL", 2700, 2700, 1},
-    {"ABOVE", 8700, 2700, 1},
-    {"BELOW", 2700, 8700, 1},
-    {"ONLY OWN", NO_LIMIT, NO_LIMIT, 1},
-    {"NONE", NO_LIMIT, NO_LIMIT, 0},
+    {"NORMAL", 2700, 2700, 1},           {"ABOVE", 8700, 2700, 1},        {"BELOW", 2700, 8700, 1},
+    {"ONLY OWN", NO_LIMIT, NO_LIMIT, 1}, {"NONE", NO_LIMIT, NO_LIMIT, 0},
 };
 constexpr int FILTER_COUNT = 5;
 
@@ -73,10 +70,10 @@ constexpr const char* EMERGENCY_NAMES[] = {nullptr, "GEN",  "MED",  "FUEL",
                                            "COMM",  "INTF", "DOWN", "LINK"};
 // GDL90 emitter categories (3.5.1.10); reserved codes show nothing.
 constexpr const char* EMITTER_NAMES[] = {
-    "----",      "Light",     "Small",       "Large",      "Hi-Vortex",  "Heavy",
-    "Hi-Maneuvr", "Rotorcraft", nullptr,     "Glider",     "Balloon",    "Parachute",
-    "Ultralight", nullptr,    "UAV",         "Space",      nullptr,      "Sfc-Emerg",
-    "Sfc-Svc",   "Obst-Point", "Obst-Clust", "Obst-Line",
+    "----",       "Light",      "Small",      "Large",     "Hi-Vortex", "Heavy",
+    "Hi-Maneuvr", "Rotorcraft", nullptr,      "Glider",    "Balloon",   "Parachute",
+    "Ultralight", nullptr,      "UAV",        "Space",     nullptr,     "Sfc-Emerg",
+    "Sfc-Svc",    "Obst-Point", "Obst-Clust", "Obst-Line",
 };
 constexpr int EMITTER_NAME_COUNT = 22;
 
@@ -181,15 +178,16 @@ bool draw_target(Color* base, const TrafficTarget* own, const TrafficTarget* t, 
 
   int kind = REL_ALT_NONE;
   const int32_t rel = relative_altitude(own, t, &kind);
-  const bool selected = g_page.selected_address != 0 && has(t, TT_ADDRESS) &&
-                        t->address == g_page.selected_address;
+  const bool selected =
+      g_page.selected_address != 0 && has(t, TT_ADDRESS) && t->address == g_page.selected_address;
   if (!selected && !traffic_page_filter_keeps(rel, kind)) return false;
 
   float x, y;
   target_centre(own, t, heading, &x, &y);
 
   Color color = TARGET_TAN;
-  if ((has(t, TT_ALERT) && t->alert_status == 1) || (has(t, TT_EMERGENCY) && t->emergency_code != 0))
+  if ((has(t, TT_ALERT) && t->alert_status == 1) ||
+      (has(t, TT_EMERGENCY) && t->emergency_code != 0))
     color = YELLOW;
   else if (has(t, TT_AIRBORNE) && t->airborne)
     color = TARGET_CYAN;
@@ -215,8 +213,7 @@ bool draw_target(Color* base, const TrafficTarget* own, const TrafficTarget* t, 
 
   // Velocity vector: where the target will be, longer the faster it flies.
   const bool airborne = has(t, TT_AIRBORNE) && t->airborne;
-  if (airborne && has(t, TT_SPEED) && t->ground_speed > 0 &&
-      (selected || range <= 20.0f)) {
+  if (airborne && has(t, TT_SPEED) && t->ground_speed > 0 && (selected || range <= 20.0f)) {
     const float theta_deg = tracked ? static_cast<float>(angle) : -heading;
     const float theta = theta_deg * 3.14159265f / 180.0f;
     const float length = 10.0f + static_cast<float>(t->ground_speed) / 6.0f;
@@ -484,9 +481,7 @@ void traffic_page_draw(Color* overlay, Color* base) {
   draw_ownship(base, status);
 
   switch (status) {
-    case TRAFFIC_NO_DATA:
-      text_centred(overlay, 10, 163, 135, YELLOW, "NO DATA");
-      break;
+    case TRAFFIC_NO_DATA: text_centred(overlay, 10, 163, 135, YELLOW, "NO DATA"); break;
     case TRAFFIC_NO_GPS: {
       text_centred(overlay, 10, 163, 135, YELLOW, "NO GPS");
       const int count = traffic_count();
@@ -507,9 +502,7 @@ void traffic_page_draw(Color* overlay, Color* base) {
       if (!g_page.heading_valid) text_centred(overlay, 10, 163, 135, YELLOW, "NO GPS HDG");
       draw_targets(base);
       break;
-    default:
-      text_centred(overlay, 10, 163, 135, YELLOW, "UNKNOWN TRAFFIC STATUS");
-      break;
+    default: text_centred(overlay, 10, 163, 135, YELLOW, "UNKNOWN TRAFFIC STATUS"); break;
   }
 
   // The heading for the next frame; the source draws its arc meanwhile.

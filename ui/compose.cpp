@@ -21,11 +21,11 @@
 namespace {
 
 // Images the composer places itself.
-constexpr int IMG_SHADING = 0;          // full-screen round-glass shading
-constexpr int IMG_ATTITUDE_FLAG = 3;    // attitude reference warning
+constexpr int IMG_SHADING = 0;        // full-screen round-glass shading
+constexpr int IMG_ATTITUDE_FLAG = 3;  // attitude reference warning
 constexpr int IMG_SOFT_KEY_BAR = 27;
-constexpr int IMG_AIDING_FLAG = 44;     // magnetometer aiding check failed
-constexpr int IMG_AIDING_CAL_FLAG = 45; // magnetometer aiding not calibrated
+constexpr int IMG_AIDING_FLAG = 44;      // magnetometer aiding check failed
+constexpr int IMG_AIDING_CAL_FLAG = 45;  // magnetometer aiding not calibrated
 constexpr int IMG_ROLL_POINTER = 52;
 
 constexpr int WARNING_X = 229;
@@ -41,7 +41,8 @@ struct Compose {
 Compose g_compose = {2, 0};
 
 void soft_key_bar() {
-  image_blend(layer_overlay, IMG_SOFT_KEY_BAR, 0, SOFT_KEY_BAR_BOTTOM - image_height(IMG_SOFT_KEY_BAR));
+  image_blend(layer_overlay, IMG_SOFT_KEY_BAR, 0,
+              SOFT_KEY_BAR_BOTTOM - image_height(IMG_SOFT_KEY_BAR));
 }
 
 // Overlay over base, written into dest (the base itself or the output).
@@ -238,9 +239,7 @@ void compose_frame(Color* output) {
 
   const bool t = transponder_layout_active();
   switch (display_mode_get()) {
-    case DISPLAY_ATTITUDE:
-      attitude_composition(output, t);
-      break;
+    case DISPLAY_ATTITUDE: attitude_composition(output, t); break;
     case DISPLAY_HEADING:
       if (t)
         attitude_composition(output, true);

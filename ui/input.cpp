@@ -95,13 +95,12 @@ constexpr FocusItem SEQ_XPDR[] = {XPDR_, END};
 
 // Indexed by FocusSequenceId.
 constexpr const FocusItem* FOCUS_SEQUENCES[FOCUS_SEQUENCE_COUNT] = {
-    SEQ_BARO_DG_HDG,     SEQ_BARO_HDG_DG,  SEQ_HDG,          SEQ_BARO_DG_HDG_ALT,
-    SEQ_BARO_ALT,        SEQ_AP_DG,        SEQ_BARO_HDG_ALT_DG, SEQ_AP,
-    SEQ_AP_AIDED,        SEQ_CRS_HDG,      SEQ_CRS_HDG_BARO, SEQ_CRS_HDG_BARO_ALT,
-    SEQ_HDG_CRS,         SEQ_HDG_BARO_CRS, SEQ_AP_CRS,       SEQ_CRS_HDG_ALT,
-    SEQ_HDG_BARO_ALT_CRS, SEQ_AP_CRS_AIDED, SEQ_AP_NO_HDG,   SEQ_AP_HDG,
-    SEQ_HDG_BARO_ALT,    SEQ_HDG_ALT,      SEQ_BARO_HDG,     SEQ_HDG_BARO,
-    SEQ_BARO,            SEQ_XPDR,
+    SEQ_BARO_DG_HDG,  SEQ_BARO_HDG_DG,      SEQ_HDG,          SEQ_BARO_DG_HDG_ALT, SEQ_BARO_ALT,
+    SEQ_AP_DG,        SEQ_BARO_HDG_ALT_DG,  SEQ_AP,           SEQ_AP_AIDED,        SEQ_CRS_HDG,
+    SEQ_CRS_HDG_BARO, SEQ_CRS_HDG_BARO_ALT, SEQ_HDG_CRS,      SEQ_HDG_BARO_CRS,    SEQ_AP_CRS,
+    SEQ_CRS_HDG_ALT,  SEQ_HDG_BARO_ALT_CRS, SEQ_AP_CRS_AIDED, SEQ_AP_NO_HDG,       SEQ_AP_HDG,
+    SEQ_HDG_BARO_ALT, SEQ_HDG_ALT,          SEQ_BARO_HDG,     SEQ_HDG_BARO,        SEQ_BARO,
+    SEQ_XPDR,
 };
 
 // ---------------------------------------------------------------------------
@@ -354,8 +353,7 @@ void dispatch(int event) {
     alert_acknowledge();
     return;
   }
-  if (event == EV_KNOB_RELEASE && ui_idle() && transponder_layout_active() &&
-      hal_ident_request()) {
+  if (event == EV_KNOB_RELEASE && ui_idle() && transponder_layout_active() && hal_ident_request()) {
     hal_ident_request_clear();
     return;
   }

@@ -80,14 +80,11 @@ void stored_data_messages(int state) {
       message_show("WARNING: Downgrade detected.", "Confirm all settings correct.",
                    "Press any key to continue.", YELLOW);
       break;
-    case STARTUP_SAVING_DEFAULTS:
-      message_show(" ", "Saving defaults", " ", YELLOW);
-      break;
+    case STARTUP_SAVING_DEFAULTS: message_show(" ", "Saving defaults", " ", YELLOW); break;
     case STARTUP_BOOTLOADER_ERROR:
       message_show("ERROR: Problem with", "bootloader", "Factory service required.", YELLOW);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

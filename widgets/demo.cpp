@@ -28,8 +28,8 @@ struct Demo {
   float track;
   float distance;
 };
-constexpr Demo DEMO_START = {0.0f, 1, 0.0f, 1, 0.0f, 0.0f, 0.0f, START_ALTITUDE, 1, 0.0f, 0.0f,
-                             START_DISTANCE};
+constexpr Demo DEMO_START = {0.0f,           1, 0.0f, 1,    0.0f,          0.0f, 0.0f,
+                             START_ALTITUDE, 1, 0.0f, 0.0f, START_DISTANCE};
 Demo g_demo = DEMO_START;
 
 // Where the track turns to: the heading bug of the heading page, registered
@@ -107,7 +107,9 @@ void demo_reset() {
 
 float demo_bank() { return g_demo.bank; }
 float demo_pitch() { return g_demo.pitch; }
-float demo_pitch_or_sensor() { return settings_get(DEMO_MODE) == 1 ? g_demo.pitch : hal_pitch_deg(); }
+float demo_pitch_or_sensor() {
+  return settings_get(DEMO_MODE) == 1 ? g_demo.pitch : hal_pitch_deg();
+}
 float demo_load_factor() { return g_demo.load_factor; }
 float demo_airspeed() { return 100.0f - 4.0f * g_demo.pitch; }
 

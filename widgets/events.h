@@ -8,11 +8,19 @@
 // (EV_NONE = consumed).
 enum InputEvent : int {
   EV_NONE = 0,
-  EV_KNOB_PRESS = 1, EV_KNOB_RELEASE = 2, EV_KNOB_LONG = 3,
-  EV_LEFT_PRESS = 4, EV_LEFT_RELEASE = 5, EV_LEFT_LONG = 6,
-  EV_RIGHT_PRESS = 7, EV_RIGHT_RELEASE = 8, EV_RIGHT_LONG = 9,
-  EV_CHORD_PRESS = 10, EV_CHORD_RELEASE = 11,
-  EV_KNOB_CW = 12, EV_KNOB_CCW = 13,
+  EV_KNOB_PRESS = 1,
+  EV_KNOB_RELEASE = 2,
+  EV_KNOB_LONG = 3,
+  EV_LEFT_PRESS = 4,
+  EV_LEFT_RELEASE = 5,
+  EV_LEFT_LONG = 6,
+  EV_RIGHT_PRESS = 7,
+  EV_RIGHT_RELEASE = 8,
+  EV_RIGHT_LONG = 9,
+  EV_CHORD_PRESS = 10,
+  EV_CHORD_RELEASE = 11,
+  EV_KNOB_CW = 12,
+  EV_KNOB_CCW = 13,
 };
 
 // Polls a control must be held for its long press.
@@ -35,7 +43,7 @@ int input_take_event();
 // What the pages may ask of the dispatcher. Until one is registered no
 // editor is open and there is nothing to leave.
 struct DispatcherHooks {
-  int (*idle)() = nullptr;             // 1 when no page is in an edit mode
+  int (*idle)() = nullptr;              // 1 when no page is in an edit mode
   void (*leave_all_edits)() = nullptr;  // closes every edit mode
   void (*keep_alive)() = nullptr;       // restarts the inactivity timer
 };

@@ -229,11 +229,16 @@ int text_vformat(char* buffer, int size, const char* format, va_list args_in) {
     ++f;
     bool left = false, centre = false, plus = false, zero = false;
     for (;; ++f) {
-      if (*f == '-') left = true;
-      else if (*f == '=') centre = true;
-      else if (*f == '+') plus = true;
-      else if (*f == '0') zero = true;
-      else break;
+      if (*f == '-')
+        left = true;
+      else if (*f == '=')
+        centre = true;
+      else if (*f == '+')
+        plus = true;
+      else if (*f == '0')
+        zero = true;
+      else
+        break;
     }
     int width = read_number(f, args);
     if (width < 0) {
@@ -267,14 +272,20 @@ int text_vformat(char* buffer, int size, const char* format, va_list args_in) {
       case 'd': {
         const int32_t v = va_arg(args, int);
         const int64_t m = v < 0 ? -static_cast<int64_t>(v) : v;
-        if (v < 0) sign = '-';
-        else if (plus) sign = '+';
+        if (v < 0)
+          sign = '-';
+        else if (plus)
+          sign = '+';
         body_len = unsigned_text(static_cast<uint64_t>(m), 10, false, precision, body_storage,
                                  sizeof body_storage);
         numeric = true;
         break;
       }
-      case 'u': case 'o': case 'x': case 'X': case 'b': {
+      case 'u':
+      case 'o':
+      case 'x':
+      case 'X':
+      case 'b': {
         int64_t v = va_arg(args, int);
         // The instrument's unsigned conversions are 16-bit unless "l" asks for 32.
         if (!is_long && v < 0) v += 65536;
@@ -296,20 +307,25 @@ int text_vformat(char* buffer, int size, const char* format, va_list args_in) {
         while (s[body_len] && (precision < 0 || body_len < precision)) ++body_len;
         break;
       }
-      case 'p': case 'P': {
+      case 'p':
+      case 'P': {
         const auto v = reinterpret_cast<uintptr_t>(va_arg(args, void*));
         body_len = unsigned_text(v, 16, conv == 'P', 8, body_storage, sizeof body_storage);
         break;
       }
-      case 'e': case 'f': case 'g': {
+      case 'e':
+      case 'f':
+      case 'g': {
         const double v = va_arg(args, double);
-        const int p = precision < 0 ? 6 : (precision > FLOAT_PRECISION_MAX ? FLOAT_PRECISION_MAX
-                                                                             : precision);
+        const int p =
+            precision < 0 ? 6 : (precision > FLOAT_PRECISION_MAX ? FLOAT_PRECISION_MAX : precision);
         char conversion[8] = {'%', '.', '*', conv, '\0'};
         std::snprintf(body_storage, sizeof body_storage, conversion, p, std::fabs(v));
         body_len = static_cast<int>(std::strlen(body_storage));
-        if (std::signbit(v) && !std::isnan(v)) sign = '-';
-        else if (plus) sign = '+';
+        if (std::signbit(v) && !std::isnan(v))
+          sign = '-';
+        else if (plus)
+          sign = '+';
         numeric = std::isfinite(v);
         break;
       }
@@ -368,18 +384,30 @@ constexpr char BUILD_DATE[] = "Feb 23 2023";
 float decimal_year(const char* d) {
   if (!d || std::strlen(d) < 11) return 0.0f;
   int month = 0;
-  if (d[0] == 'J' && d[1] == 'a') month = 1;
-  else if (d[0] == 'F') month = 2;
-  else if (d[0] == 'M' && d[2] == 'r') month = 3;
-  else if (d[0] == 'A' && d[2] == 'r') month = 4;
-  else if (d[0] == 'M' && d[2] == 'y') month = 5;
-  else if (d[0] == 'J' && d[2] == 'n') month = 6;
-  else if (d[0] == 'J' && d[2] == 'l') month = 7;
-  else if (d[0] == 'A' && d[2] == 'g') month = 8;
-  else if (d[0] == 'S') month = 9;
-  else if (d[0] == 'O') month = 10;
-  else if (d[0] == 'N') month = 11;
-  else if (d[0] == 'D') month = 12;
+  if (d[0] == 'J' && d[1] == 'a')
+    month = 1;
+  else if (d[0] == 'F')
+    month = 2;
+  else if (d[0] == 'M' && d[2] == 'r')
+    month = 3;
+  else if (d[0] == 'A' && d[2] == 'r')
+    month = 4;
+  else if (d[0] == 'M' && d[2] == 'y')
+    month = 5;
+  else if (d[0] == 'J' && d[2] == 'n')
+    month = 6;
+  else if (d[0] == 'J' && d[2] == 'l')
+    month = 7;
+  else if (d[0] == 'A' && d[2] == 'g')
+    month = 8;
+  else if (d[0] == 'S')
+    month = 9;
+  else if (d[0] == 'O')
+    month = 10;
+  else if (d[0] == 'N')
+    month = 11;
+  else if (d[0] == 'D')
+    month = 12;
   int year = 0;
   for (int i = 7; i < 11; ++i) {
     if (d[i] < '0' || d[i] > '9') return 0.0f;

@@ -112,8 +112,7 @@ void draw_value(Color* layer) {
       edit_text_draw(layer, EDIT_ROW, CHAR_FONT, value, d);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -328,8 +328,7 @@ int xpdr_handle_event(int event) {
         rotate_flight_id(direction);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return EV_NONE;
 }

@@ -31,8 +31,8 @@ constexpr int ALT_TARGET_MAX = 25000;
 constexpr int ALT_TARGET_DEFAULT = 5000;
 constexpr int ALT_REBASE_FLOOR = 1000;
 constexpr int VS_TARGET_LIMIT = 3000;
-constexpr int CAPTURE_BAND = 100;  // feet: the target counts as reached
-constexpr int LEVEL_OFF_BAND = 50; // feet: the vertical-speed target drops to 0
+constexpr int CAPTURE_BAND = 100;   // feet: the target counts as reached
+constexpr int LEVEL_OFF_BAND = 50;  // feet: the vertical-speed target drops to 0
 
 constexpr int BARO_HPA_MIN = 946, BARO_HPA_MAX = 1050;
 constexpr int BARO_HUNDREDTHS_MIN = 2810, BARO_HUNDREDTHS_MAX = 3100;
@@ -223,8 +223,7 @@ float aoa_index(float alpha) {
   const int high = settings_get_word(AOA_HIGH_LIM);
   const int low = settings_get_word(AOA_LOW_LIM);
   if (high == low) return 0.0f;
-  const float fraction =
-      (alpha - static_cast<float>(low)) / static_cast<float>(high - low);
+  const float fraction = (alpha - static_cast<float>(low)) / static_cast<float>(high - low);
   // A sensor fault can deliver NaN; it must not leak into the index.
   if (!(fraction > 0.0f)) return 0.0f;
   return fraction < 1.0f ? fraction : 1.0f;
@@ -242,7 +241,8 @@ void alerts_update(Color* fg) {
   const bool aoa_enabled = settings_get(AOA_ALERT) != 0 && settings_get(AOA_FUNC) != 0;
   const Reading alpha = angle_of_attack();
   const double index = alpha.ok ? static_cast<double>(aoa_index(alpha.value)) : 0.0;
-  group_update(ALERT_AOA_CAUTION, aoa_enabled && alpha.ok, index >= CAUTION, index >= WARNING, index >= 1.0);
+  group_update(ALERT_AOA_CAUTION, aoa_enabled && alpha.ok, index >= CAUTION, index >= WARNING,
+               index >= 1.0);
 
   const int roll_lim = settings_get(ROLL_LIM);
   roll_update(settings_get(ROLL_ALERT) != 0, bank(), roll_lim);
@@ -374,8 +374,7 @@ void set_baro_show() {
   } else {
     const int d = static_cast<int>(std::lround(v * 100.0f));
     const int magnitude = d < 0 ? -d : d;
-    text_format(text, sizeof text, "%s%d.%02d", d < 0 ? "-" : "", magnitude / 100,
-                magnitude % 100);
+    text_format(text, sizeof text, "%s%d.%02d", d < 0 ? "-" : "", magnitude / 100, magnitude % 100);
     range_marks(d, BARO_HUNDREDTHS_MIN, BARO_HUNDREDTHS_MAX);
   }
   knob_label_set_value(text, 1, EDIT_COLOR);
@@ -446,6 +445,5 @@ void power_status_draw(Color* fg) {
   }
   if (hal_external_power()) image_blend(fg, IMG_CHARGING, 292, 220);
   if (hal_on_battery())
-    image_blend(fg, IMG_ON_BATTERY, 160 - image_width(IMG_ON_BATTERY) / 2,
-                slip_offset_get() + 186);
+    image_blend(fg, IMG_ON_BATTERY, 160 - image_width(IMG_ON_BATTERY) / 2, slip_offset_get() + 186);
 }

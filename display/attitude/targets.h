@@ -8,9 +8,14 @@ void targets_init();
 // Attitude alert identifiers: the load-factor and angle-of-attack groups of
 // three levels each, then the two bank alerts (which share one output).
 enum AlertId : int {
-  ALERT_G_CAUTION, ALERT_G_WARNING, ALERT_G_LIMIT,
-  ALERT_AOA_CAUTION, ALERT_AOA_WARNING, ALERT_AOA_LIMIT,
-  ALERT_BANK_LEFT, ALERT_BANK_RIGHT,
+  ALERT_G_CAUTION,
+  ALERT_G_WARNING,
+  ALERT_G_LIMIT,
+  ALERT_AOA_CAUTION,
+  ALERT_AOA_WARNING,
+  ALERT_AOA_LIMIT,
+  ALERT_BANK_LEFT,
+  ALERT_BANK_RIGHT,
   ALERT_COUNT,
 };
 constexpr int ALERT_GROUP_SIZE = 3;

@@ -77,7 +77,8 @@ bool on_transponder_layout() {
 
 void right_key(Color* layer, int y, const char* text) {
   const int font = font_for_size(10);
-  text_draw_centered(layer, SCREEN_W, SCREEN_H, font, SOFT_KEY_RIGHT_X + 1, y + 1, SHADOW_COLOR, text);
+  text_draw_centered(layer, SCREEN_W, SCREEN_H, font, SOFT_KEY_RIGHT_X + 1, y + 1, SHADOW_COLOR,
+                     text);
   text_draw_centered(layer, SCREEN_W, SCREEN_H, font, SOFT_KEY_RIGHT_X, y, WHITE, text);
 }
 

@@ -81,15 +81,15 @@ struct Position {
 };
 
 constexpr Position MODE0[MODE0_POSITIONS] = {
-    {90, 190, bit(FT_NONE) | bit(FT_AOA) | bit(FT_G_LOAD_LEFT)},          // left arc
+    {90, 190, bit(FT_NONE) | bit(FT_AOA) | bit(FT_G_LOAD_LEFT)},  // left arc
     {35, 180, bit(FT_NONE) | NUMERIC},
-    {30, 119, bit(FT_NONE) | bit(FT_IAS)},                                // airspeed tape
+    {30, 119, bit(FT_NONE) | bit(FT_IAS)},  // airspeed tape
     {40, 70, bit(FT_NONE) | NUMERIC},
-    {157, 46, bit(FT_NONE) | bit(FT_GPS_TRK_TAPE) | bit(FT_DG_HDG)},      // heading tape
+    {157, 46, bit(FT_NONE) | bit(FT_GPS_TRK_TAPE) | bit(FT_DG_HDG)},  // heading tape
     {280, 70, bit(FT_NONE) | NUMERIC},
-    {288, 118, bit(FT_NONE) | bit(FT_BARO_ALT)},                          // altitude box
+    {288, 118, bit(FT_NONE) | bit(FT_BARO_ALT)},  // altitude box
     {280, 180, bit(FT_NONE) | NUMERIC | bit(FT_BARO)},
-    {230, 190, bit(FT_NONE) | bit(FT_V_TREND) | bit(FT_G_LOAD_RIGHT)},    // right arc
+    {230, 190, bit(FT_NONE) | bit(FT_V_TREND) | bit(FT_G_LOAD_RIGHT)},  // right arc
 };
 constexpr Position MODE1[MODE1_POSITIONS] = {
     {35, 180, bit(FT_NONE) | NUMERIC},
@@ -111,8 +111,8 @@ constexpr int ARC_SHIFT_X = 40;
 constexpr int ARC_SHIFT_Y = 30;
 
 // What an instrument without the equipment cannot show.
-constexpr uint64_t NEEDS_GPS = bit(FT_GPS_TRK_TAPE) | bit(FT_GPS_HSI) | bit(FT_GPS_ARC) |
-                               bits(FT_GPS_WPT, FT_GPS_BRG);
+constexpr uint64_t NEEDS_GPS =
+    bit(FT_GPS_TRK_TAPE) | bit(FT_GPS_HSI) | bit(FT_GPS_ARC) | bits(FT_GPS_WPT, FT_GPS_BRG);
 constexpr uint64_t NEEDS_OAT = bit(FT_OAT) | bit(FT_TAS) | bit(FT_DALT);
 
 // ---------------------------------------------------------------------------
@@ -189,7 +189,9 @@ void apply_pairing(int layout) {
   if (field_pairing_holds(layout)) g_fields.mode0[layout][MODE0_BARO_POSITION] = FT_BARO;
 }
 
-const Position* position_table(int mode) { return mode == 0 ? MODE0 : (mode == 1 ? MODE1 : nullptr); }
+const Position* position_table(int mode) {
+  return mode == 0 ? MODE0 : (mode == 1 ? MODE1 : nullptr);
+}
 
 // Blends a marker image into the base layer; a marker reaching past the
 // screen edge (the airspeed tape's, at x = -2) keeps its visible part instead
@@ -237,7 +239,9 @@ void render(FieldType type, FieldContext& ctx) {
 // ---------------------------------------------------------------------------
 // Catalogue, positions, masks.
 
-const char* field_type_name(FieldType type) { return type < FIELD_TYPE_COUNT ? TYPE_NAMES[type] : ""; }
+const char* field_type_name(FieldType type) {
+  return type < FIELD_TYPE_COUNT ? TYPE_NAMES[type] : "";
+}
 
 uint64_t field_allowed_mask(int mode, int position, bool narrowed) {
   const Position* table = position_table(mode);
@@ -364,7 +368,9 @@ int field_position_set(int layout, int position, int type) {
 
 int field_layout_current() { return g_fields.layout_index[mode_slot(display_mode_get())]; }
 
-void field_layout_store(int mode) { settings_set(FIELD_LAYOUT, g_fields.layout_index[mode_slot(mode)]); }
+void field_layout_store(int mode) {
+  settings_set(FIELD_LAYOUT, g_fields.layout_index[mode_slot(mode)]);
+}
 
 void field_layout_cycle() {
   const int mode = display_mode_get();
@@ -375,9 +381,18 @@ void field_layout_cycle() {
 
 void main_field_apply() {
   switch (field_type_at(1, g_fields.layout_index[1], MODE1_MAIN_POSITION)) {
-    case FT_HDG_ROSE: nav_page_set(1); nav_source_set(0); break;
-    case FT_GPS_HSI: nav_page_set(2); nav_source_set(1); break;
-    case FT_GPS_ARC: nav_page_set(3); nav_source_set(1); break;
+    case FT_HDG_ROSE:
+      nav_page_set(1);
+      nav_source_set(0);
+      break;
+    case FT_GPS_HSI:
+      nav_page_set(2);
+      nav_source_set(1);
+      break;
+    case FT_GPS_ARC:
+      nav_page_set(3);
+      nav_source_set(1);
+      break;
     default: break;
   }
 }
@@ -411,7 +426,8 @@ void fields_draw(Color* fg, Color* bg) {
   for (int i = 0; i < positions; ++i) {
     const int p = order[i];
     const FieldType type = field_type_at(mode, layout, p);
-    ctx.field_color = (ctx.menu_change && p == ctx.menu_pos) ? ctx.highlight_color : ctx.value_color;
+    ctx.field_color =
+        (ctx.menu_change && p == ctx.menu_pos) ? ctx.highlight_color : ctx.value_color;
     if (type == FT_GPS_WPT)
       ctx.font = font_for_size(settings_get(UI_FONT) == 1 ? 10 : 14);
     else
@@ -422,7 +438,8 @@ void fields_draw(Color* fg, Color* bg) {
       ctx.set_alt_shown = 1;
       if (autopilot_connected() && ap_engaged_get()) ctx.set_alt_ap = 1;
     }
-    if (mode == 0 && field_type_at(0, layout, MODE0_TAPE_POSITION) == FT_NONE) hdg_bug_in_use_set(0);
+    if (mode == 0 && field_type_at(0, layout, MODE0_TAPE_POSITION) == FT_NONE)
+      hdg_bug_in_use_set(0);
     g_fields.drawn[p] = ctx;
     if (type < FIELD_TYPE_COUNT) render(type, ctx);
   }

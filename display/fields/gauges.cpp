@@ -37,9 +37,9 @@ constexpr int TAPE_FADE_ROW = 80;  // rows at or above it stay empty
 constexpr float ARC_CENTRE_X = 160.0f;
 constexpr float ARC_INNER_R = 107.0f;
 constexpr float ARC_OUTER_R = 104.0f;
-constexpr int IAS_MIN_SHOWN = 35;   // below this the pitot reads nothing useful
+constexpr int IAS_MIN_SHOWN = 35;  // below this the pitot reads nothing useful
 constexpr int IAS_MAX_SHOWN = 300;
-constexpr int IAS_LIMIT = 999;      // what the three-digit readout can hold
+constexpr int IAS_LIMIT = 999;  // what the three-digit readout can hold
 constexpr float KT_TO_MPH = 1.15078f;
 constexpr int IMG_IAS_BOX = 40;
 constexpr Color BAND_GREY = 0xFF404040;
@@ -58,14 +58,14 @@ constexpr int ALT_LIMIT_FT = 99999;
 // --- Angle of attack -----------------------------------------------------------
 constexpr float AOA_LIMIT_DEG = 30.0f;
 struct AoaSegment {
-  int image, x, y;          // lit
+  int image, x, y;               // lit
   int dash_x0, dash_x1, dash_y;  // unlit
 };
 // Bottom (lowest angle) to top: six green, two amber, two red.
 constexpr AoaSegment AOA_SEGMENTS[10] = {
-    {4, 78, 193, 91, 95, 192},  {6, 72, 185, 86, 91, 184},   {7, 69, 172, 82, 88, 176},
-    {8, 67, 163, 77, 84, 166},  {9, 65, 151, 74, 82, 154},   {10, 64, 138, 73, 82, 142},
-    {11, 65, 123, 73, 83, 128}, {12, 66, 109, 76, 87, 114},  {13, 72, 93, 82, 95, 99},
+    {4, 78, 193, 91, 95, 192},  {6, 72, 185, 86, 91, 184},  {7, 69, 172, 82, 88, 176},
+    {8, 67, 163, 77, 84, 166},  {9, 65, 151, 74, 82, 154},  {10, 64, 138, 73, 82, 142},
+    {11, 65, 123, 73, 83, 128}, {12, 66, 109, 76, 87, 114}, {13, 72, 93, 82, 95, 99},
     {5, 78, 77, 90, 104, 85},
 };
 
@@ -213,13 +213,16 @@ void ias_tape_draw(Color* layer, Color label) {
     const float xi = g_gauges.ias_inner[i], xo = g_gauges.ias_outer[i];
     const float row = static_cast<float>(y) + 2.5f;
     if (s.vmc != 0 && s.vmc - 2 < k && k < s.vmc + 2) {
-      gfx_line_aa(layer, SCREEN_W, SCREEN_H, xi, row, xo + 10.5f, row + 2.0f, with_alpha(tc.red, alpha));
+      gfx_line_aa(layer, SCREEN_W, SCREEN_H, xi, row, xo + 10.5f, row + 2.0f,
+                  with_alpha(tc.red, alpha));
     } else if (s.vyse != 0 && s.vyse - 2 < k && k < s.vyse + 2) {
-      gfx_line_aa(layer, SCREEN_W, SCREEN_H, xi, row, xo + 10.5f, row + 2.0f, with_alpha(tc.blue, alpha));
+      gfx_line_aa(layer, SCREEN_W, SCREEN_H, xi, row, xo + 10.5f, row + 2.0f,
+                  with_alpha(tc.blue, alpha));
     } else {
       gfx_line_aa(layer, SCREEN_W, SCREEN_H, xi, row, xo + 2.5f, row, with_alpha(band(k), alpha));
       if (s.vso + 2 <= k && k <= s.vfe)
-        gfx_line_aa(layer, SCREEN_W, SCREEN_H, xi + 5.0f, row, xo + 5.5f, row, with_alpha(tc.flap, alpha));
+        gfx_line_aa(layer, SCREEN_W, SCREEN_H, xi + 5.0f, row, xo + 5.5f, row,
+                    with_alpha(tc.flap, alpha));
     }
   }
 
@@ -228,8 +231,10 @@ void ias_tape_draw(Color* layer, Color label) {
     // that the normal and dark bands read white.
     const Color b = band(v - TAPE_SPEED_OFFSET + (TAPE_BOTTOM - TAPE_READOUT_ROW));
     Color color = WHITE;
-    if (b == tc.red) color = v != 0 ? READOUT_RED : WHITE;
-    else if (b == tc.yellow) color = READOUT_YELLOW;
+    if (b == tc.red)
+      color = v != 0 ? READOUT_RED : WHITE;
+    else if (b == tc.yellow)
+      color = READOUT_YELLOW;
     char text[8];
     int_to_text(v, text, sizeof text);
     const int large = font_for_size(25);
@@ -310,7 +315,8 @@ void vtrend_draw(Color* fg, Color* bg, Color label, int altitude_shown, int targ
 
   const Color e = settings_get(UI_STYLE) == STYLE_VINTAGE ? SCALE_VINTAGE : SCALE_GREY;
   for (int o = -50; o <= 50; o += 10) {
-    const int x = static_cast<int>(std::sqrt(VT_RADIUS_SQ - static_cast<float>(o * o)) + VT_CENTRE_X);
+    const int x =
+        static_cast<int>(std::sqrt(VT_RADIUS_SQ - static_cast<float>(o * o)) + VT_CENTRE_X);
     span(bg, b + x - 5, b + x + 5, VT_CENTRE_ROW + o, e);
   }
   span(bg, b + 231, b + 245, VT_CENTRE_ROW - 1, e);
@@ -338,8 +344,10 @@ void vtrend_draw(Color* fg, Color* bg, Color label, int altitude_shown, int targ
   }
 
   if (readable && hal_vs_valid()) {
-    const float f = std::clamp(static_cast<float>(w) * VT_PIXELS_PER_FPM, -VT_SCALE_LIMIT, VT_SCALE_LIMIT);
-    image_blend(fg, IMG_VS_POINTER, round_px(std::sqrt(VT_RADIUS_SQ - f * f) + VT_CENTRE_X) + b - 15,
+    const float f =
+        std::clamp(static_cast<float>(w) * VT_PIXELS_PER_FPM, -VT_SCALE_LIMIT, VT_SCALE_LIMIT);
+    image_blend(fg, IMG_VS_POINTER,
+                round_px(std::sqrt(VT_RADIUS_SQ - f * f) + VT_CENTRE_X) + b - 15,
                 round_px(f) - 5 + 142);
   }
 }
@@ -355,8 +363,10 @@ void g_meter_draw(Color* fg, Color* bg, Color label, int side) {
   const float n_lim = static_cast<float>(settings_get_word(G_NEG_LIM) - 1);
   float f = 0.0f;
   if (p_lim > 0.5f && n_lim < -0.5f) {
-    if (s > 0.0f) f = s / p_lim;
-    else if (s < 0.0f) f = -s / n_lim;
+    if (s > 0.0f)
+      f = s / p_lim;
+    else if (s < 0.0f)
+      f = -s / n_lim;
     f = std::clamp(f, -1.0f, 1.0f);
   }
   const float p = std::clamp(-G_FULL_SCALE_PX * f, -G_OFFSET_LIMIT, G_OFFSET_LIMIT);
@@ -402,10 +412,12 @@ void g_meter_draw(Color* fg, Color* bg, Color label, int side) {
   // placement samples transparency, not a neighbour, at its edges.
   std::fill(std::begin(g_gauges.ball), std::end(g_gauges.ball), 0u);
   const Color* img = image_pixels(ball);
-  const int bw = std::min(image_width(ball), BALL_PICTURE), bh = std::min(image_height(ball), BALL_PICTURE);
+  const int bw = std::min(image_width(ball), BALL_PICTURE),
+            bh = std::min(image_height(ball), BALL_PICTURE);
   if (img)
     for (int j = 0; j < bh; ++j)
-      for (int i = 0; i < bw; ++i) g_gauges.ball[j * BALL_PICTURE + i] = img[j * image_width(ball) + i];
+      for (int i = 0; i < bw; ++i)
+        g_gauges.ball[j * BALL_PICTURE + i] = img[j * image_width(ball) + i];
   const Transform2D identity;
   gfx_draw_transformed(fg, SCREEN_W, SCREEN_H, g_gauges.ball, BALL_PICTURE, BALL_PICTURE, x - 8.0f,
                        static_cast<float>(G_CENTRE_ROW) + p - 7.0f, identity, 1.0f);

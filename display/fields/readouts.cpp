@@ -346,7 +346,8 @@ void readout_set_alt(FieldContext& c) {
   const int target = clamp_feet(alt_target_get());
   const int altitude = clamp_feet(hal_baro_alt_ft());
   // Green while the aircraft holds the target altitude.
-  const Color color = std::abs(altitude - target) <= ON_TARGET_FT ? ON_TARGET_GREEN : OFF_TARGET_WHITE;
+  const Color color =
+      std::abs(altitude - target) <= ON_TARGET_FT ? ON_TARGET_GREEN : OFF_TARGET_WHITE;
   draw_split(c, set_alt_text(target), color);
 }
 

@@ -56,23 +56,23 @@ SplitText vertical_speed_text(float fpm);
 
 // One renderer per readout type, each drawing at the context's point with
 // its font and field colour.
-void readout_hdg(FieldContext& ctx);         // 15 "HDG"
-void readout_bus_volts(FieldContext& ctx);   // 16 "BUS VOLTS"
-void readout_set_alt(FieldContext& ctx);     // 17 "SET ALT" (raises set_alt_shown)
-void readout_vert_spd(FieldContext& ctx);    // 18 "VERT SPD"
-void readout_gload(FieldContext& ctx);       // 19 "GLOAD"
-void readout_mag_hdg(FieldContext& ctx);     // 20 "MAG HDG"
-void readout_oat(FieldContext& ctx);         // 21 "OAT"
-void readout_tas(FieldContext& ctx);         // 22 "TAS"
-void readout_dalt(FieldContext& ctx);        // 23 "DALT"
-void readout_gps_wpt(FieldContext& ctx);     // 24 "GPS WPT"
-void readout_gps_dist(FieldContext& ctx);    // 25 "GPS DIST"
-void readout_gps_gs(FieldContext& ctx);      // 26 "GPS GS"
-void readout_gps_trk(FieldContext& ctx);     // 27 "GPS TRK"
-void readout_gps_xte(FieldContext& ctx);     // 28 "GPS XTE"
-void readout_gps_dtrk(FieldContext& ctx);    // 29 "GPS DTRK"
-void readout_gps_brg(FieldContext& ctx);     // 30 "GPS BRG"
-void readout_baro(FieldContext& ctx);        // 63 "BARO"
+void readout_hdg(FieldContext& ctx);        // 15 "HDG"
+void readout_bus_volts(FieldContext& ctx);  // 16 "BUS VOLTS"
+void readout_set_alt(FieldContext& ctx);    // 17 "SET ALT" (raises set_alt_shown)
+void readout_vert_spd(FieldContext& ctx);   // 18 "VERT SPD"
+void readout_gload(FieldContext& ctx);      // 19 "GLOAD"
+void readout_mag_hdg(FieldContext& ctx);    // 20 "MAG HDG"
+void readout_oat(FieldContext& ctx);        // 21 "OAT"
+void readout_tas(FieldContext& ctx);        // 22 "TAS"
+void readout_dalt(FieldContext& ctx);       // 23 "DALT"
+void readout_gps_wpt(FieldContext& ctx);    // 24 "GPS WPT"
+void readout_gps_dist(FieldContext& ctx);   // 25 "GPS DIST"
+void readout_gps_gs(FieldContext& ctx);     // 26 "GPS GS"
+void readout_gps_trk(FieldContext& ctx);    // 27 "GPS TRK"
+void readout_gps_xte(FieldContext& ctx);    // 28 "GPS XTE"
+void readout_gps_dtrk(FieldContext& ctx);   // 29 "GPS DTRK"
+void readout_gps_brg(FieldContext& ctx);    // 30 "GPS BRG"
+void readout_baro(FieldContext& ctx);       // 63 "BARO"
 // "BARO ALT" on the heading display: the altitude in thousands and tens of
 // feet (raises altitude_field_shown).
 void readout_altitude(FieldContext& ctx);

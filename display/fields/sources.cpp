@@ -32,9 +32,7 @@ FieldReading positive_reading(float value, bool valid, float limit) {
 }
 
 // Directions wrap, so any finite number can be shown.
-FieldReading direction(float value, bool valid) {
-  return reading(value, valid, -3.0e38f, 3.0e38f);
-}
+FieldReading direction(float value, bool valid) { return reading(value, valid, -3.0e38f, 3.0e38f); }
 
 }  // namespace
 
@@ -43,12 +41,11 @@ float field_limit(float v, float limit) {
   return std::clamp(v, -limit, limit);
 }
 
-FieldReading source_baro_setting() {
-  return positive_reading(hal_baro_setting(), true, 9999.0f);
-}
+FieldReading source_baro_setting() { return positive_reading(hal_baro_setting(), true, 9999.0f); }
 
 FieldReading source_vertical_speed() {
-  if (demo_all()) return signed_reading(static_cast<float>(demo_climb_rate()), true, FIELD_VS_LIMIT_FPM);
+  if (demo_all())
+    return signed_reading(static_cast<float>(demo_climb_rate()), true, FIELD_VS_LIMIT_FPM);
   return signed_reading(hal_vs_fpm(), hal_vs_valid() != 0, FIELD_VS_LIMIT_FPM);
 }
 
@@ -72,7 +69,9 @@ FieldReading source_load_factor() {
   return signed_reading(g, true, FIELD_G_LIMIT);
 }
 
-FieldReading source_bus_volts() { return positive_reading(hal_bus_volts(), true, FIELD_VOLTS_LIMIT); }
+FieldReading source_bus_volts() {
+  return positive_reading(hal_bus_volts(), true, FIELD_VOLTS_LIMIT);
+}
 
 FieldReading source_heading() { return direction(hal_heading_deg(), true); }
 

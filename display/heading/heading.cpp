@@ -401,9 +401,12 @@ void heading_display_draw(Color* fg, Color* bg) {
     distance = demo_distance();
   }
 
-  n.shown_heading = wrap360(n.shown_heading + 0.1f * wrap_180(finite_or_zero(heading) - n.shown_heading));
-  n.shown_course = wrap360(n.shown_course + 0.1f * wrap_180(finite_or_zero(course) - n.shown_course));
-  n.shown_bearing = wrap360(n.shown_bearing + 0.1f * wrap_180(finite_or_zero(bearing) - n.shown_bearing));
+  n.shown_heading =
+      wrap360(n.shown_heading + 0.1f * wrap_180(finite_or_zero(heading) - n.shown_heading));
+  n.shown_course =
+      wrap360(n.shown_course + 0.1f * wrap_180(finite_or_zero(course) - n.shown_course));
+  n.shown_bearing =
+      wrap360(n.shown_bearing + 0.1f * wrap_180(finite_or_zero(bearing) - n.shown_bearing));
   n.shown_xtk = filter_feed(XTK_CHANNEL, finite_or_zero(xtk));
   n.shown_distance = filter_feed(DISTANCE_CHANNEL, finite_or_zero(distance));
   n.shown_scale = filter_feed(SCALE_CHANNEL, ARC_SCALES[n.scale_index]);
@@ -411,12 +414,8 @@ void heading_display_draw(Color* fg, Color* bg) {
   n.rose_color = style == 2 ? VINTAGE_GOLD : CARD_GREY;
 
   switch (n.nav_page) {
-    case 2:
-      hsi_draw(fg, bg);
-      break;
-    case 3:
-      arc_draw(fg, bg);
-      break;
+    case 2: hsi_draw(fg, bg); break;
+    case 3: arc_draw(fg, bg); break;
     default:
       gfx_copy(bg, layer_scratch, SCREEN_W, SCREEN_H, OUTLINE_X, OUTLINE_Y, OUTLINE_MASK_W,
                OUTLINE_MASK_H);
@@ -477,7 +476,8 @@ void compass_rose_draw(Color* fg, Color* bg, Color color) {
     transform_rotate(&t, -gamma);
     gfx_draw_rotated_centered(fg, SCREEN_W, SCREEN_H, image_pixels(IMG_HEADING_BUG),
                               image_width(IMG_HEADING_BUG), image_height(IMG_HEADING_BUG),
-                              CX + 107.0f * std::sin(gamma), CY - 107.0f * std::cos(gamma), t, 1.0f);
+                              CX + 107.0f * std::sin(gamma), CY - 107.0f * std::cos(gamma), t,
+                              1.0f);
   }
 }
 
@@ -547,7 +547,9 @@ int hdg_bug_handle(int event) {
   } else if (event == EV_KNOB_LONG) {
     // Synchronise the bug to the heading the pilot is looking at.
     const int mode = display_mode_get();
-    const int source = mode == 1 ? g_heading.nav.nav_source : mode == 0 ? g_heading.tape.source : -1;
+    const int source = mode == 1   ? g_heading.nav.nav_source
+                       : mode == 0 ? g_heading.tape.source
+                                   : -1;
     float target = 0.0f;
     if (source == 0) {
       target = hal_heading_deg();

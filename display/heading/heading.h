@@ -6,17 +6,17 @@
 // What the heading display keeps between frames (one instance). The pictures
 // of hsi.h read it after heading_display_draw has smoothed it.
 struct NavDisplayState {
-  int nav_page;           // 1 rose, 2 HSI, 3 arc
-  int nav_source;         // 0 directional gyro, 1 GPS
-  float shown_heading;    // degrees 0..360 at the top of the card
-  float shown_course;     // desired track
-  float shown_bearing;    // to the active waypoint
-  float shown_xtk;        // cross-track error, nautical miles
-  float shown_distance;   // to the waypoint, nautical miles
-  int scale_index;        // arc range, index into ARC_SCALES
-  float shown_scale;      // arc range in nautical miles, at least 1
-  float cdi_factor;       // deviation multiplier of the HSI
-  float stab_offset;      // gyro turn since the last GPS fix, degrees
+  int nav_page;          // 1 rose, 2 HSI, 3 arc
+  int nav_source;        // 0 directional gyro, 1 GPS
+  float shown_heading;   // degrees 0..360 at the top of the card
+  float shown_course;    // desired track
+  float shown_bearing;   // to the active waypoint
+  float shown_xtk;       // cross-track error, nautical miles
+  float shown_distance;  // to the waypoint, nautical miles
+  int scale_index;       // arc range, index into ARC_SCALES
+  float shown_scale;     // arc range in nautical miles, at least 1
+  float cdi_factor;      // deviation multiplier of the HSI
+  float stab_offset;     // gyro turn since the last GPS fix, degrees
   float stab_last_heading;
   Color outline_color, course_color, rose_color;
 };

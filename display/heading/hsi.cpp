@@ -6,10 +6,10 @@
 
 #include "display/heading/heading.h"
 #include "display/heading/heading_masks.h"
+#include "gps/gps.h"
 #include "graphics/draw.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
-#include "gps/gps.h"
 #include "hal/hal.h"
 #include "setup/config.h"
 #include "widgets/demo.h"
@@ -246,7 +246,8 @@ void arc_card_draw(Color* fg, Color* bg, Color color) {
     r = pin_on_arc(fg, wrap360(hdg_bug_smoothed() - n.shown_heading), MAGENTA, 295, 20) * RAD;
     gfx_draw_rotated_centered(fg, SCREEN_W, SCREEN_H, image_pixels(IMG_HEADING_BUG),
                               image_width(IMG_HEADING_BUG), image_height(IMG_HEADING_BUG),
-                              AX + 172.0f * std::sin(r), AY - 172.0f * std::cos(r), turned(-r), 1.0f);
+                              AX + 172.0f * std::sin(r), AY - 172.0f * std::cos(r), turned(-r),
+                              1.0f);
   }
 }
 
@@ -260,8 +261,8 @@ void arc_waypoint_draw(Color* fg, Color* bg) {
   const float d = n.shown_xtk / scale * RANGE_PIXELS;
   const float fx = AX + d * std::cos(a), fy = AY + d * std::sin(a);
   const float along =
-      std::sqrt(std::fabs(n.shown_distance * n.shown_distance - n.shown_xtk * n.shown_xtk)) / scale *
-      RANGE_PIXELS;
+      std::sqrt(std::fabs(n.shown_distance * n.shown_distance - n.shown_xtk * n.shown_xtk)) /
+      scale * RANGE_PIXELS;
   const float wx = AX + along * std::sin(a), wy = AY - along * std::cos(a);
   const float c = rel180(n.shown_course - n.shown_heading) * RAD;
   const float ex = fx - 45.0f * std::sin(c), ey = fy + 45.0f * std::cos(c);
@@ -276,16 +277,19 @@ void arc_waypoint_draw(Color* fg, Color* bg) {
                          wy - 5.0f, turned(0.0f, 0.79f), 1.0f);
   } else {
     for (Color& p : g_tiles.waypoint) p = 0;
-    gfx_blend(g_tiles.waypoint, image_pixels(IMG_WAYPOINT), g_tiles.waypoint, WAYPOINT_TILE,
-              WAYPOINT_TILE, 0, 0, image_width(IMG_WAYPOINT) < WAYPOINT_TILE ? image_width(IMG_WAYPOINT) : WAYPOINT_TILE,
-              image_height(IMG_WAYPOINT) < WAYPOINT_TILE ? image_height(IMG_WAYPOINT) : WAYPOINT_TILE);
-    gfx_draw_rotated_centered(fg, SCREEN_W, SCREEN_H, g_tiles.waypoint, WAYPOINT_TILE, WAYPOINT_TILE,
-                              wx, wy, turned(0.0f), 1.0f);
+    gfx_blend(
+        g_tiles.waypoint, image_pixels(IMG_WAYPOINT), g_tiles.waypoint, WAYPOINT_TILE,
+        WAYPOINT_TILE, 0, 0,
+        image_width(IMG_WAYPOINT) < WAYPOINT_TILE ? image_width(IMG_WAYPOINT) : WAYPOINT_TILE,
+        image_height(IMG_WAYPOINT) < WAYPOINT_TILE ? image_height(IMG_WAYPOINT) : WAYPOINT_TILE);
+    gfx_draw_rotated_centered(fg, SCREEN_W, SCREEN_H, g_tiles.waypoint, WAYPOINT_TILE,
+                              WAYPOINT_TILE, wx, wy, turned(0.0f), 1.0f);
   }
 
   // The identifier, written twice a pixel apart for a bold look.
   char name[6] = {};
-  const char* source = demo_on() ? demo_waypoint() : (gps_waypoint_valid() ? gps_waypoint_name() : "");
+  const char* source =
+      demo_on() ? demo_waypoint() : (gps_waypoint_valid() ? gps_waypoint_name() : "");
   for (int i = 0; i < 5 && source && source[i]; ++i) name[i] = source[i];
   for (Color& p : g_tiles.name) p = 0;
   const int font = font_for_size(10);

@@ -24,7 +24,9 @@ class AdsbTest : public ::testing::Test {
     return adsb_apply_frame(f.data(), static_cast<int>(f.size()), 0, &fix_);
   }
   // A DF 17 frame from an ME field.
-  static adsb_enc::Frame df17(uint32_t address, const adsb_enc::Me& me) { return adsb_enc::frame(17, 5, address, me); }
+  static adsb_enc::Frame df17(uint32_t address, const adsb_enc::Me& me) {
+    return adsb_enc::frame(17, 5, address, me);
+  }
 
   // A reference fix in degrees.
   void set_fix(double lat, double lon, uint8_t type) {

@@ -17,7 +17,8 @@ TEST(Cpr, NlTableBoundaries) {
   const struct {
     double lat;
     int below;
-  } limits[] = {{10.47047130, 59}, {14.82817437, 58}, {33.53993436, 50}, {86.53536998, 3}, {87.0, 2}};
+  } limits[] = {
+      {10.47047130, 59}, {14.82817437, 58}, {33.53993436, 50}, {86.53536998, 3}, {87.0, 2}};
   for (const auto& c : limits) {
     SCOPED_TRACE(c.lat);
     const float under = std::nextafter(static_cast<float>(c.lat), 0.0f);
@@ -51,9 +52,9 @@ struct Place {
 // Around the globe: both hemispheres, both sides of Greenwich, near the
 // antimeridian, zone transitions and the polar caps.
 const Place kPlaces[] = {
-    {0.0005, 0.0005},   {47.3, 8.55},        {-33.95, 151.18},  {64.13, -21.94},  {-54.8, -68.3},
-    {51.47, -0.4543},   {10.4704, 120.0},    {10.4706, 120.0},  {35.0, 179.999},  {-17.7, -179.95},
-    {71.0, -156.8},     {86.9, 45.0},        {88.5, -120.0},    {-89.9, 10.0},    {19.4, -99.1},
+    {0.0005, 0.0005}, {47.3, 8.55},     {-33.95, 151.18}, {64.13, -21.94}, {-54.8, -68.3},
+    {51.47, -0.4543}, {10.4704, 120.0}, {10.4706, 120.0}, {35.0, 179.999}, {-17.7, -179.95},
+    {71.0, -156.8},   {86.9, 45.0},     {88.5, -120.0},   {-89.9, 10.0},   {19.4, -99.1},
 };
 
 TEST(Cpr, GlobalAirbornePairsAroundTheWorld) {
@@ -85,17 +86,20 @@ TEST(Cpr, LocalDecodeNearAReference) {
         for (bool odd : {false, true}) {
           double ref_lat = p.lat + o[0] * (surface ? 0.2 : 1.0);
           if (std::fabs(ref_lat) > 90.0) continue;
-          double ref_lon = p.lon + o[1] * (surface ? 0.2 : 1.0) / std::max(0.05, std::cos(p.lat * M_PI / 180));
+          double ref_lon =
+              p.lon + o[1] * (surface ? 0.2 : 1.0) / std::max(0.05, std::cos(p.lat * M_PI / 180));
           if (ref_lon > 180) ref_lon -= 360;
           if (ref_lon < -180) ref_lon += 360;
           if (std::fabs(p.lat) > 85.0) continue;  // longitude zones narrower than the offsets
-          SCOPED_TRACE(testing::Message() << p.lat << ", " << p.lon << " ref " << ref_lat << ", " << ref_lon
-                                          << (surface ? " surface" : " airborne") << (odd ? " odd" : " even"));
+          SCOPED_TRACE(testing::Message()
+                       << p.lat << ", " << p.lon << " ref " << ref_lat << ", " << ref_lon
+                       << (surface ? " surface" : " airborne") << (odd ? " odd" : " even"));
           uint32_t y, x;
           adsb_enc::cpr_encode(p.lat, p.lon, odd, surface, &y, &x);
           float lat = 0, lon = 0;
           ASSERT_TRUE(cpr_local_decode(surface ? CPR_ZONE_SURFACE : CPR_ZONE_AIRBORNE, odd,
-                                       static_cast<float>(ref_lat), static_cast<float>(ref_lon), y, x, &lat, &lon));
+                                       static_cast<float>(ref_lat), static_cast<float>(ref_lon), y,
+                                       x, &lat, &lon));
           EXPECT_NEAR(lat, p.lat, 1e-4);
           double dlon = lon - p.lon;
           if (dlon > 180) dlon -= 360;
@@ -140,16 +144,18 @@ TEST(Cpr, GlobalSurfacePairPicksHemisphereAndQuadrant) {
     EXPECT_NEAR(lat, p.lat, 2e-5);
     EXPECT_NEAR(lon, p.lon, 5e-5);
     // A reference 300 km off: refused rather than guessed.
-    EXPECT_FALSE(cpr_global_surface(ey, ex, oy, ox, true, ref_lat + 2.7f * (p.lat > 0 ? -1 : 1), ref_lon, &lat, &lon));
+    EXPECT_FALSE(cpr_global_surface(ey, ex, oy, ox, true, ref_lat + 2.7f * (p.lat > 0 ? -1 : 1),
+                                    ref_lon, &lat, &lon));
   }
 }
 
 TEST(Cpr, HaversineDistance) {
   EXPECT_EQ(cpr_distance_m(0, 0, 0, 0), 0u);
-  EXPECT_NEAR(cpr_distance_m(0, 0, 1, 0), 111195, 20);          // one degree of latitude
-  EXPECT_NEAR(cpr_distance_m(0, 0, 0, 180), 20015100, 2000);    // half the circumference
+  EXPECT_NEAR(cpr_distance_m(0, 0, 1, 0), 111195, 20);        // one degree of latitude
+  EXPECT_NEAR(cpr_distance_m(0, 0, 0, 180), 20015100, 2000);  // half the circumference
   EXPECT_NEAR(cpr_distance_m(51.47f, -0.45f, 40.64f, -73.78f), 5540517, 50);  // LHR to JFK
-  EXPECT_EQ(cpr_distance_m(NAN, 0, 0, 0), cpr_distance_m(0, 0, 0, 180)) << "off the globe: farthest";
+  EXPECT_EQ(cpr_distance_m(NAN, 0, 0, 0), cpr_distance_m(0, 0, 0, 180))
+      << "off the globe: farthest";
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ class DispatchTest : public AdsbTest {
     m[0] = 39;
     m[1] = fix_type;
     auto le32 = [&m](int at, int32_t v) {
-      for (int i = 0; i < 4; ++i) m[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+      for (int i = 0; i < 4; ++i)
+        m[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
     };
     le32(7, static_cast<int32_t>(std::llround(lat * 1e7)));
     le32(11, static_cast<int32_t>(std::llround(lon * 1e7)));
@@ -66,7 +67,8 @@ TEST_F(DispatchTest, IdentificationEntersTheTrafficList) {
 TEST_F(DispatchTest, ExtGpsFixEnablesLocalDecodingOfTheFirstFrame) {
   ASSERT_TRUE(dispatch(ext_gps(3, 53.42, -6.27)));
   EXPECT_EQ(adsb_reference_fix()->fix_type, 3);
-  ASSERT_TRUE(dispatch(long_message(df17(ADDR, airborne_position(11, altitude_q(6500), true, 53.6, -6.0)))));
+  ASSERT_TRUE(dispatch(
+      long_message(df17(ADDR, airborne_position(11, altitude_q(6500), true, 53.6, -6.0)))));
   const TrafficTarget* t = traffic_find(ADDR);
   ASSERT_NE(t, nullptr);
   ASSERT_TRUE(t->flags & TT_POSITION);
@@ -78,9 +80,11 @@ TEST_F(DispatchTest, ExtGpsFixEnablesLocalDecodingOfTheFirstFrame) {
 
 TEST_F(DispatchTest, WithoutAFixThePositionWaitsForAPair) {
   dispatch(ext_gps(1, 0, 0));  // no fix
-  ASSERT_TRUE(dispatch(long_message(df17(ADDR, airborne_position(11, altitude_q(6500), false, 53.6, -6.0)))));
+  ASSERT_TRUE(dispatch(
+      long_message(df17(ADDR, airborne_position(11, altitude_q(6500), false, 53.6, -6.0)))));
   EXPECT_FALSE(traffic_find(ADDR)->flags & TT_POSITION);
-  ASSERT_TRUE(dispatch(long_message(df17(ADDR, airborne_position(11, altitude_q(6500), true, 53.6, -6.0)))));
+  ASSERT_TRUE(dispatch(
+      long_message(df17(ADDR, airborne_position(11, altitude_q(6500), true, 53.6, -6.0)))));
   EXPECT_TRUE(traffic_find(ADDR)->flags & TT_POSITION);
   EXPECT_EQ(traffic_count(), 1);
 }

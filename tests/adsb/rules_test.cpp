@@ -62,9 +62,9 @@ TEST_F(RulesTest, DownlinkFormatsAndControlFields) {
     bool accepted;
     int source;
   } cases[] = {
-      {17, 0, true, 0}, {17, 5, true, 0}, {18, 0, true, 0}, {18, 1, true, 1}, {18, 2, true, 6},
-      {18, 4, false, 0}, {18, 5, true, 5}, {18, 6, true, 3}, {18, 7, true, 7}, {19, 0, true, 0},
-      {19, 3, true, 7}, {16, 0, false, 0}, {20, 0, false, 0}, {11, 5, false, 0}, {0, 0, false, 0},
+      {17, 0, true, 0},  {17, 5, true, 0},  {18, 0, true, 0},  {18, 1, true, 1},  {18, 2, true, 6},
+      {18, 4, false, 0}, {18, 5, true, 5},  {18, 6, true, 3},  {18, 7, true, 7},  {19, 0, true, 0},
+      {19, 3, true, 7},  {16, 0, false, 0}, {20, 0, false, 0}, {11, 5, false, 0}, {0, 0, false, 0},
   };
   uint32_t address = 0x100000;
   for (const auto& c : cases) {
@@ -115,12 +115,15 @@ TEST_F(RulesTest, SourcePriorityByFreshness) {
     std::vector<Step> steps;
   } cases[] = {
       {"TIS-B first, then ADS-B takes over and TIS-B is ignored",
-       {{18, 2, "TISB1", true}, {17, 5, "ADSB1", true}, {18, 2, "TISB2", false}, {17, 5, "ADSB2", true}}},
+       {{18, 2, "TISB1", true},
+        {17, 5, "ADSB1", true},
+        {18, 2, "TISB2", false},
+        {17, 5, "ADSB2", true}}},
       {"ADS-B first, ADS-R (code 3) ignored",
        {{17, 5, "ADSB1", true}, {18, 6, "ADSR1", false}, {18, 1, "ANON1", false}}},
       {"equal codes always apply", {{18, 6, "ADSR1", true}, {18, 6, "ADSR2", true}}},
-      {"DF 19 AF 3 (code 7) yields to anything", {{19, 3, "MIL1", true}, {18, 5, "TISB1", true},
-                                                  {19, 3, "MIL2", false}}},
+      {"DF 19 AF 3 (code 7) yields to anything",
+       {{19, 3, "MIL1", true}, {18, 5, "TISB1", true}, {19, 3, "MIL2", false}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,8 +133,10 @@ TEST_F(RulesTest, SourcePriorityByFreshness) {
       ASSERT_NE(e, nullptr) << "an ignored frame still returns the aircraft";
       char expect[9] = "        ";
       std::memcpy(expect, s.callsign, std::strlen(s.callsign));
-      if (s.applied) EXPECT_EQ(std::string(e->callsign, 8), expect) << s.callsign;
-      else EXPECT_NE(std::string(e->callsign, 8), expect) << s.callsign;
+      if (s.applied)
+        EXPECT_EQ(std::string(e->callsign, 8), expect) << s.callsign;
+      else
+        EXPECT_NE(std::string(e->callsign, 8), expect) << s.callsign;
     }
   }
 }
@@ -143,7 +148,8 @@ TEST_F(RulesTest, FullTableReplacesTheFarthestPositionedAircraft) {
   set_fix(10.0, 20.0, 3);
   for (int i = 0; i < ADSB_TABLE_SIZE; ++i) {
     const double lat = 10.0 + (i == 77 ? 1.5 : 0.001 * i);  // 77 is the farthest
-    ASSERT_NE(apply(df17(0x200000 + i, airborne_position(11, altitude_q(5000), i & 1, lat, 20.0))), nullptr);
+    ASSERT_NE(apply(df17(0x200000 + i, airborne_position(11, altitude_q(5000), i & 1, lat, 20.0))),
+              nullptr);
   }
   const AircraftState* far = adsb_find(0x200000 + 77);
   ASSERT_NE(far, nullptr);
@@ -183,7 +189,8 @@ TEST_F(RulesTest, EntriesLeftByCoarseTisbAreTakenFirst) {
 TEST_F(RulesTest, FirstPositionNeedsAPairThenDecodesLocally) {
   const double lat = 47.3, lon = 8.55;
   fix_.fix_type = 2;  // a 2D fix is not enough for local decoding
-  const AircraftState* e = apply(df17(ADDR, airborne_position(11, altitude_q(3000), false, lat, lon)));
+  const AircraftState* e =
+      apply(df17(ADDR, airborne_position(11, altitude_q(3000), false, lat, lon)));
   ASSERT_NE(e, nullptr);
   EXPECT_FALSE(e->valid & AS_POSITION);
   e = apply(df17(ADDR, airborne_position(11, altitude_q(3000), false, lat + 0.01, lon)));
@@ -205,7 +212,8 @@ TEST_F(RulesTest, FirstPositionNeedsAPairThenDecodesLocally) {
 
 TEST_F(RulesTest, ThreeDimensionalFixAllowsTheFirstFrameAlone) {
   set_fix(-33.9, 151.2, 3);
-  const AircraftState* e = apply(df17(ADDR, airborne_position(11, altitude_q(9000), true, -33.5, 151.0)));
+  const AircraftState* e =
+      apply(df17(ADDR, airborne_position(11, altitude_q(9000), true, -33.5, 151.0)));
   ASSERT_TRUE(e->valid & AS_POSITION);
   EXPECT_EQ(adsb_last_cpr_result(), CPR_RESULT_REFERENCE);
   EXPECT_NEAR(lat_deg(e), -33.5, 1e-4);
@@ -217,7 +225,8 @@ TEST_F(RulesTest, ThreeDimensionalFixAllowsTheFirstFrameAlone) {
 TEST_F(RulesTest, FailedPairKeepsNoPositionAndCounts) {
   // Even and odd frames of two places in different longitude-zone bands.
   apply(df17(ADDR, airborne_position(11, altitude_q(3000), false, 10.0, 0.0)));
-  const AircraftState* e = apply(df17(ADDR, airborne_position(11, altitude_q(3000), true, 30.0, 0.0)));
+  const AircraftState* e =
+      apply(df17(ADDR, airborne_position(11, altitude_q(3000), true, 30.0, 0.0)));
   EXPECT_FALSE(e->valid & AS_POSITION);
   EXPECT_GE(adsb_stats()->position_failures, 2u);
 }
@@ -225,7 +234,8 @@ TEST_F(RulesTest, FailedPairKeepsNoPositionAndCounts) {
 TEST_F(RulesTest, SurfaceAndAirborneFramesAreNeverPaired) {
   const double lat = 52.3, lon = 4.76;
   apply(df17(ADDR, surface_position(7, movement_code(10), 90, false, lat, lon)));
-  const AircraftState* e = apply(df17(ADDR, airborne_position(11, altitude_q(500), true, lat, lon)));
+  const AircraftState* e =
+      apply(df17(ADDR, airborne_position(11, altitude_q(500), true, lat, lon)));
   EXPECT_FALSE(e->valid & AS_POSITION);
   EXPECT_EQ(e->report_mode, REPORT_UNKNOWN);
   EXPECT_EQ(e->cpr_even_count, 0);
@@ -270,7 +280,8 @@ TEST_F(RulesTest, SurfacePairFallsBackOnTheMeanTrafficPosition) {
   float mlat, mlon;
   ASSERT_TRUE(traffic_mean_position(&mlat, &mlon));
   apply(df17(ADDR, surface_position(7, movement_code(10), 90, true, 52.31, 4.76)));
-  const AircraftState* e = apply(df17(ADDR, surface_position(7, movement_code(10), 90, false, 52.31, 4.76)));
+  const AircraftState* e =
+      apply(df17(ADDR, surface_position(7, movement_code(10), 90, false, 52.31, 4.76)));
   ASSERT_TRUE(e->valid & AS_POSITION);
   EXPECT_NEAR(lat_deg(e), 52.31, 1e-5);
   EXPECT_NEAR(lon_deg(e), 4.76, 1e-5);
@@ -320,7 +331,8 @@ TEST_F(RulesTest, AltitudeCodesWithoutAnAltitude) {
 }
 
 TEST_F(RulesTest, GnssHeightIsReportedAsGeometricAltitude) {
-  const AircraftState* e = apply(df17(ADDR, airborne_position(20, altitude_q(3500), false, 45.0, 7.0)));
+  const AircraftState* e =
+      apply(df17(ADDR, airborne_position(20, altitude_q(3500), false, 45.0, 7.0)));
   EXPECT_TRUE(e->alt_is_gnss);
   TrafficTarget t{};
   adsb_fill_target(e, &t);
@@ -338,9 +350,9 @@ TEST_F(RulesTest, MovementCodes) {
     uint32_t m;
     int speed;  // knots x 1000; -1 none
   } cases[] = {
-      {0, -1},     {1, 0},      {2, 125},    {3, 271},     {8, 1001},   {9, 1000},    {12, 1750},
-      {13, 2000},  {38, 14500}, {39, 15000}, {93, 69000},  {94, 70000}, {108, 98000}, {109, 100000},
-      {123, 170000}, {124, 175000}, {125, -1}, {127, -1},
+      {0, -1},      {1, 0},        {2, 125},      {3, 271},      {8, 1001},   {9, 1000},
+      {12, 1750},   {13, 2000},    {38, 14500},   {39, 15000},   {93, 69000}, {94, 70000},
+      {108, 98000}, {109, 100000}, {123, 170000}, {124, 175000}, {125, -1},   {127, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.m);
@@ -382,7 +394,8 @@ TEST_F(RulesTest, VelocityComponentCodes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    const AircraftState* e = apply(df17(ADDR, velocity_raw(c.subtype, c.west, c.ew, c.south, c.ns, false, 0, false, 0)));
+    const AircraftState* e =
+        apply(df17(ADDR, velocity_raw(c.subtype, c.west, c.ew, c.south, c.ns, false, 0, false, 0)));
     if (c.speed < 0) {
       EXPECT_FALSE(e->valid & AS_SPEED);
     } else {
@@ -404,13 +417,15 @@ TEST_F(RulesTest, VerticalRateAndGnssDifferenceCodes) {
     uint32_t gmb;
     int rate, diff;  // -99999: none
   } cases[] = {
-      {false, 1, false, 1, 0, 0},       {false, 2, false, 2, 64, 25},        {true, 2, true, 2, -64, -25},
-      {true, 511, true, 127, -32640, -3150}, {false, 0, false, 0, -99999, -99999},
+      {false, 1, false, 1, 0, 0},           {false, 2, false, 2, 64, 25},
+      {true, 2, true, 2, -64, -25},         {true, 511, true, 127, -32640, -3150},
+      {false, 0, false, 0, -99999, -99999},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.vr);
     SetUp();
-    const AircraftState* e = apply(df17(ADDR, velocity_raw(1, false, 10, false, 10, c.down, c.vr, c.below, c.gmb)));
+    const AircraftState* e =
+        apply(df17(ADDR, velocity_raw(1, false, 10, false, 10, c.down, c.vr, c.below, c.gmb)));
     if (c.rate == -99999) {
       EXPECT_FALSE(e->valid & AS_VRATE);
     } else {
@@ -478,11 +493,8 @@ TEST_F(RulesTest, EmergencyAndSquawk) {
 // --- Identification --------------------------------------------------------------------------
 TEST_F(RulesTest, EmitterCategoryTable) {
   const uint8_t expected[5][8] = {
-      {0, 0, 0, 0, 0, 0, 0, 0},
-      {0, 0, 0, 0, 0, 0, 0, 0},
-      {0, 17, 18, 19, 19, 19, 0, 0},
-      {0, 9, 10, 11, 12, 0, 14, 15},
-      {0, 1, 2, 3, 4, 5, 6, 7},
+      {0, 0, 0, 0, 0, 0, 0, 0},      {0, 0, 0, 0, 0, 0, 0, 0}, {0, 17, 18, 19, 19, 19, 0, 0},
+      {0, 9, 10, 11, 12, 0, 14, 15}, {0, 1, 2, 3, 4, 5, 6, 7},
   };
   for (int tc = 1; tc <= 4; ++tc)
     for (int ca = 0; ca < 8; ++ca) {
@@ -527,7 +539,8 @@ TEST_F(RulesTest, AddressTypeBySource) {
   const struct {
     int df, cf;
     int address_type;
-  } cases[] = {{17, 5, 0}, {18, 1, 1}, {18, 2, 3}, {18, 5, 3}, {18, 6, 1}, {18, 7, 1}, {19, 0, 0}, {19, 1, 1}};
+  } cases[] = {{17, 5, 0}, {18, 1, 1}, {18, 2, 3}, {18, 5, 3},
+               {18, 6, 1}, {18, 7, 1}, {19, 0, 0}, {19, 1, 1}};
   uint32_t address = 0x400000;
   for (const auto& c : cases) {
     const AircraftState* e = apply(frame(c.df, c.cf, ++address, ident()));

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/capture.h"
 #include "hal/hal.h"
+#include "host/capture.h"
 #include "host/host.h"
 #include "traffic/gdl_decode.h"
 

@@ -47,7 +47,8 @@ class AttitudeTest : public testing::Test {
     int a = 0;
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x)
-        if (x >= 0 && y >= 0 && x < SCREEN_W && y < SCREEN_H && alpha(over(x, y)) > a) a = alpha(over(x, y));
+        if (x >= 0 && y >= 0 && x < SCREEN_W && y < SCREEN_H && alpha(over(x, y)) > a)
+          a = alpha(over(x, y));
     return a;
   }
 

@@ -98,7 +98,7 @@ TEST_F(AttitudeTest, BankThirtyTurnsThePictureClockwise) {
   // Rows the boundary crosses: sky reaches the right edge, ground the left.
   EXPECT_EQ(base(319, 170), SKY0);
   EXPECT_EQ(base(0, 170), GROUND0);
-  EXPECT_EQ(base(0, 30), SKY0);      // above the boundary's upper end
+  EXPECT_EQ(base(0, 30), SKY0);        // above the boundary's upper end
   EXPECT_EQ(base(319, 239), GROUND0);  // below its lower end
   // Anticlockwise for a negative bank.
   fly(-30.0f, 0.0f);
@@ -168,12 +168,13 @@ TEST_P(FillSides, SkyOnTheNoseUpSide) {
   EXPECT_EQ(wrong, 0) << "bank " << c.bank << " pitch " << c.pitch;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Attitudes, FillSides,
-    testing::Values(FillCase{0, 0}, FillCase{5, -20}, FillCase{-5, 15}, FillCase{30, 0},
-                    FillCase{-30, 10}, FillCase{60, -50}, FillCase{-60, 25}, FillCase{89, 0},
-                    FillCase{-89, -30}, FillCase{91, 0}, FillCase{100, 20}, FillCase{-120, -10},
-                    FillCase{150, 25}, FillCase{-150, -50}, FillCase{179, 0}, FillCase{-175, 20}));
+INSTANTIATE_TEST_SUITE_P(Attitudes, FillSides,
+                         testing::Values(FillCase{0, 0}, FillCase{5, -20}, FillCase{-5, 15},
+                                         FillCase{30, 0}, FillCase{-30, 10}, FillCase{60, -50},
+                                         FillCase{-60, 25}, FillCase{89, 0}, FillCase{-89, -30},
+                                         FillCase{91, 0}, FillCase{100, 20}, FillCase{-120, -10},
+                                         FillCase{150, 25}, FillCase{-150, -50}, FillCase{179, 0},
+                                         FillCase{-175, 20}));
 
 // With the nose far up everything but the roll scale and the aircraft symbol
 // leaves the overlay, so the marks can be measured alone.
@@ -245,7 +246,7 @@ TEST_P(Styles, PaletteSymbolAndPerspective) {
   draw();
   EXPECT_EQ(base(160, 20), c.sky);
   EXPECT_EQ(base(160, 230), c.ground);
-  EXPECT_EQ(over(20, 140), c.scale);  // horizon
+  EXPECT_EQ(over(20, 140), c.scale);   // horizon
   EXPECT_EQ(over(145, 120), c.scale);  // 10 up
   EXPECT_TRUE(image_at(layer_overlay, c.symbol, c.symbol_x, 135));
   // The perspective roof runs from (100, 180) to the centre.
@@ -347,8 +348,10 @@ TEST_P(NonFinite, ReadsAsLevel) {
   ASSERT_TRUE(sim_set(GetParam().name, GetParam().value));
   // The other angle still shows: only the broken one reads 0.
   const bool roll = std::string(GetParam().name) == "roll_deg";
-  if (roll) sim_set("pitch_deg", 0.0);
-  else sim_set("roll_deg", 0.0);
+  if (roll)
+    sim_set("pitch_deg", 0.0);
+  else
+    sim_set("roll_deg", 0.0);
   draw();
   EXPECT_EQ(picture(), level);
 }

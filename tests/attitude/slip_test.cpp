@@ -71,14 +71,13 @@ TEST_P(Ball, SettlesWhereTheSlipPutsIt) {
 // ball stops at 112 or 196. Slip beyond 10 counts as 10.
 INSTANTIATE_TEST_SUITE_P(
     Slips, Ball,
-    testing::Values(BallCase{0.0f, 154, BALL},
-                    BallCase{3.0f, 174, BALL},        // h 20.14
-                    BallCase{3.1f, 174, BALL_HALF},   // h 20.81: the half-pixel ball
-                    BallCase{-3.0f, 133, BALL_HALF},  // h -20.14: int(131.86) + 2, int(-19.64) > int(-20.14)
-                    BallCase{6.0f, 194, BALL},        // h 40.29
-                    BallCase{6.5f, 196, BALL},        // h 43.64: pinned right
-                    BallCase{25.0f, 196, BALL},
-                    BallCase{-6.5f, 112, BALL_HALF},  // pinned left
+    testing::Values(BallCase{0.0f, 154, BALL}, BallCase{3.0f, 174, BALL},  // h 20.14
+                    BallCase{3.1f, 174, BALL_HALF},  // h 20.81: the half-pixel ball
+                    BallCase{-3.0f, 133,
+                             BALL_HALF},  // h -20.14: int(131.86) + 2, int(-19.64) > int(-20.14)
+                    BallCase{6.0f, 194, BALL},  // h 40.29
+                    BallCase{6.5f, 196, BALL},  // h 43.64: pinned right
+                    BallCase{25.0f, 196, BALL}, BallCase{-6.5f, 112, BALL_HALF},  // pinned left
                     BallCase{-40.0f, 112, BALL_HALF}));
 
 TEST_F(SlipTest, SlipBeyondTenCountsAsTen) {
@@ -157,8 +156,8 @@ TEST_F(SlipTest, SlidesUpWhileAnEditModeIsOpen) {
     frame();
     offsets.push_back(slide());
   }
-  EXPECT_EQ(offsets, (std::vector<int>{-3, -6, -9, -12, -15, -18, -21, -24, -27, -30, -33, -36,
-                                       -39, -39, -39}));
+  EXPECT_EQ(offsets, (std::vector<int>{-3, -6, -9, -12, -15, -18, -21, -24, -27, -30, -33, -36, -39,
+                                       -39, -39}));
   // Everything moves together: tube, ball and marks.
   EXPECT_TRUE(image_at(layer_base, TUBE, 110, 206 - 39));
   EXPECT_EQ(ball(-39).first, 154);

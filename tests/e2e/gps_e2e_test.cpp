@@ -111,7 +111,8 @@ TEST_F(GpsEndToEnd, RouteFileGivesTheNavigationState) {
 TEST_F(GpsEndToEnd, NavigatorWithoutASourceIsSaidInOneLine) {
   const std::string nav = temp("nav_none.json");
   std::string out;
-  ASSERT_EQ(run_sim(HSI_PAGE + " --gps-input " + route_ + " --seconds 3 --nav-json " + nav, &out), 0);
+  ASSERT_EQ(run_sim(HSI_PAGE + " --gps-input " + route_ + " --seconds 3 --nav-json " + nav, &out),
+            0);
   EXPECT_EQ(out,
             "qd50-sim: GPS input ignored: GPS_NAV_SRC=0 with SERIAL_1=2 selects no GPS navigator "
             "on serial 1 (try --set GPS_NAV_SRC=1)\n");
@@ -121,12 +122,14 @@ TEST_F(GpsEndToEnd, NavigatorWithoutASourceIsSaidInOneLine) {
   EXPECT_TRUE(j["magnetic_track"].is_null());
   EXPECT_TRUE(j["cross_track"].is_null());
 
-  ASSERT_EQ(run_sim(HSI_PAGE + " --set GPS_NAV_SRC=2 --gps-input " + route_ + " --seconds 1", &out), 0);
+  ASSERT_EQ(run_sim(HSI_PAGE + " --set GPS_NAV_SRC=2 --gps-input " + route_ + " --seconds 1", &out),
+            0);
   EXPECT_EQ(out,
             "qd50-sim: GPS input ignored: the GPS source is the PulsarT transponder "
             "(GPS_NAV_SRC=2, SERIAL_1=2)\n");
   ASSERT_EQ(run_sim(HSI_PAGE + " --gps-input /nonexistent.nmea --seconds 1", &out), 2);
-  EXPECT_EQ(out, "qd50-sim: --gps-input: cannot read '/nonexistent.nmea': No such file or directory\n");
+  EXPECT_EQ(out,
+            "qd50-sim: --gps-input: cannot read '/nonexistent.nmea': No such file or directory\n");
 }
 
 TEST_F(GpsEndToEnd, NineThousandSixHundredBaudReadsTwiceAsFar) {
@@ -148,7 +151,8 @@ TEST_F(GpsEndToEnd, NineThousandSixHundredBaudReadsTwiceAsFar) {
 // Colour within a small distance per channel.
 bool near_color(Color c, Color want, int tolerance) {
   for (int shift : {16, 8, 0}) {
-    const int a = static_cast<int>((c >> shift) & 0xFF), b = static_cast<int>((want >> shift) & 0xFF);
+    const int a = static_cast<int>((c >> shift) & 0xFF),
+              b = static_cast<int>((want >> shift) & 0xFF);
     if (std::abs(a - b) > tolerance) return false;
   }
   return true;
@@ -157,7 +161,8 @@ bool near_color(Color c, Color want, int tolerance) {
 bool color_near(const PngPicture& p, double x, double y, Color want, int r) {
   for (int dy = -r; dy <= r; ++dy)
     for (int dx = -r; dx <= r; ++dx) {
-      const int px = static_cast<int>(std::lround(x)) + dx, py = static_cast<int>(std::lround(y)) + dy;
+      const int px = static_cast<int>(std::lround(x)) + dx,
+                py = static_cast<int>(std::lround(y)) + dy;
       if (px >= 0 && px < p.width && py >= 0 && py < p.height && near_color(p.at(px, py), want, 40))
         return true;
     }
@@ -179,7 +184,8 @@ TEST_F(GpsEndToEnd, HsiShowsTheRoutesCourseAndDeviation) {
   for (int style = 0; style <= 2; ++style) {
     SCOPED_TRACE("UI_STYLE " + std::to_string(style));
     const std::string set_style = " --set UI_STYLE=" + std::to_string(style);
-    const std::string blank = temp("hsi_nodata.png"), frame = temp("hsi.png"), nav = temp("hsi.json");
+    const std::string blank = temp("hsi_nodata.png"), frame = temp("hsi.png"),
+                      nav = temp("hsi.json");
     std::string out;
     ASSERT_EQ(run_sim(HSI_PAGE + set_style + " --seconds 20 --frame " + blank, &out), 0) << out;
     PngPicture no_data;
@@ -201,7 +207,8 @@ TEST_F(GpsEndToEnd, HsiShowsTheRoutesCourseAndDeviation) {
 
     // The card turns with the track; the course pointer points a degrees
     // clockwise of the top, the deviation bar sits 30 pixels a mile off it.
-    const double a = (j["desired_track"].get<double>() - j["magnetic_track"].get<double>()) * PI / 180.0;
+    const double a =
+        (j["desired_track"].get<double>() - j["magnetic_track"].get<double>()) * PI / 180.0;
     const double d = j["cross_track"].get<double>() * 30.0;
     const Color course = course_colors[style];
     EXPECT_TRUE(color_near(hsi, 160 + 85 * std::sin(a), 120 - 85 * std::cos(a), course, 3))
@@ -236,11 +243,12 @@ TEST_F(GpsEndToEnd, NmeaSenderOverTheGpsPort) {
   const std::string to = "127.0.0.1:" + std::to_string(port);
   const char* argv[] = {LINK.c_str(), "nmea", "--to", to.c_str(), "--seconds", "7", nullptr};
   pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, LINK.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  ASSERT_EQ(posix_spawn(&pid, LINK.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ),
+            0);
   const std::string nav = temp("nav_port.json");
   std::string out;
-  const int status = run_sim(HSI_PAGE + " --realtime --set GPS_NAV_SRC=1 --gps-port " + std::to_string(port) +
-                                 " --seconds 5 --nav-json " + nav,
+  const int status = run_sim(HSI_PAGE + " --realtime --set GPS_NAV_SRC=1 --gps-port " +
+                                 std::to_string(port) + " --seconds 5 --nav-json " + nav,
                              &out);
   int raw = 0;
   ASSERT_EQ(waitpid(pid, &raw, 0), pid);

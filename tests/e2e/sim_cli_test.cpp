@@ -15,12 +15,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "support/temp_path.h"
 #include "host/bezel.h"
 #include "host/host.h"
 #include "host/present.h"
 #include "support/png_read.h"
 #include "support/run_sim.h"
+#include "support/temp_path.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ TEST(SimCli, HeadlessWritesScreenshotAndFrame) {
       for (const BezelControl& c : BEZEL_CONTROLS)
         outline |= x >= c.x0 - 1 && x <= c.x1 + 1 && y >= c.y0 - 1 && y <= c.y1 + 1 &&
                    (x == c.x0 - 1 || x == c.x1 + 1 || y == c.y0 - 1 || y == c.y1 + 1);
-      ASSERT_EQ(screenshot.at(x, y), outline ? OUTLINE_COLOR : (face[y * CLIENT_W + x] | 0xFF000000))
+      ASSERT_EQ(screenshot.at(x, y),
+                outline ? OUTLINE_COLOR : (face[y * CLIENT_W + x] | 0xFF000000))
           << x << "," << y;
       ++checked;
     }
@@ -85,9 +86,12 @@ TEST(SimCli, BadInputStopsBeforeAnythingRuns) {
   const Case cases[] = {
       {"--headless --script " + script + " --screenshot " + shot,
        "qd50-sim: --script: " + script + ":2: unknown action 'dance'\n"},
-      {"--headless --seconds soon", "qd50-sim: --seconds: 'soon' is not a number of seconds (e.g. 2 or 2.5)\n"},
-      {"--headless --sim pitch=3", "qd50-sim: --sim: unknown simulated value 'pitch' (see --list-sims)\n"},
-      {"--headless --frobnicate", "qd50-sim: The following argument was not expected: --frobnicate\n"},
+      {"--headless --seconds soon",
+       "qd50-sim: --seconds: 'soon' is not a number of seconds (e.g. 2 or 2.5)\n"},
+      {"--headless --sim pitch=3",
+       "qd50-sim: --sim: unknown simulated value 'pitch' (see --list-sims)\n"},
+      {"--headless --frobnicate",
+       "qd50-sim: The following argument was not expected: --frobnicate\n"},
   };
   for (const Case& c : cases) {
     const Result r = run(c.args);
@@ -154,8 +158,8 @@ TEST(SimCli, InterruptEndsAnOpenEndedRunWithItsOutputs) {
   ::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
   ::close(probe);
   const std::string port = std::to_string(ntohs(a.sin_port));
-  const char* argv[] = {SIM.c_str(), "--headless", "--link-port", port.c_str(), "--screenshot",
-                        shot.c_str(), nullptr};
+  const char* argv[] = {SIM.c_str(),    "--headless", "--link-port", port.c_str(),
+                        "--screenshot", shot.c_str(), nullptr};
   pid_t pid;
   ASSERT_EQ(posix_spawn(&pid, SIM.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
   // Watch the system's socket table rather than probing the port, which

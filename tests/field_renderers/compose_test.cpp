@@ -60,7 +60,8 @@ TEST_F(ComposedFields, FlagsFollowTheFieldsOfTheLayout) {
 
 // The simulator's frame shows the text at that point: every fully covered
 // pixel of the text, drawn there, is near the colour.
-bool frame_shows(const PngPicture& frame, int font, int x_right, int y, Color color, const char* text) {
+bool frame_shows(const PngPicture& frame, int font, int x_right, int y, Color color,
+                 const char* text) {
   std::vector<Color> p(SCREEN_PIXELS, 0);
   text_draw_right(p.data(), SCREEN_W, SCREEN_H, font, x_right, y, 0xFFFFFFFF, text);
   int cores = 0;
@@ -69,16 +70,16 @@ bool frame_shows(const PngPicture& frame, int font, int x_right, int y, Color co
     ++cores;
     const Color got = frame.pixels[static_cast<size_t>(i)];
     for (int shift : {0, 8, 16})
-      if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((color >> shift) & 0xFF)) > 24)
+      if (std::abs(static_cast<int>((got >> shift) & 0xFF) -
+                   static_cast<int>((color >> shift) & 0xFF)) > 24)
         return false;
   }
   return cores > 0;
 }
 
 // Every simulated quantity a data field reads.
-const char* const FIELD_SIMS[] = {"ias_kt",  "tas_kt",   "vs_fpm",         "aoa_deg",
-                                  "g_load",  "oat_c",    "bus_volts",      "density_alt_ft",
-                                  "pitch_deg"};
+const char* const FIELD_SIMS[] = {"ias_kt", "tas_kt",    "vs_fpm",         "aoa_deg",  "g_load",
+                                  "oat_c",  "bus_volts", "density_alt_ft", "pitch_deg"};
 
 std::string failed_sensors(const std::string& value) {
   std::string args;
@@ -101,11 +102,12 @@ TEST(SimulatorFields, FailedSensorsInEveryLayoutAndStyle) {
       const int demo = ((v + n) % 2) * 2;
       const std::string frame = temp_path("fields_failed.png");
       std::string out;
-      const std::string args = "--headless --no-link --seconds 9 --set DEMO_MODE=" +
-                               std::to_string(demo) + " --set UNIT_FUNCTION=" +
-                               std::to_string(l.function) + " --set FIELD_LAYOUT=" +
-                               std::to_string(l.layout) + " --set UI_STYLE=" + std::to_string(style) +
-                               failed_sensors(values[v]) + " --frame " + frame;
+      const std::string args =
+          "--headless --no-link --seconds 9 --set DEMO_MODE=" + std::to_string(demo) +
+          " --set UNIT_FUNCTION=" + std::to_string(l.function) +
+          " --set FIELD_LAYOUT=" + std::to_string(l.layout) +
+          " --set UI_STYLE=" + std::to_string(style) + failed_sensors(values[v]) + " --frame " +
+          frame;
       ASSERT_EQ(run_sim(args, &out), 0) << args << "\n" << out;
       PngPicture f;
       ASSERT_TRUE(png_read(frame, &f)) << args;
@@ -121,8 +123,9 @@ TEST(SimulatorFields, AltitudeExtremesOfTheAltimeter) {
   for (const char* feet : {"2147483647", "-2147483648", "0"}) {
     const std::string frame = temp_path("fields_alt.png");
     std::string out;
-    const std::string args = std::string("--headless --no-link --seconds 9 --set DEMO_MODE=0 "
-                                         "--set FIELD_LAYOUT=2 --sim palt_valid=1 --sim baro_alt_ft=") +
+    const std::string args = std::string(
+                                 "--headless --no-link --seconds 9 --set DEMO_MODE=0 "
+                                 "--set FIELD_LAYOUT=2 --sim palt_valid=1 --sim baro_alt_ft=") +
                              feet + " --frame " + frame;
     ASSERT_EQ(run_sim(args, &out), 0) << args << "\n" << out;
     PngPicture f;
@@ -130,7 +133,8 @@ TEST(SimulatorFields, AltitudeExtremesOfTheAltimeter) {
     const bool huge = std::string(feet) != "0";
     const char* thousands = huge ? (feet[0] == '-' ? "-99" : "99") : "0";
     EXPECT_TRUE(frame_shows(f, font_for_size(25), 279, 124, 0xFFFFFFFF, thousands)) << feet;
-    EXPECT_TRUE(frame_shows(f, font_for_size(20), 317, 124, 0xFFFFFFFF, huge ? "990" : "000")) << feet;
+    EXPECT_TRUE(frame_shows(f, font_for_size(20), 317, 124, 0xFFFFFFFF, huge ? "990" : "000"))
+        << feet;
   }
 }
 

@@ -141,7 +141,8 @@ TEST_F(GaugeTest, InvalidOrExcessiveAirspeedShowsDashes) {
     sim_set("ias_valid", c.valid);
     sim_set("ias_kt", c.kt);
     render(FT_IAS);
-    EXPECT_TRUE(shows(font_for_size(25), 45, 122, WHITE, "---", true)) << c.kt << " valid " << c.valid;
+    EXPECT_TRUE(shows(font_for_size(25), 45, 122, WHITE, "---", true))
+        << c.kt << " valid " << c.valid;
   }
   sim_set("ias_valid", 1);
   sim_set("ias_kt", 300.0);
@@ -159,15 +160,19 @@ TEST_F(GaugeTest, ReadoutTakesTheColourOfTheBandAtTheIndex) {
   };
   const Case cases[] = {
       {120, 0, "120", WHITE},  // green band
-      {160, 0, "160", YELLOW}, {190, 0, "190", RED}, {95, 0, "95", WHITE},
+      {160, 0, "160", YELLOW},
+      {190, 0, "190", RED},
+      {95, 0, "95", WHITE},
       // The vintage style's darker bands still give the bright readouts.
-      {160, 2, "160", YELLOW}, {190, 2, "190", RED},
+      {160, 2, "160", YELLOW},
+      {190, 2, "190", RED},
   };
   for (const Case& c : cases) {
     settings_set(UI_STYLE, c.style);
     airspeed(c.kt);
     const int x = c.kt < 100 ? 46 : 51;
-    EXPECT_TRUE(shows(font_for_size(25), x, 124, c.color, c.text, true)) << c.kt << " style " << c.style;
+    EXPECT_TRUE(shows(font_for_size(25), x, 124, c.color, c.text, true))
+        << c.kt << " style " << c.style;
   }
 }
 
@@ -291,7 +296,8 @@ TEST_F(GaugeTest, AltitudeInThousandsAndTensOfFeet) {
     int feet;
     const char *thousands, *tens;
   };
-  const Case cases[] = {{8191, "8", "190"}, {12345, "12", "340"}, {-450, "-0", "450"}, {0, "0", "000"}};
+  const Case cases[] = {
+      {8191, "8", "190"}, {12345, "12", "340"}, {-450, "-0", "450"}, {0, "0", "000"}};
   for (const Case& c : cases) {
     sim_set("baro_alt_ft", c.feet);
     render(FT_BARO_ALT);
@@ -306,7 +312,8 @@ TEST_F(GaugeTest, AltitudeDashesWithoutPressureAltitude) {
   render(FT_BARO_ALT);
   sim_set("palt_valid", 0);
   render(FT_BARO_ALT);
-  EXPECT_TRUE(shows(font_for_size(25), 277 + text_width(font_for_size(25), "---"), 122, WHITE, "---", true));
+  EXPECT_TRUE(shows(font_for_size(25), 277 + text_width(font_for_size(25), "---"), 122, WHITE,
+                    "---", true));
   // The box keeps the width of the last altitude shown.
   render(FT_BARO_ALT);
   EXPECT_EQ(alt_thousands_get(), 12);
@@ -314,7 +321,8 @@ TEST_F(GaugeTest, AltitudeDashesWithoutPressureAltitude) {
   // The demonstration flies its own altitude whatever the sensor says.
   settings_set(DEMO_MODE, 1);
   render(FT_BARO_ALT);
-  EXPECT_FALSE(shows(font_for_size(25), 277 + text_width(font_for_size(25), "---"), 122, WHITE, "---", true));
+  EXPECT_FALSE(shows(font_for_size(25), 277 + text_width(font_for_size(25), "---"), 122, WHITE,
+                     "---", true));
 }
 
 // --- Angle of attack ---------------------------------------------------------------
@@ -339,7 +347,8 @@ TEST_F(GaugeTest, AoaSegmentsLitUpToTheIndex) {
     int style;
   };
   // 11 degrees is index 0.55; beyond the high limit (and beyond 30) all ten.
-  const Case cases[] = {{11.0f, 5, 0}, {20.0f, 10, 0}, {45.0f, 10, 0}, {-5.0f, 0, 0}, {11.0f, 5, 2}};
+  const Case cases[] = {
+      {11.0f, 5, 0}, {20.0f, 10, 0}, {45.0f, 10, 0}, {-5.0f, 0, 0}, {11.0f, 5, 2}};
   for (const Case& c : cases) {
     settings_set(UI_STYLE, c.style);
     sim_set("aoa_deg", c.degrees);
@@ -401,7 +410,8 @@ TEST_F(GaugeTest, TargetBeyondTheScaleWaitsUnderAnArrow) {
     vtrend_draw(fg_.data(), bg_.data(), LABEL_WHITE, 0, 1);
     Picture p;
     const int f = font_for_size(14);
-    p.centred(f, 216, c.arrow_y, 0xFF000000, c.arrow).centred(f, 216, c.arrow_y - 1, 0xFFFF00FF, c.arrow);
+    p.centred(f, 216, c.arrow_y, 0xFF000000, c.arrow)
+        .centred(f, 216, c.arrow_y - 1, 0xFFFF00FF, c.arrow);
     image_blend(p.px.data(), 58, 221, c.bug_y);
     EXPECT_EQ(differs(p), "") << c.target;
   }
@@ -483,7 +493,8 @@ TEST_F(GaugeTest, BallRestsOnTheCentreRowAtOneG) {
     double up;
   };
   // Half the positive limit: 23.5 px up; the limit and beyond: 47.
-  const Case cases[] = {{1.5f, 23.5}, {2.0f, 47.0}, {3.0f, 47.0}, {-0.5f, -23.5}, {-2.0f, -47.0}, {-9.0f, -47.0}};
+  const Case cases[] = {{1.5f, 23.5},   {2.0f, 47.0},   {3.0f, 47.0},
+                        {-0.5f, -23.5}, {-2.0f, -47.0}, {-9.0f, -47.0}};
   for (const Case& c : cases) {
     sim_set("g_load", c.g);
     render(FT_G_LOAD_LEFT);

@@ -345,8 +345,8 @@ TEST_F(RendererTest, EngagedAutopilotGivesTheBugToItsLateralSource) {
     FieldType type;
     int in_use;
   };
-  const Case cases[] = {{1, FT_HDG_ROSE, 1}, {1, FT_GPS_HSI, 0}, {2, FT_GPS_ARC, 1},
-                        {2, FT_HDG_ROSE, 0}, {1, FT_DG_HDG, 1},  {2, FT_DG_HDG, 0},
+  const Case cases[] = {{1, FT_HDG_ROSE, 1},     {1, FT_GPS_HSI, 0},      {2, FT_GPS_ARC, 1},
+                        {2, FT_HDG_ROSE, 0},     {1, FT_DG_HDG, 1},       {2, FT_DG_HDG, 0},
                         {2, FT_GPS_TRK_TAPE, 1}, {1, FT_GPS_TRK_TAPE, 0}, {0, FT_GPS_HSI, 1}};
   for (const Case& c : cases) {
     settings_set(AUTOPILOT_MODE, c.ap_mode);
@@ -354,7 +354,8 @@ TEST_F(RendererTest, EngagedAutopilotGivesTheBugToItsLateralSource) {
     hdg_bug_in_use_set(1 - c.in_use);
     render(c.type);
     EXPECT_EQ(hdg_bug_in_use(), c.in_use) << "autopilot mode " << c.ap_mode << ", type " << c.type;
-    EXPECT_EQ(ctx_.hdg_bug_in_use, c.in_use) << "autopilot mode " << c.ap_mode << ", type " << c.type;
+    EXPECT_EQ(ctx_.hdg_bug_in_use, c.in_use)
+        << "autopilot mode " << c.ap_mode << ", type " << c.type;
   }
 }
 
@@ -417,7 +418,8 @@ TEST_F(RendererTest, FailedSensorsShowDashesOrALimitedValue) {
       Picture p;
       label_at(p, c.label, 0);
       const int large = font_for_size(20), small = font_for_size(14);
-      p.centred(large, 21, 199, S1, c.value_text).centred(large, 20, 198, VALUE_GREEN, c.value_text);
+      p.centred(large, 21, 199, S1, c.value_text)
+          .centred(large, 20, 198, VALUE_GREEN, c.value_text);
       p.centred(small, 44, 197, S1, c.rest).centred(small, 43, 196, VALUE_GREEN, c.rest);
       EXPECT_EQ(differs(p), "") << what;
     } else if (c.rest) {

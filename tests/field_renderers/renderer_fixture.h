@@ -96,14 +96,16 @@ class RendererTest : public testing::Test {
     label_at(p, label, dx);
     const int large = font_for_size(20), small = font_for_size(14);
     const int x = ctx_.x, y = ctx_.y;
-    p.right(large, x + s - 6, y + 8, S2, thousands).right(large, x + s - 7, y + 7, color, thousands);
+    p.right(large, x + s - 6, y + 8, S2, thousands)
+        .right(large, x + s - 7, y + 7, color, thousands);
     p.right(small, x + s + 19, y + 8, S2, rest).right(small, x + s + 18, y + 7, color, rest);
     return p;
   }
 
   // Where the overlay differs from the expected picture (empty when equal).
   std::string differs(const Picture& want) const { return first_difference(fg_, want.px); }
-  static std::string first_difference(const std::vector<Color>& got, const std::vector<Color>& want) {
+  static std::string first_difference(const std::vector<Color>& got,
+                                      const std::vector<Color>& want) {
     int count = 0, fx = -1, fy = -1;
     for (int i = 0; i < SCREEN_PIXELS; ++i)
       if (got[i] != want[i]) {
@@ -111,8 +113,8 @@ class RendererTest : public testing::Test {
       }
     if (count == 0) return "";
     char text[128];
-    std::snprintf(text, sizeof text, "%d pixels differ, first at (%d, %d): got %08X want %08X", count,
-                  fx, fy, got[fy * SCREEN_W + fx], want[fy * SCREEN_W + fx]);
+    std::snprintf(text, sizeof text, "%d pixels differ, first at (%d, %d): got %08X want %08X",
+                  count, fx, fy, got[fy * SCREEN_W + fx], want[fy * SCREEN_W + fx]);
     return text;
   }
   static bool empty(const std::vector<Color>& layer) {

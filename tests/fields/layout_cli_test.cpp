@@ -143,16 +143,24 @@ std::string at(double t) {
 const std::string OPEN_MENU = "0.5 click left\n1 click left\n";
 
 TEST(FieldsCli, NextTurnsToDoneAfterOneTurnEvenAtTheEndOfTheList) {
-  const std::string script = OPEN_MENU +
-      "1.5 frame " + temp("opened.png") + "\n"
-      "2 turn cw 4\n"
-      "3 frame " + temp("at_end.png") + "\n"
-      "3.5 turn cw\n"
-      "4 frame " + temp("past_end.png") + "\n"
-      "4.5 click left\n"
-      "5 frame " + temp("closed.png") + "\n"
-      "5 settings " + temp("closed.txt") + "\n"
-      "5 quit\n";
+  const std::string script = OPEN_MENU + "1.5 frame " + temp("opened.png") +
+                             "\n"
+                             "2 turn cw 4\n"
+                             "3 frame " +
+                             temp("at_end.png") +
+                             "\n"
+                             "3.5 turn cw\n"
+                             "4 frame " +
+                             temp("past_end.png") +
+                             "\n"
+                             "4.5 click left\n"
+                             "5 frame " +
+                             temp("closed.png") +
+                             "\n"
+                             "5 settings " +
+                             temp("closed.txt") +
+                             "\n"
+                             "5 quit\n";
   std::string out;
   ASSERT_EQ(run("", script, &out), 0) << out;
   const PngPicture opened = frame("opened.png");
@@ -171,15 +179,21 @@ TEST(FieldsCli, NextTurnsToDoneAfterOneTurnEvenAtTheEndOfTheList) {
 
 TEST(FieldsCli, BaroUnderTheAltitudeBoxCannotBeChanged) {
   const std::string script = OPEN_MENU +
-      "1.5 turn cw 3\n"
-      "2.5 click knob\n"
-      "3 frame " + temp("baro.png") + "\n"
-      "3.5 turn cw\n"
-      "4 turn ccw 2\n"
-      "4.5 frame " + temp("baro_after.png") + "\n"
-      "5 click left\n"
-      "5.5 layout " + temp("baro_bank.txt") + "\n"
-      "5.5 quit\n";
+                             "1.5 turn cw 3\n"
+                             "2.5 click knob\n"
+                             "3 frame " +
+                             temp("baro.png") +
+                             "\n"
+                             "3.5 turn cw\n"
+                             "4 turn ccw 2\n"
+                             "4.5 frame " +
+                             temp("baro_after.png") +
+                             "\n"
+                             "5 click left\n"
+                             "5.5 layout " +
+                             temp("baro_bank.txt") +
+                             "\n"
+                             "5.5 quit\n";
   std::string out;
   ASSERT_EQ(run("", script, &out), 0) << out;
   EXPECT_EQ(label_mismatch(frame("baro.png"), change_level("BARO", 0, 0)), "");
@@ -192,30 +206,39 @@ TEST(FieldsCli, BaroUnderTheAltitudeBoxCannotBeChanged) {
 // altitude and the first five readouts.
 TEST(FieldsCli, NarrowedListsWithoutDemonstrationGpsOrProbe) {
   std::string script = OPEN_MENU +
-      "1.5 click knob\n"
-      "2 frame " + temp("main.png") + "\n"
-      "2.5 turn cw\n"
-      "3 frame " + temp("main_after.png") + "\n"
-      "3.5 click knob\n"
-      "4 turn cw 2\n"
-      "5 click knob\n"
-      "5.5 frame " + temp("list0.png") + "\n";
+                       "1.5 click knob\n"
+                       "2 frame " +
+                       temp("main.png") +
+                       "\n"
+                       "2.5 turn cw\n"
+                       "3 frame " +
+                       temp("main_after.png") +
+                       "\n"
+                       "3.5 click knob\n"
+                       "4 turn cw 2\n"
+                       "5 click knob\n"
+                       "5.5 frame " +
+                       temp("list0.png") + "\n";
   for (int k = 1; k <= 7; ++k) {
     const double t = 5.5 + k;
-    script += at(t) + " turn cw\n" + at(t + 0.5) + " frame " + temp("list" + std::to_string(k) + ".png") + "\n";
+    script += at(t) + " turn cw\n" + at(t + 0.5) + " frame " +
+              temp("list" + std::to_string(k) + ".png") + "\n";
   }
   script += "13 quit\n";
   std::string out;
-  ASSERT_EQ(run("--set DEMO_MODE=0 --set UNIT_FUNCTION=1 --sim oat_installed=0", script, &out), 0) << out;
+  ASSERT_EQ(run("--set DEMO_MODE=0 --set UNIT_FUNCTION=1 --sim oat_installed=0", script, &out), 0)
+      << out;
   EXPECT_EQ(label_mismatch(frame("main.png"), change_level("HDG ROSE", 0, 0)), "");
   EXPECT_EQ(label_mismatch(frame("main_after.png"), change_level("HDG ROSE", 0, 0)), "");
   const Label list[] = {
-      change_level("-NONE-", 0, 1),  change_level("BARO ALT", 1, 1), change_level("HDG", 1, 1),
-      change_level("BUS VOLTS", 1, 1), change_level("SET ALT", 1, 1), change_level("VERT SPD", 1, 1),
+      change_level("-NONE-", 0, 1),  change_level("BARO ALT", 1, 1),
+      change_level("HDG", 1, 1),     change_level("BUS VOLTS", 1, 1),
+      change_level("SET ALT", 1, 1), change_level("VERT SPD", 1, 1),
       change_level("GLOAD", 1, 0),   change_level("GLOAD", 1, 0),
   };
   for (int k = 0; k <= 7; ++k)
-    EXPECT_EQ(label_mismatch(frame("list" + std::to_string(k) + ".png"), list[k]), "") << "step " << k;
+    EXPECT_EQ(label_mismatch(frame("list" + std::to_string(k) + ".png"), list[k]), "")
+        << "step " << k;
 }
 
 struct DemoCase {
@@ -230,15 +253,21 @@ class FieldsCliDemo : public testing::TestWithParam<DemoCase> {};
 TEST_P(FieldsCliDemo, NoneHdgStepsAndMagneticHeading) {
   const std::string tag = "demo" + std::to_string(GetParam().demo_mode) + "_";
   const std::string script = OPEN_MENU +
-      "1.5 turn cw\n"
-      "2 click knob\n"
-      "2.5 turn cw\n"
-      "3 frame " + temp(tag + "hdg.png") + "\n"
-      "3.5 turn ccw\n"
-      "4 frame " + temp(tag + "none.png") + "\n"
-      "4.5 turn cw 6\n"
-      "6 frame " + temp(tag + "sixth.png") + "\n"
-      "6 quit\n";
+                             "1.5 turn cw\n"
+                             "2 click knob\n"
+                             "2.5 turn cw\n"
+                             "3 frame " +
+                             temp(tag + "hdg.png") +
+                             "\n"
+                             "3.5 turn ccw\n"
+                             "4 frame " +
+                             temp(tag + "none.png") +
+                             "\n"
+                             "4.5 turn cw 6\n"
+                             "6 frame " +
+                             temp(tag + "sixth.png") +
+                             "\n"
+                             "6 quit\n";
   std::string out;
   ASSERT_EQ(run("--set DEMO_MODE=" + std::to_string(GetParam().demo_mode), script, &out), 0) << out;
   EXPECT_EQ(label_mismatch(frame(tag + "hdg.png"), change_level("HDG", 1, 1)), "");
@@ -254,14 +283,20 @@ TEST(FieldsCli, RightButtonCyclesTheAttitudeLayoutsButNotWithTheMenuOpen) {
   std::string script = "0.5 click left\n";
   for (int k = 1; k <= 4; ++k) {
     const double t = k;
-    script += at(t) + " click right\n" + at(t + 0.5) + " frame " + temp("cycle" + std::to_string(k) + ".png") +
-              "\n" + at(t + 0.5) + " settings " + temp("cycle" + std::to_string(k) + ".txt") + "\n";
+    script += at(t) + " click right\n" + at(t + 0.5) + " frame " +
+              temp("cycle" + std::to_string(k) + ".png") + "\n" + at(t + 0.5) + " settings " +
+              temp("cycle" + std::to_string(k) + ".txt") + "\n";
   }
-  script += "5 click left\n"
-            "5.5 click right\n"
-            "6 settings " + temp("cycle_menu.txt") + "\n"
-            "6 frame " + temp("cycle_menu.png") + "\n"
-            "6 quit\n";
+  script +=
+      "5 click left\n"
+      "5.5 click right\n"
+      "6 settings " +
+      temp("cycle_menu.txt") +
+      "\n"
+      "6 frame " +
+      temp("cycle_menu.png") +
+      "\n"
+      "6 quit\n";
   std::string out;
   ASSERT_EQ(run("", script, &out), 0) << out;
   const int layouts[] = {1, 2, 3, 0};
@@ -279,12 +314,20 @@ TEST(FieldsCli, RightButtonAlternatesTheTrafficLayouts) {
   const std::string script =
       "0.5 click left\n"
       "1 click right\n"
-      "1.5 settings " + temp("traffic1.txt") + "\n"
-      "1.5 frame " + temp("traffic1.png") + "\n"
+      "1.5 settings " +
+      temp("traffic1.txt") +
+      "\n"
+      "1.5 frame " +
+      temp("traffic1.png") +
+      "\n"
       "2 click right\n"
-      "2.5 settings " + temp("traffic2.txt") + "\n"
+      "2.5 settings " +
+      temp("traffic2.txt") +
+      "\n"
       "3 click right\n"
-      "3.5 settings " + temp("traffic3.txt") + "\n"
+      "3.5 settings " +
+      temp("traffic3.txt") +
+      "\n"
       "3.5 quit\n";
   std::string out;
   ASSERT_EQ(run("--set UNIT_FUNCTION=4", script, &out), 0) << out;
@@ -299,19 +342,27 @@ TEST(FieldsCli, RightButtonAlternatesTheTrafficLayouts) {
 // back.
 TEST(FieldsCli, BankWrittenOnCloseAndDefaultsBackOnRestart) {
   const std::string script = OPEN_MENU +
-      "1.5 turn cw\n"
-      "2 click knob\n"
-      "2.5 turn cw\n"
-      "3 layout " + temp("bank_open.txt") + "\n"
-      "3.5 click left\n"
-      "4 layout " + temp("bank_closed.txt") + "\n"
-      "4.5 press left\n"
-      "4.6 press right\n"
-      "5 release left\n"
-      "5 release right\n"
-      "5.5 layout " + temp("bank_restart.txt") + "\n"
-      "5.5 frame " + temp("restart.png") + "\n"
-      "5.5 quit\n";
+                             "1.5 turn cw\n"
+                             "2 click knob\n"
+                             "2.5 turn cw\n"
+                             "3 layout " +
+                             temp("bank_open.txt") +
+                             "\n"
+                             "3.5 click left\n"
+                             "4 layout " +
+                             temp("bank_closed.txt") +
+                             "\n"
+                             "4.5 press left\n"
+                             "4.6 press right\n"
+                             "5 release left\n"
+                             "5 release right\n"
+                             "5.5 layout " +
+                             temp("bank_restart.txt") +
+                             "\n"
+                             "5.5 frame " +
+                             temp("restart.png") +
+                             "\n"
+                             "5.5 quit\n";
   std::string out;
   ASSERT_EQ(run("", script, &out), 0) << out;
   const std::map<int, int> open = layout_bank("bank_open.txt");

@@ -50,12 +50,14 @@ TEST(Catalogue, NamesOfEveryCode) {
     FieldType code;
     const char* name;
   } table[] = {
-      {0, "-NONE-"}, {1, "GPS TRK"}, {2, "DG HDG"}, {3, ""}, {4, "HDG ROSE"}, {5, "GPS HSI"},
-      {6, "GPS ARC"}, {7, ""}, {8, ""}, {9, "IAS"}, {10, "BARO ALT"}, {11, "AOA"}, {12, "V TREND"},
-      {13, "G LOAD"}, {14, "G LOAD"}, {15, "HDG"}, {16, "BUS VOLTS"}, {17, "SET ALT"},
-      {18, "VERT SPD"}, {19, "GLOAD"}, {20, "MAG HDG"}, {21, "OAT"}, {22, "TAS"}, {23, "DALT"},
-      {24, "GPS WPT"}, {25, "GPS DIST"}, {26, "GPS GS"}, {27, "GPS TRK"}, {28, "GPS XTE"},
-      {29, "GPS DTRK"}, {30, "GPS BRG"}, {31, ""}, {62, ""}, {63, "BARO"}, {64, ""}, {65535, ""},
+      {0, "-NONE-"},    {1, "GPS TRK"},    {2, "DG HDG"},   {3, ""},          {4, "HDG ROSE"},
+      {5, "GPS HSI"},   {6, "GPS ARC"},    {7, ""},         {8, ""},          {9, "IAS"},
+      {10, "BARO ALT"}, {11, "AOA"},       {12, "V TREND"}, {13, "G LOAD"},   {14, "G LOAD"},
+      {15, "HDG"},      {16, "BUS VOLTS"}, {17, "SET ALT"}, {18, "VERT SPD"}, {19, "GLOAD"},
+      {20, "MAG HDG"},  {21, "OAT"},       {22, "TAS"},     {23, "DALT"},     {24, "GPS WPT"},
+      {25, "GPS DIST"}, {26, "GPS GS"},    {27, "GPS TRK"}, {28, "GPS XTE"},  {29, "GPS DTRK"},
+      {30, "GPS BRG"},  {31, ""},          {62, ""},        {63, "BARO"},     {64, ""},
+      {65535, ""},
   };
   for (const auto& row : table) EXPECT_STREQ(field_type_name(row.code), row.name) << row.code;
 }
@@ -130,23 +132,24 @@ TEST_P(Narrowing, WhatTheMenuOffers) {
 
 // The desktop build has no GPS navigation source unless a GPS input selects
 // one: the GPS types are gone outside a demonstration.
-INSTANTIATE_TEST_SUITE_P(
-    Equipment, Narrowing,
-    testing::Values(
-        // No GPS, no probe: BARO ALT and 15..19 only.
-        NarrowCase{0, 0, 0, 1, 5, {0, 10, 15, 16, 17, 18, 19}},
-        // The main field keeps only the gyro rose.
-        NarrowCase{0, 0, 0, 1, 3, {4}},
-        // With the probe: OAT, TAS, DALT come back; MAG HDG never.
-        NarrowCase{0, 1, 0, 0, 1, {0, 15, 16, 17, 18, 19, 21, 22, 23}},
-        NarrowCase{0, 1, 0, 0, 7, {0, 15, 16, 17, 18, 19, 21, 22, 23, 63}},
-        // The heading tape keeps only the gyro source.
-        NarrowCase{0, 1, 0, 0, 4, {0, 2}},
-        // AoA needs the AoA function.
-        NarrowCase{0, 1, 0, 0, 0, {0, 13}}, NarrowCase{0, 1, 1, 0, 0, {0, 11, 13}},
-        // Demonstration: everything, MAG HDG included.
-        NarrowCase{1, 0, 0, 0, 1, range({0}, 15, 30)}, NarrowCase{2, 0, 0, 1, 3, {4, 5, 6}},
-        NarrowCase{2, 0, 0, 0, 0, {0, 11, 13}}));
+INSTANTIATE_TEST_SUITE_P(Equipment, Narrowing,
+                         testing::Values(
+                             // No GPS, no probe: BARO ALT and 15..19 only.
+                             NarrowCase{0, 0, 0, 1, 5, {0, 10, 15, 16, 17, 18, 19}},
+                             // The main field keeps only the gyro rose.
+                             NarrowCase{0, 0, 0, 1, 3, {4}},
+                             // With the probe: OAT, TAS, DALT come back; MAG HDG never.
+                             NarrowCase{0, 1, 0, 0, 1, {0, 15, 16, 17, 18, 19, 21, 22, 23}},
+                             NarrowCase{0, 1, 0, 0, 7, {0, 15, 16, 17, 18, 19, 21, 22, 23, 63}},
+                             // The heading tape keeps only the gyro source.
+                             NarrowCase{0, 1, 0, 0, 4, {0, 2}},
+                             // AoA needs the AoA function.
+                             NarrowCase{0, 1, 0, 0, 0, {0, 13}},
+                             NarrowCase{0, 1, 1, 0, 0, {0, 11, 13}},
+                             // Demonstration: everything, MAG HDG included.
+                             NarrowCase{1, 0, 0, 0, 1, range({0}, 15, 30)},
+                             NarrowCase{2, 0, 0, 1, 3, {4, 5, 6}},
+                             NarrowCase{2, 0, 0, 0, 0, {0, 11, 13}}));
 
 // --- Default layouts and the layout bank ------------------------------------
 
@@ -169,7 +172,8 @@ TEST_F(Layouts, EveryStartWritesTheDefaultLayoutsToTheBank) {
       EXPECT_EQ(field_type_at(0, l, p), mode0[l][p]);
     }
     for (int p = 0; p < 7; ++p) {
-      EXPECT_EQ(layout_get_word(36 + l * 7 + p), mode1[l][p]) << "mode 1 layout " << l << " pos " << p;
+      EXPECT_EQ(layout_get_word(36 + l * 7 + p), mode1[l][p])
+          << "mode 1 layout " << l << " pos " << p;
       EXPECT_EQ(field_type_at(1, l, p), mode1[l][p]);
     }
   }
@@ -269,8 +273,9 @@ TEST_P(PositionSet, AcceptsOnlyWhatThePositionTakes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PositionSet,
-    testing::Values(PositionSetCase{0, 0, FT_G_LOAD_LEFT, 1}, PositionSetCase{2, 8, FT_G_LOAD_RIGHT, 1},
-                    PositionSetCase{1, 7, FT_BARO, 1}, PositionSetCase{1, 3, FT_MAG_HDG, 1},
+    testing::Values(PositionSetCase{0, 0, FT_G_LOAD_LEFT, 1},
+                    PositionSetCase{2, 8, FT_G_LOAD_RIGHT, 1}, PositionSetCase{1, 7, FT_BARO, 1},
+                    PositionSetCase{1, 3, FT_MAG_HDG, 1},
                     PositionSetCase{0, 0, FT_G_LOAD_RIGHT, 0},  // the right arc's gauge
                     PositionSetCase{0, 2, FT_BARO_ALT, 0}, PositionSetCase{0, 1, FT_BARO, 0},
                     PositionSetCase{3, 1, FT_HDG, 0},  // the transponder layout
@@ -347,8 +352,8 @@ TEST_F(Layouts, WaypointFieldFontFollowsTheFontFamily) {
 // The arc picture pushes the two upper readouts down and outwards.
 TEST_F(Layouts, ArcMainFieldMovesPositionsTwoAndFour) {
   set_unit_function(1);
-  for (const auto& [layout, x2, y2, x4, y4] :
-       std::vector<std::tuple<int, int, int, int, int>>{{1, 115, 70, 210, 70}, {2, 75, 100, 250, 100}}) {
+  for (const auto& [layout, x2, y2, x4, y4] : std::vector<std::tuple<int, int, int, int, int>>{
+           {1, 115, 70, 210, 70}, {2, 75, 100, 250, 100}}) {
     settings_set(FIELD_LAYOUT, layout);
     fields_load();
     draw();
@@ -466,7 +471,8 @@ TEST_F(Layouts, HighlightOnlyAtTheSelectedPositionOfTheChangeLevel) {
   draw();
   EXPECT_EQ(field_context_drawn(5).field_color, 0xFFFF00FFu);
   EXPECT_EQ(field_context_drawn(5).menu_change, 1);
-  for (int p : {0, 1, 2, 3, 4, 6, 7, 8}) EXPECT_EQ(field_context_drawn(p).field_color, 0xFF00FF00u) << p;
+  for (int p : {0, 1, 2, 3, 4, 6, 7, 8})
+    EXPECT_EQ(field_context_drawn(p).field_color, 0xFF00FF00u) << p;
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ inline std::string soft_key_read(const Color* frame, int x, int y, Color colour,
   all.push_back("");
   for (const std::string& text : all) {
     gfx_clear(drawn);
-    text_draw_centered(drawn, SCREEN_W, SCREEN_H, font_for_size(10), x, y, 0xFFFFFFFF, text.c_str());
+    text_draw_centered(drawn, SCREEN_W, SCREEN_H, font_for_size(10), x, y, 0xFFFFFFFF,
+                       text.c_str());
     float error = 0;
     for (int yy = y - 8; yy <= y + 8; ++yy)
       for (int xx = x - 30; xx <= x + 30; ++xx) {
@@ -57,7 +58,7 @@ inline std::string soft_key_read(const Color* frame, int x, int y, Color colour,
 // Every text a soft key of the data fields can show, and the brightness
 // menu's and the transponder page's left keys that take their place.
 inline const std::vector<std::string>& soft_key_texts() {
-  static const std::vector<std::string> texts = {"MENU", "NEXT", "DONE", "AI",   "1:3", "2:3",
+  static const std::vector<std::string> texts = {"MENU", "NEXT", "DONE", "AI",   "1:3",  "2:3",
                                                  "3:3",  "4:3",  "1:1",  "MODE", "IDENT"};
   return texts;
 }

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "gps/gps.h"
-#include "host/gps_feed.h"
 #include "hal/hal.h"
+#include "host/gps_feed.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
 
@@ -113,8 +113,8 @@ TEST_F(Gps, SourceFollowsNavSourceAndDevices) {
 TEST_F(Gps, SourceArgumentsOutOfRangeChangeNothing) {
   gps_select_source(1, 3, 0);
   ASSERT_EQ(gps_source(), 3);
-  const SourceCase bad[] = {{3, 1, 0, 3}, {-1, 1, 0, 3}, {1, 5, 0, 3}, {1, -1, 0, 3},
-                            {2, 1, 5, 3}, {0, 0, 255, 3}};
+  const SourceCase bad[] = {{3, 1, 0, 3},  {-1, 1, 0, 3}, {1, 5, 0, 3},
+                            {1, -1, 0, 3}, {2, 1, 5, 3},  {0, 0, 255, 3}};
   for (const SourceCase& c : bad) {
     gps_select_source(c.nav, c.serial1, c.serial2);
     EXPECT_EQ(gps_source(), c.expected) << c.nav << " " << c.serial1 << " " << c.serial2;
@@ -236,10 +236,10 @@ TEST_F(Gps, ValuesStayValidForFourSecondsAndExpireOnTheFifth) {
   feed(rmb("0.3", "R", "KABQ", "12.0", "100.0"));
   using Query = int (*)();
   const std::pair<const char*, Query> queries[] = {
-      {"track", gps_track_valid},       {"true track", gps_true_track_valid},
-      {"speed", gps_speed_valid},       {"distance", gps_distance_valid},
-      {"cross-track", gps_xtk_valid},   {"desired track", gps_dtk_valid},
-      {"waypoint", gps_waypoint_valid}, {"bearing", gps_bearing_valid},
+      {"track", gps_track_valid},         {"true track", gps_true_track_valid},
+      {"speed", gps_speed_valid},         {"distance", gps_distance_valid},
+      {"cross-track", gps_xtk_valid},     {"desired track", gps_dtk_valid},
+      {"waypoint", gps_waypoint_valid},   {"bearing", gps_bearing_valid},
       {"variation", gps_variation_valid}, {"receiving", gps_receiving},
       {"position", gps_position_valid},
   };
@@ -339,7 +339,7 @@ TEST_F(Gps, RmbSteerDirectionSignsTheCrossTrack) {
     const char* steer;
     float expected;
   };
-  const Case cases[] = {{"0.3", "R", 0.3f}, {"0.3", "L", -0.3f}, {"0.00", "L", 0.0f},
+  const Case cases[] = {{"0.3", "R", 0.3f},     {"0.3", "L", -0.3f},  {"0.00", "L", 0.0f},
                         {"12.75", "R", 12.75f}, {"-1.5", "R", -1.5f}, {"1.5", "", -1.5f}};
   start_nmea();
   feed(rmc("100", "090", "", ""));
@@ -369,8 +369,8 @@ TEST_F(Gps, RmbWaypointNames) {
     bool valid;
   };
   const Case cases[] = {
-      {"KABQ", "KABQ", true},   {"ABCDEFG", "ABCDE", true}, {"AB-CD", "AB", true},
-      {"kabq", "kabq", true},   {"AB CD", "AB CD", true},   {"-ABC", "", false},
+      {"KABQ", "KABQ", true}, {"ABCDEFG", "ABCDE", true}, {"AB-CD", "AB", true},
+      {"kabq", "kabq", true}, {"AB CD", "AB CD", true},   {"-ABC", "", false},
       {"", "", false},
   };
   start_nmea();
@@ -408,8 +408,8 @@ TEST_F(Gps, MalformedFieldsAreIgnoredOneByOne) {
   // that value keeps what the good sentence gave, the others still arrive.
   start_nmea();
   const std::string good = rmc("120.0", "090.0", "005.0", "E");
-  const char* moved[] = {"1", "A", "4808.000", "N", "01132.000", "E", "130.0", "100.0",
-                         "230394", "005.0", "E"};
+  const char* moved[] = {"1",     "A",     "4808.000", "N",     "01132.000", "E",
+                         "130.0", "100.0", "230394",   "005.0", "E"};
   struct Case {
     int field;  // 1-based, as NMEA counts them
     const char* spoilt;
@@ -463,7 +463,8 @@ TEST_F(Gps, NumbersEndAtTheFirstOtherCharacter) {
 
 TEST_F(Gps, SentencesSplitAcrossReads) {
   start_nmea();
-  const std::string both = rmc("120.0", "090.0", "005.0", "E") + rmb("0.3", "R", "KABQ", "12.0", "100.0");
+  const std::string both =
+      rmc("120.0", "090.0", "005.0", "E") + rmb("0.3", "R", "KABQ", "12.0", "100.0");
   for (char c : both) feed(std::string_view(&c, 1));
   EXPECT_EQ(gps_ground_speed(), 120);
   EXPECT_EQ(gps_magnetic_track(), 85);
@@ -490,7 +491,9 @@ TEST_F(Gps, LineEndingsAndShortLines) {
   feed("$\r\n\r\n$GPRMC,1,A,,,,,101,010,,,\r");
   EXPECT_EQ(gps_ground_speed(), 101);
   // Control characters inside a line are left out.
-  feed("$GPRMC,1,A,,,,,1\x01" "02,010,,,\r");
+  feed(
+      "$GPRMC,1,A,,,,,1\x01"
+      "02,010,,,\r");
   EXPECT_EQ(gps_ground_speed(), 102);
 }
 
@@ -550,7 +553,9 @@ TEST_F(Gps, AviationFormatWaitsForTheBlockStart) {
   feed("D120\r\nC090\r\n\x02\x03");  // STX before ETX is no block start
   EXPECT_FALSE(gps_speed_valid());
   EXPECT_TRUE(gps_receiving());
-  feed("D121\r\n\x03\x02" "D122\r\n");
+  feed(
+      "D121\r\n\x03\x02"
+      "D122\r\n");
   EXPECT_EQ(gps_ground_speed(), 122);
   EXPECT_TRUE(gps_speed_valid());
 }
@@ -585,16 +590,18 @@ TEST_F(Gps, AviationFormatLines) {
     const std::string w = c.what;
     // The value and its validity (a lone latitude or longitude is no position).
     const std::pair<float, int> r =
-        w == "lat"     ? std::pair<float, int>{gps_latitude(), 1}
-        : w == "lon"   ? std::pair<float, int>{gps_longitude(), 1}
-        : w == "track" ? std::pair<float, int>{static_cast<float>(gps_magnetic_track()), gps_track_valid()}
-        : w == "speed" ? std::pair<float, int>{static_cast<float>(gps_ground_speed()), gps_speed_valid()}
-        : w == "dist"  ? std::pair<float, int>{gps_waypoint_distance(), gps_distance_valid()}
-        : w == "xtk"   ? std::pair<float, int>{gps_cross_track(), gps_xtk_valid()}
-        : w == "dtk"   ? std::pair<float, int>{gps_desired_track(), gps_dtk_valid()}
-        : w == "brg"   ? std::pair<float, int>{gps_waypoint_bearing(), gps_bearing_valid()}
-                       : std::pair<float, int>{static_cast<float>(gps_magnetic_variation()),
-                                               gps_variation_valid()};
+        w == "lat"   ? std::pair<float, int>{gps_latitude(), 1}
+        : w == "lon" ? std::pair<float, int>{gps_longitude(), 1}
+        : w == "track"
+            ? std::pair<float, int>{static_cast<float>(gps_magnetic_track()), gps_track_valid()}
+        : w == "speed"
+            ? std::pair<float, int>{static_cast<float>(gps_ground_speed()), gps_speed_valid()}
+        : w == "dist" ? std::pair<float, int>{gps_waypoint_distance(), gps_distance_valid()}
+        : w == "xtk"  ? std::pair<float, int>{gps_cross_track(), gps_xtk_valid()}
+        : w == "dtk"  ? std::pair<float, int>{gps_desired_track(), gps_dtk_valid()}
+        : w == "brg"  ? std::pair<float, int>{gps_waypoint_bearing(), gps_bearing_valid()}
+                      : std::pair<float, int>{static_cast<float>(gps_magnetic_variation()),
+                                              gps_variation_valid()};
     EXPECT_FLOAT_EQ(r.first, c.value) << c.line;
     EXPECT_TRUE(r.second) << c.line;
   }
@@ -619,13 +626,14 @@ TEST_F(Gps, AviationPositionClearedByDashOrMisplacedCr) {
 
 TEST_F(Gps, AviationMalformedLinesChangeNothing) {
   start_aviation();
-  feed(AVIATION_SYNC + "C 090\r\nD 120\r\nE 0012 3\r\nGL 01 23\r\nI 270 5\r\nL 045 0\r\nQE 05 0\r\n"
+  feed(AVIATION_SYNC +
+       "C 090\r\nD 120\r\nE 0012 3\r\nGL 01 23\r\nI 270 5\r\nL 045 0\r\nQE 05 0\r\n"
        "AN 35 02 30\r\n");
   const char* bad[] = {
-      "C 361\r",  "C 09\r",    "C 0900\r",   "C 09A\r", "C 090",  // LF without the CR
-      "D 12\r",   "D 1200\r",  "E 0012\r",   "GX 01 23\r", "I 360 1\r",
-      "L 360 1\r", "L 04\r",   "QN 05 0\r",  "Q 050\r",  "QE 99 1\r",  "AN 35 72 30\r", "AN 95 00 00\r",
-      "AX 3A 02 30\r", "Z 123\r", "C\r",
+      "C 361\r",       "C 09\r",    "C 0900\r", "C 09A\r",    "C 090",  // LF without the CR
+      "D 12\r",        "D 1200\r",  "E 0012\r", "GX 01 23\r", "I 360 1\r",     "L 360 1\r",
+      "L 04\r",        "QN 05 0\r", "Q 050\r",  "QE 99 1\r",  "AN 35 72 30\r", "AN 95 00 00\r",
+      "AX 3A 02 30\r", "Z 123\r",   "C\r",
   };
   for (const char* line : bad) feed(std::string(line) + "\n");
   EXPECT_EQ(gps_magnetic_track(), 90);
@@ -691,7 +699,7 @@ TEST_F(Gps, TransponderWithoutAFixClearsAnyData) {
   };
   const Case cases[] = {
       {"xpdr_status", 0x01}, {"xpdr_status", 0x04}, {"xpdr_status", 0x80},
-      {"xpdr_nic", 0},       {"xpdr_nacp", 0},       {"xpdr_mode", 0},
+      {"xpdr_nic", 0},       {"xpdr_nacp", 0},      {"xpdr_mode", 0},
   };
   for (const Case& c : cases) {
     sim_reset();

@@ -38,7 +38,6 @@ void PrintTo(const CoverageCase& c, std::ostream* os) {
   *os << std::hex << c.pixel << "+" << c.color << "@" << std::dec << c.coverage;
 }
 
-
 class BlendCoverage : public testing::TestWithParam<CoverageCase> {};
 
 TEST_P(BlendCoverage, IntegerArithmetic) {
@@ -70,7 +69,6 @@ void PrintTo(const AlphaCase& c, std::ostream* os) {
   *os << std::hex << c.pixel << "+" << c.color << "@" << std::dec << int{c.a};
 }
 
-
 class BlendAlpha : public testing::TestWithParam<AlphaCase> {};
 
 TEST_P(BlendAlpha, IntegerArithmetic) {
@@ -80,9 +78,9 @@ TEST_P(BlendAlpha, IntegerArithmetic) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlendAlpha,
-    testing::Values(AlphaCase{0, 0xFFFF0000, 0xFF102030, 0xFF102030},     // a = 0: the pixel
-                    AlphaCase{255, 0x10FF0000, 0xFF102030, 0xFFFF0000},   // a = 255: colour, opaque
-                    AlphaCase{100, 0xFFFF0000, 0x00102030, 0x64FF0000},   // clear pixel: colour at a
+    testing::Values(AlphaCase{0, 0xFFFF0000, 0xFF102030, 0xFF102030},    // a = 0: the pixel
+                    AlphaCase{255, 0x10FF0000, 0xFF102030, 0xFFFF0000},  // a = 255: colour, opaque
+                    AlphaCase{100, 0xFFFF0000, 0x00102030, 0x64FF0000},  // clear pixel: colour at a
                     // 0 + 128 x 255 / 255 = 128; alpha 255 + 128 x (128 - 255) / 255 = 192.
                     AlphaCase{128, 0xFFFFFFFF, 0xFF000000, 0xC0808080}));
 
@@ -217,10 +215,10 @@ TEST(SampleAlpha, BilinearInSixteenSixteen) {
   Canvas s{px.data(), 2, 2};
   EXPECT_EQ(aa_sample_alpha(&s, 0.0f, 0.0f), 255);
   EXPECT_EQ(aa_sample_alpha(&s, 1.0f, 1.0f), 0x40);
-  EXPECT_EQ(aa_sample_alpha(&s, 0.5f, 0.0f), 127);     // (255 + 0) / 2
-  EXPECT_EQ(aa_sample_alpha(&s, 0.0f, 0.5f), 191);     // (255 + 128) / 2
-  EXPECT_EQ(aa_sample_alpha(&s, 0.5f, 0.5f), 111);     // (255 + 0 + 128 + 64) / 4
-  EXPECT_EQ(aa_sample_alpha(&s, 1.5f, 1.0f), 0x20);    // right neighbour outside counts 0
+  EXPECT_EQ(aa_sample_alpha(&s, 0.5f, 0.0f), 127);   // (255 + 0) / 2
+  EXPECT_EQ(aa_sample_alpha(&s, 0.0f, 0.5f), 191);   // (255 + 128) / 2
+  EXPECT_EQ(aa_sample_alpha(&s, 0.5f, 0.5f), 111);   // (255 + 0 + 128 + 64) / 4
+  EXPECT_EQ(aa_sample_alpha(&s, 1.5f, 1.0f), 0x20);  // right neighbour outside counts 0
   EXPECT_EQ(aa_sample_alpha(&s, -1.0f, 0.0f), 0);
   EXPECT_EQ(aa_sample_alpha(&s, 9.0f, 9.0f), 0);
 }
@@ -240,7 +238,6 @@ void PrintTo(const FitCase& c, std::ostream* os) {
   *os << "(" << c.cx << "," << c.cy << ")" << c.angle << "deg";
 }
 
-
 class SpriteFit : public testing::TestWithParam<FitCase> {};
 
 TEST_P(SpriteFit, AllOrNothing) {
@@ -249,21 +246,21 @@ TEST_P(SpriteFit, AllOrNothing) {
   Board bg(20, 16, 0xFF202020);
   Sprite sp;
   EXPECT_EQ(aa_draw_sprite_rotated(&dest.c, &bg.c, &sp.c, 0xFF00FF00, f.cx, f.cy, f.angle), f.fits);
-  if (!f.fits) EXPECT_EQ(dest.changed(BG), 0);  // nothing at all, not a clipped symbol
-  else EXPECT_GT(dest.changed(BG), 0);
+  if (!f.fits)
+    EXPECT_EQ(dest.changed(BG), 0);  // nothing at all, not a clipped symbol
+  else
+    EXPECT_GT(dest.changed(BG), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpriteFit,
-    testing::Values(FitCase{10, 8, 0, true},
-                    FitCase{3, 8, 0, true},       // bw / 2 = 3 is not beyond cx
-                    FitCase{2.9f, 8, 0, false},   // left edge
+    testing::Values(FitCase{10, 8, 0, true}, FitCase{3, 8, 0, true},  // bw / 2 = 3 is not beyond cx
+                    FitCase{2.9f, 8, 0, false},                       // left edge
                     FitCase{16.9f, 8, 0, true},
-                    FitCase{17, 8, 0, false},     // cx + 3 reaches the width
-                    FitCase{10, 2, 0, true},
-                    FitCase{10, 1.9f, 0, false},  // top edge
-                    FitCase{10, 14, 0, false},    // bottom: 14 + 2 = 16
-                    FitCase{2.5f, 8, 90, true},   // turned: the box is 4 x 6
+                    FitCase{17, 8, 0, false},  // cx + 3 reaches the width
+                    FitCase{10, 2, 0, true}, FitCase{10, 1.9f, 0, false},  // top edge
+                    FitCase{10, 14, 0, false},                             // bottom: 14 + 2 = 16
+                    FitCase{2.5f, 8, 90, true},  // turned: the box is 4 x 6
                     FitCase{10, 2.5f, 90, false},
                     FitCase{std::numeric_limits<float>::quiet_NaN(), 8, 0, false}));
 

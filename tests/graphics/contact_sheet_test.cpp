@@ -44,9 +44,7 @@ bool contains(const Picture& sheet, int index) {
   return false;
 }
 
-std::string temp_path(const char* name) {
-  return std::string(testing::TempDir()) + name;
-}
+std::string temp_path(const char* name) { return std::string(testing::TempDir()) + name; }
 
 TEST(ContactSheet, WritesEveryImageAtSize) {
   images_load();

@@ -64,7 +64,6 @@ struct SpanCase {
 };
 void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.x0 << ".." << c.x1 << "@" << c.y; }
 
-
 class HSpan : public testing::TestWithParam<SpanCase> {};
 
 TEST_P(HSpan, ClampsToTheScreen) {
@@ -102,7 +101,6 @@ void PrintTo(const BoxCase& c, std::ostream* os) {
   *os << "(" << c.x0 << "," << c.y0 << ")-(" << c.x1 << "," << c.y1 << ")";
 }
 
-
 class FillBox : public testing::TestWithParam<BoxCase> {};
 
 TEST_P(FillBox, FarEdgesExclusive) {
@@ -117,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BoxCase{10, 10, 12, 12, {{10, 10}, {11, 10}, {10, 11}, {11, 11}}},
                     BoxCase{12, 12, 10, 10, {{10, 10}, {11, 10}, {10, 11}, {11, 11}}},
                     BoxCase{12, 10, 10, 12, {{10, 10}, {11, 10}, {10, 11}, {11, 11}}},
-                    BoxCase{5, 5, 5, 9, {}},                                // no width
-                    BoxCase{-3, -3, 1, 1, {{0, 0}}},                        // clipped
+                    BoxCase{5, 5, 5, 9, {}},          // no width
+                    BoxCase{-3, -3, 1, 1, {{0, 0}}},  // clipped
                     BoxCase{19, 18, 25, 30, {{19, 18}, {19, 19}}}));
 
 struct DiscCase {
@@ -128,7 +126,6 @@ struct DiscCase {
 void PrintTo(const DiscCase& c, std::ostream* os) {
   *os << "(" << c.cx << "," << c.cy << ")r" << c.r;
 }
-
 
 class FillDisc : public testing::TestWithParam<DiscCase> {};
 
@@ -145,12 +142,11 @@ TEST_P(FillDisc, IntegerCircleInequality) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FillDisc,
-                         testing::Values(DiscCase{10, 10, 0, 1},    // the centre only
-                                         DiscCase{10, 10, 1, 5},    // centre and 4 neighbours
-                                         DiscCase{10, 10, 2, 13},
-                                         DiscCase{10, 10, 3, 29},
-                                         DiscCase{0, 0, 1, 3},      // clipped at the corner
-                                         DiscCase{10, 10, -1, 0},   // negative radius
+                         testing::Values(DiscCase{10, 10, 0, 1},  // the centre only
+                                         DiscCase{10, 10, 1, 5},  // centre and 4 neighbours
+                                         DiscCase{10, 10, 2, 13}, DiscCase{10, 10, 3, 29},
+                                         DiscCase{0, 0, 1, 3},       // clipped at the corner
+                                         DiscCase{10, 10, -1, 0},    // negative radius
                                          DiscCase{-50, 10, 3, 0}));  // wholly outside
 
 TEST(FillDisc, HugeRadiusCoversTheSurfaceWithoutOverflow) {
@@ -203,7 +199,7 @@ TEST(LineAA, FractionalEndsScaleTheirColumns) {
   // int(start minor) = 5 exactly: f = 1 above, 0 below.
   EXPECT_EQ(s.at(2, 5), color_mix(0xFF000000, INK, 0.75f));  // core x s
   EXPECT_EQ(s.at(2, 4), color_mix(0xFF000000, INK, 0.75f));  // s x f
-  EXPECT_EQ(s.at(2, 6), 0xFF000000u);                          // s x (1 - f)
+  EXPECT_EQ(s.at(2, 6), 0xFF000000u);                        // s x (1 - f)
   for (int x = 3; x <= 6; ++x) EXPECT_EQ(s.at(x, 5), INK) << x;
   EXPECT_EQ(s.at(7, 5), color_mix(0xFF000000, INK, 0.5f));
   EXPECT_EQ(s.at(7, 4), color_mix(0xFF000000, INK, 0.5f));
@@ -287,7 +283,6 @@ void PrintTo(const ClipCase& c, std::ostream* os) {
   *os << "(" << c.x0 << "," << c.y0 << ")-(" << c.x1 << "," << c.y1 << ")";
 }
 
-
 class ClipSegment : public testing::TestWithParam<ClipCase> {};
 
 TEST_P(ClipSegment, LiangBarsky) {
@@ -304,14 +299,14 @@ TEST_P(ClipSegment, LiangBarsky) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClipSegment,
-    testing::Values(ClipCase{-50, 20, -10, 40, 0, 0, 0, 0, 0},          // wholly left
-                    ClipCase{-50, 30, 150, 30, 1, 0, 30, 100, 30},      // crosses both sides
-                    ClipCase{10, 20, 90, 40, 1, 10, 20, 90, 40},        // wholly inside
-                    ClipCase{50, 0, 50, 60, 1, 50, 10, 50, 50},         // vertical through
-                    ClipCase{-20, 0, 20, 40, 1, 0, 20, 20, 40},         // enters at the left
-                    ClipCase{120, 20, 120, 40, 0, 0, 0, 0, 0},          // parallel, outside
-                    ClipCase{0, 60, 100, 60, 0, 0, 0, 0, 0},            // below
-                    ClipCase{-10, 5, 5, -10, 0, 0, 0, 0, 0}));          // misses the corner
+    testing::Values(ClipCase{-50, 20, -10, 40, 0, 0, 0, 0, 0},      // wholly left
+                    ClipCase{-50, 30, 150, 30, 1, 0, 30, 100, 30},  // crosses both sides
+                    ClipCase{10, 20, 90, 40, 1, 10, 20, 90, 40},    // wholly inside
+                    ClipCase{50, 0, 50, 60, 1, 50, 10, 50, 50},     // vertical through
+                    ClipCase{-20, 0, 20, 40, 1, 0, 20, 20, 40},     // enters at the left
+                    ClipCase{120, 20, 120, 40, 0, 0, 0, 0, 0},      // parallel, outside
+                    ClipCase{0, 60, 100, 60, 0, 0, 0, 0, 0},        // below
+                    ClipCase{-10, 5, 5, -10, 0, 0, 0, 0, 0}));      // misses the corner
 
 TEST(ClipSegment, NaNIsNeverInside) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -325,7 +320,6 @@ struct SquareCase {
 };
 void PrintTo(const SquareCase& c, std::ostream* os) { *os << "(" << c.cx << "," << c.cy << ")"; }
 
-
 class SquareVisible : public testing::TestWithParam<SquareCase> {};
 
 TEST_P(SquareVisible, ReachesTheRectangle) {
@@ -334,17 +328,16 @@ TEST_P(SquareVisible, ReachesTheRectangle) {
   EXPECT_EQ(gfx_square_visible(c.cx, c.cy, 75, 230, 100, 170, c.size), c.visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SquareVisible,
-                         testing::Values(SquareCase{160, 140, 32, 1},
-                                         SquareCase{59, 140, 32, 1},    // x = 43, 43 + 32 = 75
-                                         SquareCase{58.9f, 140, 32, 0},  // x = 42
-                                         SquareCase{246, 140, 32, 1},   // x = 230
-                                         SquareCase{247, 140, 32, 0},
-                                         SquareCase{160, 84, 32, 1},    // y + 32 = 100
-                                         SquareCase{160, 186, 32, 1},   // y = 170
-                                         SquareCase{160, 187, 32, 0},
-                                         SquareCase{std::numeric_limits<float>::quiet_NaN(), 140,
-                                                    32, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SquareVisible,
+    testing::Values(SquareCase{160, 140, 32, 1},
+                    SquareCase{59, 140, 32, 1},     // x = 43, 43 + 32 = 75
+                    SquareCase{58.9f, 140, 32, 0},  // x = 42
+                    SquareCase{246, 140, 32, 1},    // x = 230
+                    SquareCase{247, 140, 32, 0}, SquareCase{160, 84, 32, 1},  // y + 32 = 100
+                    SquareCase{160, 186, 32, 1},                              // y = 170
+                    SquareCase{160, 187, 32, 0},
+                    SquareCase{std::numeric_limits<float>::quiet_NaN(), 140, 32, 0}));
 
 // ---------------------------------------------------------------------------
 // Coverage pictures.
@@ -436,7 +429,8 @@ TEST(SampleBilinear, ExactAtPixelsAndMixedBetween) {
 // A 4 x 4 picture of distinct opaque colours.
 std::vector<Color> tile4() {
   std::vector<Color> t(16);
-  for (int i = 0; i < 16; ++i) t[static_cast<size_t>(i)] = 0xFF000000u | static_cast<Color>(i * 0x0F0B07);
+  for (int i = 0; i < 16; ++i)
+    t[static_cast<size_t>(i)] = 0xFF000000u | static_cast<Color>(i * 0x0F0B07);
   return t;
 }
 
@@ -512,7 +506,8 @@ TEST(DrawTransformed, ClipsToTheDestinationAndRefusesNaN) {
 TEST(DrawRotatedCentered, CentreOfTheImageAtThePoint) {
   const std::vector<Color> img = tile4();
   Surface a(30, 30, BG), b(30, 30, BG);
-  gfx_draw_rotated_centered(a.data(), a.w, a.h, img.data(), 4, 4, 12.0f, 15.0f, Transform2D{}, 0.0f);
+  gfx_draw_rotated_centered(a.data(), a.w, a.h, img.data(), 4, 4, 12.0f, 15.0f, Transform2D{},
+                            0.0f);
   gfx_draw_transformed(b.data(), b.w, b.h, img.data(), 4, 4, 10.0f, 13.0f, Transform2D{}, 0.0f);
   EXPECT_EQ(a.px, b.px);
 }

@@ -67,7 +67,8 @@ TEST(ColorArithmetic, MixShortcutsAreBitIdentical) {
   for (Color u : colours)
     for (Color o : colours)
       for (float t : {0.0f, 1.0f, 0.5f, 0.3f, 1e-7f, 0.9999999f, 2.0f, -1.0f, nan, inf, -inf})
-        EXPECT_EQ(color_mix(u, o, t), reference_mix(u, o, t)) << std::hex << u << " " << o << " " << t;
+        EXPECT_EQ(color_mix(u, o, t), reference_mix(u, o, t))
+            << std::hex << u << " " << o << " " << t;
 }
 
 // Every blend weight a source alpha can give, over a spread of colour
@@ -83,7 +84,8 @@ TEST(ColorArithmetic, MixMatchesTheChannelArithmeticForEveryAlpha) {
     const float t = static_cast<float>(a) / 255.0f;
     for (int n = 0; n < 400; ++n) {
       const Color u = next(), o = next();
-      ASSERT_EQ(color_mix(u, o, t), reference_mix(u, o, t)) << std::hex << u << " " << o << " " << t;
+      ASSERT_EQ(color_mix(u, o, t), reference_mix(u, o, t))
+          << std::hex << u << " " << o << " " << t;
     }
   }
 }
@@ -99,7 +101,8 @@ TEST(Blend, ClearRunsTakeTheUnderlay) {
     src[j * w + 8] = 0x01000000;
   }
   std::vector<Color> under(SCREEN_PIXELS), dest(SCREEN_PIXELS, 0xDEADBEEF);
-  for (int i = 0; i < SCREEN_PIXELS; ++i) under[i] = 0xFF000000u | static_cast<Color>(i * 2654435761u >> 8);
+  for (int i = 0; i < SCREEN_PIXELS; ++i)
+    under[i] = 0xFF000000u | static_cast<Color>(i * 2654435761u >> 8);
   std::vector<Color> in_place = under;
   gfx_blend(dest.data(), src.data(), under.data(), SCREEN_W, SCREEN_H, 5, 7, w, h);
   gfx_blend(in_place.data(), src.data(), in_place.data(), SCREEN_W, SCREEN_H, 5, 7, w, h);
@@ -107,7 +110,9 @@ TEST(Blend, ClearRunsTakeTheUnderlay) {
     for (int i = 0; i < w; ++i) {
       const int at = (7 + j) * SCREEN_W + 5 + i;
       const Color s = src[j * w + i];
-      const Color want = (s >> 24) == 0 ? under[at] : color_mix(under[at], s, static_cast<float>(s >> 24) / 255.0f);
+      const Color want = (s >> 24) == 0
+                             ? under[at]
+                             : color_mix(under[at], s, static_cast<float>(s >> 24) / 255.0f);
       EXPECT_EQ(dest[at], want) << i << ", " << j;
       EXPECT_EQ(in_place[at], want) << i << ", " << j;
     }

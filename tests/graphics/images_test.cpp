@@ -26,27 +26,27 @@ struct Format {
 
 // Sizes and formats of images 0..67 as the firmware expects them.
 const Format TABLE[IMAGE_COUNT] = {
-    {320, 240, false, false}, {110, 30, false, true}, {110, 30, false, true},
-    {22, 110, false, false},  {28, 7, false, false},  {33, 16, false, false},
-    {28, 7, false, false},    {27, 12, false, false}, {28, 12, false, false},
-    {26, 13, false, false},   {26, 13, false, false}, {26, 15, false, false},
-    {29, 15, false, false},   {31, 16, false, false}, {20, 20, false, true},
-    {20, 20, false, true},    {20, 20, false, true},  {20, 20, false, true},
-    {39, 18, false, false},   {73, 33, false, false}, {73, 33, false, false},
-    {55, 60, false, false},   {16, 16, false, false}, {8, 12, false, false},
-    {16, 16, false, false},   {16, 16, false, false}, {16, 16, false, false},
-    {320, 25, false, false},  {20, 10, false, false}, {44, 25, false, false},
-    {100, 15, false, false},  {8, 13, true, false},   {19, 7, false, false},
-    {45, 20, false, true},    {15, 15, false, true},  {15, 15, false, true},
-    {15, 15, false, false},   {22, 7, false, false},  {25, 7, false, false},
-    {30, 16, false, false},   {53, 33, false, false}, {78, 133, false, false},
-    {27, 23, false, false},   {132, 40, false, true}, {22, 110, false, false},
-    {22, 110, false, false},  {55, 45, false, true},  {69, 18, false, false},
-    {134, 24, false, false},  {40, 40, false, true},  {40, 40, false, false},
-    {69, 132, false, false},  {25, 22, false, false}, {100, 25, false, false},
-    {16, 20, false, false},   {16, 20, false, false}, {2, 16, true, false},
-    {184, 76, true, false},   {10, 15, false, false}, {22, 7, false, false},
-    {15, 20, false, false},   {91, 9, false, true},   {91, 9, false, true},
+    {320, 240, false, false}, {110, 30, false, true},  {110, 30, false, true},
+    {22, 110, false, false},  {28, 7, false, false},   {33, 16, false, false},
+    {28, 7, false, false},    {27, 12, false, false},  {28, 12, false, false},
+    {26, 13, false, false},   {26, 13, false, false},  {26, 15, false, false},
+    {29, 15, false, false},   {31, 16, false, false},  {20, 20, false, true},
+    {20, 20, false, true},    {20, 20, false, true},   {20, 20, false, true},
+    {39, 18, false, false},   {73, 33, false, false},  {73, 33, false, false},
+    {55, 60, false, false},   {16, 16, false, false},  {8, 12, false, false},
+    {16, 16, false, false},   {16, 16, false, false},  {16, 16, false, false},
+    {320, 25, false, false},  {20, 10, false, false},  {44, 25, false, false},
+    {100, 15, false, false},  {8, 13, true, false},    {19, 7, false, false},
+    {45, 20, false, true},    {15, 15, false, true},   {15, 15, false, true},
+    {15, 15, false, false},   {22, 7, false, false},   {25, 7, false, false},
+    {30, 16, false, false},   {53, 33, false, false},  {78, 133, false, false},
+    {27, 23, false, false},   {132, 40, false, true},  {22, 110, false, false},
+    {22, 110, false, false},  {55, 45, false, true},   {69, 18, false, false},
+    {134, 24, false, false},  {40, 40, false, true},   {40, 40, false, false},
+    {69, 132, false, false},  {25, 22, false, false},  {100, 25, false, false},
+    {16, 20, false, false},   {16, 20, false, false},  {2, 16, true, false},
+    {184, 76, true, false},   {10, 15, false, false},  {22, 7, false, false},
+    {15, 20, false, false},   {91, 9, false, true},    {91, 9, false, true},
     {20, 21, false, false},   {110, 17, false, false}, {20, 10, false, true},
     {22, 14, false, false},   {32, 32, false, false},
 };
@@ -175,9 +175,9 @@ struct PngSpec {
   std::vector<png_byte> trns_alpha;  // palette alphas
   bool trns_grey = false;            // grey key
   png_uint_16 grey_key = 0;
-  double gamma = 0;                  // gAMA chunk when > 0
-  bool srgb = false;                 // an sRGB chunk, inserted after gAMA
-  std::vector<png_byte> raw;         // packed rows as libpng expects them
+  double gamma = 0;           // gAMA chunk when > 0
+  bool srgb = false;          // an sRGB chunk, inserted after gAMA
+  std::vector<png_byte> raw;  // packed rows as libpng expects them
 };
 
 void write_bytes(png_structp png, png_bytep data, png_size_t n) {
@@ -284,17 +284,19 @@ PngSpec spec_of(int color_type, int depth, int w, int h, std::vector<png_byte> r
 
 std::vector<DecodeCase> decode_cases() {
   std::vector<DecodeCase> c;
-  c.push_back({"rgba", spec_of(PNG_COLOR_TYPE_RGB_ALPHA, 8, 2, 1, {1, 2, 3, 4, 250, 128, 0, 0}),
+  c.push_back({"rgba",
+               spec_of(PNG_COLOR_TYPE_RGB_ALPHA, 8, 2, 1, {1, 2, 3, 4, 250, 128, 0, 0}),
                {0x04010203, 0x00FA8000}});
   c.push_back({"rgb gets an opaque filler",
                spec_of(PNG_COLOR_TYPE_RGB, 8, 2, 1, {10, 20, 30, 0, 0, 255}),
                {0xFF0A141E, 0xFF0000FF}});
-  c.push_back({"grey to rgb", spec_of(PNG_COLOR_TYPE_GRAY, 8, 2, 1, {0, 0x80}),
-               {0xFF000000, 0xFF808080}});
-  c.push_back({"one-bit grey expands", spec_of(PNG_COLOR_TYPE_GRAY, 1, 3, 1, {0xA0}),
+  c.push_back(
+      {"grey to rgb", spec_of(PNG_COLOR_TYPE_GRAY, 8, 2, 1, {0, 0x80}), {0xFF000000, 0xFF808080}});
+  c.push_back({"one-bit grey expands",
+               spec_of(PNG_COLOR_TYPE_GRAY, 1, 3, 1, {0xA0}),
                {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}});
-  c.push_back({"grey with alpha", spec_of(PNG_COLOR_TYPE_GRAY_ALPHA, 8, 1, 1, {0x40, 0x80}),
-               {0x80404040}});
+  c.push_back(
+      {"grey with alpha", spec_of(PNG_COLOR_TYPE_GRAY_ALPHA, 8, 1, 1, {0x40, 0x80}), {0x80404040}});
   c.push_back({"sixteen bits stripped",
                spec_of(PNG_COLOR_TYPE_RGB, 16, 1, 1, {0x12, 0xFF, 0xAB, 0x00, 0xFF, 0xFF}),
                {0xFF12ABFF}});
@@ -307,9 +309,11 @@ std::vector<DecodeCase> decode_cases() {
   key.grey_key = 7;
   c.push_back({"grey key becomes clear", key, {0x00070707, 0xFF090909}});
   PngSpec inter = spec_of(PNG_COLOR_TYPE_RGB_ALPHA, 8, 3, 3, {});
-  for (int i = 0; i < 9; ++i) inter.raw.insert(inter.raw.end(), {static_cast<png_byte>(i), 0, 0, 255});
+  for (int i = 0; i < 9; ++i)
+    inter.raw.insert(inter.raw.end(), {static_cast<png_byte>(i), 0, 0, 255});
   inter.interlace = true;
-  c.push_back({"adam7 gives every pass", inter,
+  c.push_back({"adam7 gives every pass",
+               inter,
                {0xFF000000, 0xFF010000, 0xFF020000, 0xFF030000, 0xFF040000, 0xFF050000, 0xFF060000,
                 0xFF070000, 0xFF080000}});
   PngSpec srgb = spec_of(PNG_COLOR_TYPE_RGB, 8, 1, 1, {64, 128, 192});

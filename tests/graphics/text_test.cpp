@@ -33,31 +33,35 @@ std::string printable() {
 
 const std::vector<Metrics>& published() {
   static const std::vector<Metrics> m = {
-      {13, 300, "0123456789:.-ABCDEFGHIJKLMNOPQRSTUVWXYZ%nm",
-       {8, 4, 8, 7, 7, 8, 7, 8, 7, 8, 2, 3, 7, 8, 7, 8, 7, 8, 7, 8, 7, 5, 7, 7, 8, 8,
-        7, 7, 8, 7, 8, 7, 8, 7, 8, 8, 7, 7, 8, 8, 6, 10}},
+      {13, 300, "0123456789:.-ABCDEFGHIJKLMNOPQRSTUVWXYZ%nm", {8, 4, 8, 7, 7, 8, 7, 8, 7, 8, 2,
+                                                               3, 7, 8, 7, 8, 7, 8, 7, 8, 7, 5,
+                                                               7, 7, 8, 8, 7, 7, 8, 7, 8, 7, 8,
+                                                               7, 8, 8, 7, 7, 8, 8, 6, 10}},
       {17, 140, "0123456789+-.", std::vector<int>(13, 8)},
-      {17, 312, "0123456789+-.ABCDEFGHIJKLMNOPQRSTUVWXYZ",
-       {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 7, 8, 9, 8, 8, 8, 8, 8, 8,
-        8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 7, 8, 8}},
+      {17, 312, "0123456789+-.ABCDEFGHIJKLMNOPQRSTUVWXYZ", {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
+                                                            8, 8, 7, 8, 9, 8, 8, 8, 8, 8, 8, 8, 8,
+                                                            8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 7, 8, 8}},
       {21, 212, "0123456789+-.", {12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 5}},
-      {29, 324, "0123456789+,-./dkn:cf",
-       {15, 15, 16, 14, 15, 15, 15, 15, 16, 14, 15, 6, 11, 6, 10, 12, 8, 14, 8, 14, 10}},
-      {14, 588, printable(),
-       {4, 5, 7, 6, 10, 8, 3, 3, 4, 5, 6, 3, 4, 4, 3, 6, 6, 6, 6, 7, 6, 6, 7, 6, 6, 4, 4, 6, 7, 6, 7, 11,
-        9, 8, 8, 8, 8, 7, 9, 8, 3, 6, 8, 7, 10, 7, 9, 8, 9, 8, 7, 7, 8, 8, 10, 8, 7, 8, 3, 3, 3, 7, 7, 4,
-        6, 6, 7, 7, 6, 4, 7, 7, 2, 4, 6, 3, 11, 6, 7, 7, 7, 4, 6, 5, 6, 7, 8, 6, 6, 6, 5, 2, 5, 6}},
-      {18, 756, printable().substr(0, 90) + "{}|~",
-       {5, 7, 8, 8, 14, 10, 3, 5, 5, 5, 9, 4, 5, 3, 5, 8, 7, 9, 7, 9, 8, 8, 8, 8, 8, 5, 5, 8, 9, 8, 9, 14,
-        11, 11, 10, 11, 10, 8, 11, 10, 4, 9, 11, 8, 12, 11, 11, 10, 11, 10, 10, 9, 10, 10, 14, 10, 9, 10,
-        4, 4, 5, 8, 9, 4, 8, 9, 8, 9, 8, 5, 9, 9, 3, 5, 8, 3, 13, 9, 9, 9, 9, 6, 7, 6, 8, 8, 12, 8, 8, 7,
-        9, 8, 1, 2}},
-      {20, 224, "0123456789+,-.tdkn:cf",
-       {11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 10, 4, 7, 4, 6, 8, 6, 10, 6, 9, 9}},
-      {23, 256, "0123456789+,-./dkn:cf",
-       {12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 5, 8, 5, 7, 9, 7, 11, 6, 11, 9}},
-      {29, 324, "0123456789+,-./dkn:cf",
-       {15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 6, 11, 6, 10, 12, 8, 14, 8, 14, 10}},
+      {29, 324, "0123456789+,-./dkn:cf", {15, 15, 16, 14, 15, 15, 15, 15, 16, 14, 15,
+                                          6,  11, 6,  10, 12, 8,  14, 8,  14, 10}},
+      {14, 588, printable(), {4,  5, 7, 6, 10, 8, 3,  3, 4, 5, 6, 3, 4,  4, 3, 6, 6,  6, 6,
+                              7,  6, 6, 7, 6,  6, 4,  4, 6, 7, 6, 7, 11, 9, 8, 8, 8,  8, 7,
+                              9,  8, 3, 6, 8,  7, 10, 7, 9, 8, 9, 8, 7,  7, 8, 8, 10, 8, 7,
+                              8,  3, 3, 3, 7,  7, 4,  6, 6, 7, 7, 6, 4,  7, 7, 2, 4,  6, 3,
+                              11, 6, 7, 7, 7,  4, 6,  5, 6, 7, 8, 6, 6,  6, 5, 2, 5,  6}},
+      {18,
+       756,
+       printable().substr(0, 90) + "{}|~",
+       {5,  7,  8,  8, 14, 10, 3,  5,  5,  5,  9,  4,  5,  3, 5,  8,  7, 9, 7,  9, 8,  8,  8,  8,
+        8,  5,  5,  8, 9,  8,  9,  14, 11, 11, 10, 11, 10, 8, 11, 10, 4, 9, 11, 8, 12, 11, 11, 10,
+        11, 10, 10, 9, 10, 10, 14, 10, 9,  10, 4,  4,  5,  8, 9,  4,  8, 9, 8,  9, 8,  5,  9,  9,
+        3,  5,  8,  3, 13, 9,  9,  9,  9,  6,  7,  6,  8,  8, 12, 8,  8, 7, 9,  8, 1,  2}},
+      {20, 224, "0123456789+,-.tdkn:cf", {11, 11, 11, 11, 11, 11, 11, 11, 11, 11, 10,
+                                          4,  7,  4,  6,  8,  6,  10, 6,  9,  9}},
+      {23, 256, "0123456789+,-./dkn:cf", {12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,
+                                          5,  8,  5,  7,  9,  7,  11, 6,  11, 9}},
+      {29, 324, "0123456789+,-./dkn:cf", {15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15,
+                                          6,  11, 6,  10, 12, 8,  14, 8,  14, 10}},
   };
   return m;
 }
@@ -95,7 +99,6 @@ void PrintTo(const WidthCase& c, std::ostream* os) {
   *os << "font" << c.font << ":" << (c.text ? std::string(c.text).size() : 0) << "chars";
 }
 
-
 class TextWidth : public testing::TestWithParam<WidthCase> {};
 
 TEST_P(TextWidth, SumsGlyphWidths) {
@@ -104,17 +107,16 @@ TEST_P(TextWidth, SumsGlyphWidths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextWidth,
-                         testing::Values(WidthCase{5, "AB", 17},      // 9 + 8
-                                         WidthCase{5, "A B", 24},     // the blank advances 7
-                                         WidthCase{5, "", 0},
-                                         WidthCase{5, nullptr, 0},
-                                         WidthCase{0, "a", 7},        // lower case missing in font 0
-                                         WidthCase{0, "nm", 16},      // except n and m
-                                         WidthCase{6, "{|}~", 20},    // 9 + 1 + 8 + 2
+                         testing::Values(WidthCase{5, "AB", 17},   // 9 + 8
+                                         WidthCase{5, "A B", 24},  // the blank advances 7
+                                         WidthCase{5, "", 0}, WidthCase{5, nullptr, 0},
+                                         WidthCase{0, "a", 7},      // lower case missing in font 0
+                                         WidthCase{0, "nm", 16},    // except n and m
+                                         WidthCase{6, "{|}~", 20},  // 9 + 1 + 8 + 2
                                          WidthCase{9, "12.5", 15 + 15 + 6 + 15},
                                          WidthCase{7, "120kt", 11 * 3 + 6 + 6},  // 't' 6: ft glyph
                                          WidthCase{1, "A", 7},
-                                         WidthCase{12, "AB", 14},     // no such font: all missing
+                                         WidthCase{12, "AB", 14},  // no such font: all missing
                                          WidthCase{5, "\xC3\xA9", 14}));  // bytes beyond ASCII
 
 // ---------------------------------------------------------------------------
@@ -187,7 +189,8 @@ TEST(Glyph, EveryPixelIsTheMixOfItsNibble) {
       Layer l;
       // Every other pixel already holds a colour, the rest clear.
       if (patterned)
-        for (size_t i = 0; i < l.px.size(); i += 2) l.px[i] = 0x80336699u + static_cast<Color>(i % 7);
+        for (size_t i = 0; i < l.px.size(); i += 2)
+          l.px[i] = 0x80336699u + static_cast<Color>(i % 7);
       const Layer before = l;
       text_draw(l.data(), SCREEN_W, SCREEN_H, font, x, y, color, "8");
       for (int k = 0; k < f.height; ++k)
@@ -196,8 +199,10 @@ TEST(Glyph, EveryPixelIsTheMixOfItsNibble) {
           const int n = (c & 1) ? (b & 0x0F) : (b >> 4);
           const int px = x + c - f.bounds[index], py = y + f.height - k;
           const Color under = before.at(px, py);
-          const Color want = n == 0 ? under : color_mix(under, color, static_cast<float>(16 * n) / 255.0f);
-          ASSERT_EQ(l.at(px, py), want) << std::hex << color << " at " << std::dec << px << ", " << py;
+          const Color want =
+              n == 0 ? under : color_mix(under, color, static_cast<float>(16 * n) / 255.0f);
+          ASSERT_EQ(l.at(px, py), want)
+              << std::hex << color << " at " << std::dec << px << ", " << py;
         }
     }
   }
@@ -268,7 +273,6 @@ struct SizeCase {
 };
 void PrintTo(const SizeCase& c, std::ostream* os) { *os << "size" << c.size; }
 
-
 class FontForSize : public testing::TestWithParam<SizeCase> {
  protected:
   // The created instrument ties the font family to UI_FONT.
@@ -296,9 +300,8 @@ TEST_P(FontForSize, FollowsTheUiFontSetting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FontForSize,
-                         testing::Values(SizeCase{10, 0, 5}, SizeCase{14, 2, 6},
-                                         SizeCase{17, 2, 7}, SizeCase{20, 3, 8},
-                                         SizeCase{25, 4, 9}, SizeCase{12, 0, 0},
+                         testing::Values(SizeCase{10, 0, 5}, SizeCase{14, 2, 6}, SizeCase{17, 2, 7},
+                                         SizeCase{20, 3, 8}, SizeCase{25, 4, 9}, SizeCase{12, 0, 0},
                                          SizeCase{0, 0, 0}, SizeCase{-10, 0, 0}));
 
 // ---------------------------------------------------------------------------
@@ -339,8 +342,10 @@ TEST(Artwork, EveryGlyphButTheSpacersHasInk) {
   for (int f = 0; f < FONT_COUNT; ++f)
     for (const char* c = FONT_TABLE[f].characters; *c; ++c) {
       const bool spacer = f == 6 && (*c == '|' || *c == '~');
-      if (spacer) EXPECT_EQ(glyph_ink(f, *c, 1).total, 0) << "font 6 spacer '" << *c << "'";
-      else EXPECT_GT(glyph_ink(f, *c).total, 0) << "font " << f << " '" << *c << "'";
+      if (spacer)
+        EXPECT_EQ(glyph_ink(f, *c, 1).total, 0) << "font 6 spacer '" << *c << "'";
+      else
+        EXPECT_GT(glyph_ink(f, *c).total, 0) << "font " << f << " '" << *c << "'";
     }
 }
 

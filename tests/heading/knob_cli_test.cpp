@@ -50,11 +50,17 @@ TEST(HeadingKnobCli, HeadingBugWrapsThrough360) {
   const std::string script =
       "0.5 click left\n"
       "1.5 turn cw\n"
-      "2.5 frame " + temp("bug360.png") + "\n"
+      "2.5 frame " +
+      temp("bug360.png") +
+      "\n"
       "3 turn cw\n"
-      "4 frame " + temp("bug001.png") + "\n"
+      "4 frame " +
+      temp("bug001.png") +
+      "\n"
       "4.5 click knob\n"
-      "5.5 frame " + temp("bug_closed.png") + "\n"
+      "5.5 frame " +
+      temp("bug_closed.png") +
+      "\n"
       "5.5 quit\n";
   std::string out;
   ASSERT_EQ(run("--set UNIT_FUNCTION=1 --set HEADING_BUG=359", script, &out), 0) << out;
@@ -67,7 +73,9 @@ TEST(HeadingKnobCli, HeadingBugDownFromNorth) {
   const std::string script =
       "0.5 click left\n"
       "1.5 turn ccw\n"
-      "2.5 frame " + temp("bug359.png") + "\n"
+      "2.5 frame " +
+      temp("bug359.png") +
+      "\n"
       "2.5 quit\n";
   std::string out;
   ASSERT_EQ(run("--set UNIT_FUNCTION=1 --set HEADING_BUG=0", script, &out), 0) << out;
@@ -80,11 +88,16 @@ TEST(HeadingKnobCli, LongPressSynchronisesBugToGyro) {
       "0.5 click left\n"
       "1.5 turn cw\n"
       "2 hold knob 2.5\n"
-      "5 frame " + temp("bug_sync.png") + "\n"
-      "5 settings " + temp("bug_sync.txt") + "\n"
+      "5 frame " +
+      temp("bug_sync.png") +
+      "\n"
+      "5 settings " +
+      temp("bug_sync.txt") +
+      "\n"
       "5 quit\n";
   std::string out;
-  ASSERT_EQ(run("--set UNIT_FUNCTION=1 --set HEADING_BUG=10 --sim heading_deg=123", script, &out), 0)
+  ASSERT_EQ(run("--set UNIT_FUNCTION=1 --set HEADING_BUG=10 --sim heading_deg=123", script, &out),
+            0)
       << out;
   EXPECT_EQ(bug_label(frame("bug_sync.png"), "123"), "");
   // The long press did not change the unit function.
@@ -99,10 +112,16 @@ TEST(HeadingKnobCli, AutopilotLeftClickKeepsOff) {
       "0.5 click left\n"
       "1 click knob\n1.5 click knob\n2 click knob\n2.5 click knob\n3 click knob\n3.5 click knob\n"
       "4 turn cw 3\n"
-      "5 frame " + temp("ap_dtrk.png") + "\n"
+      "5 frame " +
+      temp("ap_dtrk.png") +
+      "\n"
       "5.5 click left\n"
-      "6.5 frame " + temp("ap_closed.png") + "\n"
-      "6.5 settings " + temp("ap.txt") + "\n"
+      "6.5 frame " +
+      temp("ap_closed.png") +
+      "\n"
+      "6.5 settings " +
+      temp("ap.txt") +
+      "\n"
       "6.5 quit\n";
   std::string out;
   ASSERT_EQ(run("--set SERIAL_2=3", script, &out), 0) << out;
@@ -119,8 +138,12 @@ TEST(HeadingKnobCli, AutopilotPushApplies) {
       "1 click knob\n1.5 click knob\n2 click knob\n2.5 click knob\n3 click knob\n3.5 click knob\n"
       "4 turn cw 3\n"
       "5 click knob\n"
-      "6 frame " + temp("ap_applied.png") + "\n"
-      "6 settings " + temp("ap_applied.txt") + "\n"
+      "6 frame " +
+      temp("ap_applied.png") +
+      "\n"
+      "6 settings " +
+      temp("ap_applied.txt") +
+      "\n"
       "6 quit\n";
   std::string out;
   ASSERT_EQ(run("--set SERIAL_2=3", script, &out), 0) << out;
@@ -143,10 +166,14 @@ TEST(HeadingKnobCli, DgAdjustNudgesHeading) {
       "0.5 click left\n"
       "1 click knob\n1.5 click knob\n"
       "2 turn cw 5\n"
-      "3 frame " + temp("dg_005.png") + "\n"
+      "3 frame " +
+      temp("dg_005.png") +
+      "\n"
       "3.5 click knob\n"
       "4 click knob\n4.5 click knob\n"
-      "5 frame " + temp("dg_again.png") + "\n"
+      "5 frame " +
+      temp("dg_again.png") +
+      "\n"
       "5 quit\n";
   std::string out;
   ASSERT_EQ(run("--sim heading_deg=0", script, &out), 0) << out;
@@ -160,11 +187,12 @@ TEST(HeadingKnobCli, HeadingPicturesInEveryStyle) {
     for (int layout = 0; layout <= 2; ++layout) {
       std::string out;
       const std::string file = temp("mode1.png");
-      ASSERT_EQ(run_sim("--headless --no-link --set UNIT_FUNCTION=1 --set UI_STYLE=" +
-                            std::to_string(style) + " --set FIELD_LAYOUT=" + std::to_string(layout) +
-                            " --seconds 10 --frame " + file,
-                        &out),
-                0)
+      ASSERT_EQ(
+          run_sim(
+              "--headless --no-link --set UNIT_FUNCTION=1 --set UI_STYLE=" + std::to_string(style) +
+                  " --set FIELD_LAYOUT=" + std::to_string(layout) + " --seconds 10 --frame " + file,
+              &out),
+          0)
           << out;
       PngPicture f;
       ASSERT_TRUE(png_read(file, &f));

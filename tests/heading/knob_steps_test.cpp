@@ -8,9 +8,9 @@
 
 #include "display/fields/fields.h"
 #include "display/heading/heading.h"
+#include "hal/hal.h"
 #include "heading_fixture.h"
 #include "host/controls.h"
-#include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
 #include "ui/compose.h"
@@ -58,14 +58,14 @@ TEST_P(BugSteps, WrapAndAcceleration) {
   EXPECT_TRUE(hdg_bug_finished());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bug, BugSteps,
-    ::testing::Values(BugCase{359, 1, 1, 360}, BugCase{359, 1, 2, 1}, BugCase{0, -1, 1, 359},
-                      BugCase{360, -1, 1, 359}, BugCase{1, -1, 1, 0}, BugCase{0, -1, 2, 358},
-                      // k = 4 (a double step): 2k - 1 = 7 degrees a click.
-                      BugCase{10, 2, 1, 17}, BugCase{10, -2, 2, 356},
-                      // k = 40 at most: 79 degrees.
-                      BugCase{100, 30, 1, 179}));
+INSTANTIATE_TEST_SUITE_P(Bug, BugSteps,
+                         ::testing::Values(BugCase{359, 1, 1, 360}, BugCase{359, 1, 2, 1},
+                                           BugCase{0, -1, 1, 359}, BugCase{360, -1, 1, 359},
+                                           BugCase{1, -1, 1, 0}, BugCase{0, -1, 2, 358},
+                                           // k = 4 (a double step): 2k - 1 = 7 degrees a click.
+                                           BugCase{10, 2, 1, 17}, BugCase{10, -2, 2, 356},
+                                           // k = 40 at most: 79 degrees.
+                                           BugCase{100, 30, 1, 179}));
 
 // A turn on the rose display opens HDG BUG and the same turn moves it.
 TEST_F(HeadingTest, TurnOnRoseOpensHeadingBug) {
@@ -245,11 +245,12 @@ TEST_P(AutopilotLayouts, FollowTheAppliedMode) {
   EXPECT_EQ(field_type_at(c.display_mode, 0, position), c.want);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, AutopilotLayouts,
-    ::testing::Values(FollowCase{1, 1, FT_GPS_HSI, FT_HDG_ROSE}, FollowCase{1, 2, FT_HDG_ROSE, FT_GPS_HSI},
-                      FollowCase{1, 4, FT_GPS_ARC, FT_GPS_ARC}, FollowCase{0, 1, FT_GPS_TRK_TAPE, FT_DG_HDG},
-                      FollowCase{0, 3, FT_DG_HDG, FT_GPS_TRK_TAPE}));
+INSTANTIATE_TEST_SUITE_P(Modes, AutopilotLayouts,
+                         ::testing::Values(FollowCase{1, 1, FT_GPS_HSI, FT_HDG_ROSE},
+                                           FollowCase{1, 2, FT_HDG_ROSE, FT_GPS_HSI},
+                                           FollowCase{1, 4, FT_GPS_ARC, FT_GPS_ARC},
+                                           FollowCase{0, 1, FT_GPS_TRK_TAPE, FT_DG_HDG},
+                                           FollowCase{0, 3, FT_DG_HDG, FT_GPS_TRK_TAPE}));
 
 TEST_F(HeadingTest, AutopilotPushConfirmsTrackModeUnderGyroField) {
   settings_set(AUTOPILOT_MODE, 2);

@@ -3,18 +3,18 @@
 // composed display mode 1 frame.
 #include <cmath>
 
+#include <algorithm>
+#include <vector>
+#include "display/fields/fields.h"
 #include "display/heading/heading.h"
 #include "display/heading/hsi.h"
 #include "graphics/images.h"
-#include "heading_fixture.h"
 #include "hal/hal.h"
+#include "heading_fixture.h"
 #include "setup/config.h"
 #include "ui/compose.h"
-#include "widgets/filter.h"
 #include "ui/input.h"
-#include "display/fields/fields.h"
-#include <algorithm>
-#include <vector>
+#include "widgets/filter.h"
 
 namespace {
 
@@ -101,11 +101,11 @@ TEST_P(DeviationBar, ThirtyPixelsPerMileLimitedTo70) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Deviations, DeviationBar,
-    ::testing::Values(BarCase{0.0f, 1.0f, 160}, BarCase{1.0f, 1.0f, 190}, BarCase{-1.0f, 1.0f, 130},
-                      BarCase{3.0f, 1.0f, 230}, BarCase{-3.0f, 1.0f, 90},
-                      BarCase{0.5f, 2.0f, 190}, BarCase{NAN, 1.0f, 90}));
+INSTANTIATE_TEST_SUITE_P(Deviations, DeviationBar,
+                         ::testing::Values(BarCase{0.0f, 1.0f, 160}, BarCase{1.0f, 1.0f, 190},
+                                           BarCase{-1.0f, 1.0f, 130}, BarCase{3.0f, 1.0f, 230},
+                                           BarCase{-3.0f, 1.0f, 90}, BarCase{0.5f, 2.0f, 190},
+                                           BarCase{NAN, 1.0f, 90}));
 
 TEST_F(HeadingTest, RoseCardTurnsWithTheHeading) {
   // North at the top: the long tick of 0 between radius 105 and 115 above

@@ -1,14 +1,14 @@
 // The heading tapes on the attitude display: which tape columns land on the
 // strip, unwrapping across north, the bugs pinned at the strip's ends, the
 // GPS tape without a track, and the strip's edges by style.
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "display/heading/heading.h"
 #include "display/heading/heading_masks.h"
-#include "heading_fixture.h"
 #include "hal/hal.h"
+#include "heading_fixture.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
 #include "widgets/demo.h"
@@ -57,17 +57,16 @@ TEST_P(TapeWindow, ShowsTheHeadingsColumns) {
   EXPECT_EQ(strip_mismatches(c.mask, c.first_column), 0) << "heading " << c.heading;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Headings, TapeWindow,
-    ::testing::Values(
-        // North: tape columns 100..259; north (178.5 on the tape) sits near
-        // screen column 157.
-        WindowCase{0.0f, HEADING_TAPE_MASK_B, 100},
-        // 170: the window wraps, columns 270..359 then 0..69.
-        WindowCase{170.0f, HEADING_TAPE_MASK_A, 270},
-        WindowCase{170.5f, HEADING_TAPE_MASK_B, 270},
-        WindowCase{10.25f, HEADING_TAPE_MASK_A, 110},
-        WindowCase{-20.75f, HEADING_TAPE_MASK_A, 79}));
+INSTANTIATE_TEST_SUITE_P(Headings, TapeWindow,
+                         ::testing::Values(
+                             // North: tape columns 100..259; north (178.5 on the tape) sits near
+                             // screen column 157.
+                             WindowCase{0.0f, HEADING_TAPE_MASK_B, 100},
+                             // 170: the window wraps, columns 270..359 then 0..69.
+                             WindowCase{170.0f, HEADING_TAPE_MASK_A, 270},
+                             WindowCase{170.5f, HEADING_TAPE_MASK_B, 270},
+                             WindowCase{10.25f, HEADING_TAPE_MASK_A, 110},
+                             WindowCase{-20.75f, HEADING_TAPE_MASK_A, 79}));
 
 TEST_F(HeadingTest, NorthLabelIsCentredNearColumn157) {
   hdg_bug_in_use_set(0);
@@ -117,7 +116,8 @@ TEST_F(HeadingTest, TwoDegreesMoveTheStripTwoPixels) {
   draw_tape_settled(0);
   int bad = 0;
   for (int y = STRIP_Y + 1; y < STRIP_Y + 20; ++y)
-    for (int x = 100; x <= 216; ++x) bad += pixel(layer_overlay, x, y) != before[y * SCREEN_W + x + 2];
+    for (int x = 100; x <= 216; ++x)
+      bad += pixel(layer_overlay, x, y) != before[y * SCREEN_W + x + 2];
   EXPECT_EQ(bad, 0);
 }
 
@@ -131,9 +131,11 @@ TEST_F(HeadingTest, BearingBugPinsRightWithArrow) {
   for (int i = 0; i < 3000; ++i) demo_track();
   draw_tape_settled(1);
   // Image 28 (20 wide) with its left edge at 161 - 10 + 73 = 224, rows 62..71.
-  const int bug = count_in(layer_overlay, 224, 62, 243, 71, [](Color c) { return near_color(c, GREEN); });
+  const int bug =
+      count_in(layer_overlay, 224, 62, 243, 71, [](Color c) { return near_color(c, GREEN); });
   EXPECT_GT(bug, 20);
-  EXPECT_EQ(count_in(layer_overlay, 130, 62, 190, 71, [](Color c) { return near_color(c, GREEN); }), 0);
+  EXPECT_EQ(count_in(layer_overlay, 130, 62, 190, 71, [](Color c) { return near_color(c, GREEN); }),
+            0);
   // The ">" at (230, 78), none at the left end.
   EXPECT_GT(count_in(layer_overlay, 224, 70, 236, 86, is_green), 3);
   EXPECT_EQ(count_in(layer_overlay, 82, 70, 98, 86, is_green), 0);
@@ -141,8 +143,8 @@ TEST_F(HeadingTest, BearingBugPinsRightWithArrow) {
 
 struct BugCase {
   int bug;
-  int left_x;       // left edge of image 39 (30 wide)
-  int arrow_x;      // 0: no arrow
+  int left_x;   // left edge of image 39 (30 wide)
+  int arrow_x;  // 0: no arrow
 };
 
 class TapeHeadingBug : public HeadingTest, public ::testing::WithParamInterface<BugCase> {};
@@ -158,8 +160,7 @@ TEST_P(TapeHeadingBug, SitsOrPinsWithArrow) {
   EXPECT_GT(count_in(layer_overlay, c.left_x + 2, 58, c.left_x + 27, 70, magenta), 100)
       << "bug " << c.bug;
   for (int arrow_x : {100, 220}) {
-    const int n = count_in(layer_overlay, arrow_x - 6, 70, arrow_x + 6, 86,
-                           is_magenta);
+    const int n = count_in(layer_overlay, arrow_x - 6, 70, arrow_x + 6, 86, is_magenta);
     if (arrow_x == c.arrow_x)
       EXPECT_GT(n, 3) << "bug " << c.bug << " arrow at " << arrow_x;
     else
@@ -247,7 +248,8 @@ TEST_F(HeadingTest, HugeGyroValuesStayOnTheCard) {
     draw_tape_settled(0);
     const float shown = filter_output(1);
     EXPECT_TRUE(shown >= -180.0f && shown <= 180.0f) << value << " shows " << shown;
-    EXPECT_GT(count_in(layer_overlay, 79, 56, 238, 74, [](Color p) { return p != 0; }), 300) << value;
+    EXPECT_GT(count_in(layer_overlay, 79, 56, 238, 74, [](Color p) { return p != 0; }), 300)
+        << value;
     nav_source_set(0);
     heading_display_draw(layer_overlay, layer_base);
     const float card = nav_display_state().shown_heading;

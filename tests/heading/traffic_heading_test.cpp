@@ -2,8 +2,8 @@
 // track first, then true track), the GPS input, the demonstration, track
 // stabilisation, and the heading arc it draws.
 #include "display/heading/heading.h"
-#include "heading_fixture.h"
 #include "hal/hal.h"
+#include "heading_fixture.h"
 #include "setup/config.h"
 #include "traffic/traffic_list.h"
 
@@ -22,7 +22,8 @@ struct OwnshipCase {
   float magnetic, true_track;  // -1: output left alone
 };
 
-class TrafficHeadingSource : public HeadingTest, public ::testing::WithParamInterface<OwnshipCase> {};
+class TrafficHeadingSource : public HeadingTest,
+                             public ::testing::WithParamInterface<OwnshipCase> {};
 
 TEST_P(TrafficHeadingSource, FromTheOwnshipRecord) {
   const OwnshipCase& c = GetParam();
@@ -35,11 +36,11 @@ TEST_P(TrafficHeadingSource, FromTheOwnshipRecord) {
   EXPECT_EQ(true_track, c.true_track);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, TrafficHeadingSource,
-    ::testing::Values(OwnshipCase{TT_MAG_TRACK | TT_TRACK, 1, 95.0f, 100.0f},
-                      OwnshipCase{TT_TRACK, 1, -1.0f, 100.0f}, OwnshipCase{TT_MAG_TRACK, 1, 95.0f, -1.0f},
-                      OwnshipCase{0, 0, -1.0f, -1.0f}));
+INSTANTIATE_TEST_SUITE_P(Flags, TrafficHeadingSource,
+                         ::testing::Values(OwnshipCase{TT_MAG_TRACK | TT_TRACK, 1, 95.0f, 100.0f},
+                                           OwnshipCase{TT_TRACK, 1, -1.0f, 100.0f},
+                                           OwnshipCase{TT_MAG_TRACK, 1, 95.0f, -1.0f},
+                                           OwnshipCase{0, 0, -1.0f, -1.0f}));
 
 TEST_F(HeadingTest, TrafficHeadingGpsWithoutTrackAndOtherSources) {
   traffic_heading_init();
@@ -93,7 +94,9 @@ TEST_F(HeadingTest, TrafficHeadingArcYellowWithoutHeading) {
   ownship(0, 0, 0);
   traffic_heading_get(layer_overlay, layer_base, nullptr, nullptr);
   const auto yellow = [](Color p) { return red(p) > 150 && green(p) > 150 && blue(p) < 60; };
-  const auto grey = [](Color p) { return red(p) > 100 && red(p) == green(p) && green(p) == blue(p); };
+  const auto grey = [](Color p) {
+    return red(p) > 100 && red(p) == green(p) && green(p) == blue(p);
+  };
   EXPECT_GT(count_in(layer_base, 60, 0, 260, 100, yellow), 30);
   gfx_clear(layer_base);
   ownship(TT_TRACK, 0, 0);

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "gps/gps.h"
-#include "host/gps_feed.h"
 #include "hal/hal.h"
+#include "host/gps_feed.h"
 #include "host/host.h"
 #include "host/link.h"
 #include "setup/config.h"

@@ -55,9 +55,9 @@ TEST_F(Hal, Defaults) {
 // everywhere else (a row lost from the settings table shows here).
 TEST_F(Hal, DefaultsWordByWord) {
   const std::pair<int, int32_t> listed[] = {
-      {0, 21},  {1, 67},  {5, 5000}, {6, 1},  {7, 1},  {8, 60},  {11, 90}, {19, 50},
-      {20, 60}, {21, 100}, {22, 150}, {23, 175}, {28, 2}, {31, 5}, {33, 15}, {34, 5},
-      {36, 2},  {37, -2}, {39, 35},  {40, 1},  {43, 1}, {65, 533},
+      {0, 21},  {1, 67},   {5, 5000}, {6, 1},    {7, 1},  {8, 60},   {11, 90}, {19, 50},
+      {20, 60}, {21, 100}, {22, 150}, {23, 175}, {28, 2}, {31, 5},   {33, 15}, {34, 5},
+      {36, 2},  {37, -2},  {39, 35},  {40, 1},   {43, 1}, {65, 533},
   };
   for (int i = 0; i < SETTINGS_COUNT; ++i) settings_set_word(i, 77);
   settings_load_defaults();
@@ -113,7 +113,7 @@ TEST_F(Hal, OverridesPinAndList) {
   EXPECT_EQ(hal_ahrs_valid(), 0);
   EXPECT_EQ(sim_set("no_such_value", 1), 0);
   EXPECT_EQ(sim_set("baro_alt_ft", NAN), 0);  // an int operation cannot return NaN
-  ASSERT_EQ(sim_set("g_load", INFINITY), 1);   // a float sensor may, to test its readers
+  ASSERT_EQ(sim_set("g_load", INFINITY), 1);  // a float sensor may, to test its readers
   EXPECT_TRUE(std::isinf(hal_g_load()));
   ASSERT_EQ(sim_set("xpdr_squawk", 7700), 1);  // state: the firmware can still change it
   EXPECT_EQ(hal_xpdr_squawk(), 7700);
@@ -180,8 +180,11 @@ TEST_F(HalSim, AltimeterCorrectionExamples) {
     float inhg;  // set through the override in the inHg unit
     int baro_alt;
   };
-  const Case cases[] = {{29.92f, 8200 - 9}, {28.00f, 8200 - 1833}, {31.00f, 8200 + 976},
-                        {27.99f, 8200},      {31.01f, 8200}};  // outside 28..31: no correction
+  const Case cases[] = {{29.92f, 8200 - 9},
+                        {28.00f, 8200 - 1833},
+                        {31.00f, 8200 + 976},
+                        {27.99f, 8200},
+                        {31.01f, 8200}};  // outside 28..31: no correction
   for (const Case& c : cases) {
     ASSERT_EQ(sim_set("baro_setting", c.inhg), 1);
     EXPECT_EQ(hal_baro_alt_ft(), c.baro_alt) << c.inhg;
@@ -196,8 +199,8 @@ TEST_F(HalSim, BaroAdjustSteps) {
     float setting;
   };
   // Each from the start value (29.92 inHg / 1013 hPa).
-  const Case cases[] = {{0, 1, 29.93f},   {0, -200, 28.10f}, {0, 500, 31.00f}, {0, -500, 28.10f},
-                        {1, 1, 1014.0f},  {1, 40, 1050.0f},  {1, -100, 946.0f}};
+  const Case cases[] = {{0, 1, 29.93f},  {0, -200, 28.10f}, {0, 500, 31.00f}, {0, -500, 28.10f},
+                        {1, 1, 1014.0f}, {1, 40, 1050.0f},  {1, -100, 946.0f}};
   for (const Case& c : cases) {
     sim_reset();
     settings_load_defaults();
@@ -255,8 +258,8 @@ TEST_F(HalSim, WarmUpCountsDownWithTheTickClock) {
     int remaining;
   };
   // Whole seconds left, truncated: 20 only at the very start.
-  const Case cases[] = {{0, 20},     {2, 19},     {1000, 19},  {1002, 18},
-                        {10000, 10}, {19998, 0},  {20000, 0},  {30000, 0}};
+  const Case cases[] = {{0, 20},     {2, 19},    {1000, 19}, {1002, 18},
+                        {10000, 10}, {19998, 0}, {20000, 0}, {30000, 0}};
   uint32_t clock = 0;
   for (const Case& c : cases) {
     while (clock < c.clock) {

@@ -32,12 +32,15 @@ TEST_F(HostCore, ClickRectanglesAreInclusive) {
     int knob, left, right, step;
   };
   const Case cases[] = {
-      {216, 406, 1, 0, 0, 0}, {249, 439, 1, 0, 0, 0}, {215, 406, 0, 0, 0, 0}, {250, 439, 0, 0, 0, 0},
-      {161, 389, 0, 1, 0, 0}, {191, 419, 0, 1, 0, 0}, {160, 389, 0, 0, 0, 0}, {191, 420, 0, 0, 0, 0},
-      {276, 389, 0, 0, 1, 0}, {306, 419, 0, 0, 1, 0}, {307, 400, 0, 0, 0, 0},
-      {201, 381, 0, 0, 0, -1}, {229, 399, 0, 0, 0, -1}, {200, 390, 0, 0, 0, 0},
-      {236, 381, 0, 0, 0, +1}, {264, 399, 0, 0, 0, +1}, {265, 390, 0, 0, 0, 0},
-      {232, 403, 0, 0, 0, 0},  // between the arrows and the knob
+      {216, 406, 1, 0, 0, 0},  {249, 439, 1, 0, 0, 0},
+      {215, 406, 0, 0, 0, 0},  {250, 439, 0, 0, 0, 0},
+      {161, 389, 0, 1, 0, 0},  {191, 419, 0, 1, 0, 0},
+      {160, 389, 0, 0, 0, 0},  {191, 420, 0, 0, 0, 0},
+      {276, 389, 0, 0, 1, 0},  {306, 419, 0, 0, 1, 0},
+      {307, 400, 0, 0, 0, 0},  {201, 381, 0, 0, 0, -1},
+      {229, 399, 0, 0, 0, -1}, {200, 390, 0, 0, 0, 0},
+      {236, 381, 0, 0, 0, +1}, {264, 399, 0, 0, 0, +1},
+      {265, 390, 0, 0, 0, 0},  {232, 403, 0, 0, 0, 0},  // between the arrows and the knob
   };
   for (const Case& c : cases) {
     host_destroy();
@@ -243,7 +246,8 @@ TEST(Presentation, ScreenOnlyUpdateEqualsAFullPresentation) {
   for (Color& c : full.frame) c = (x = x * 1664525u + 1013904223u);
   partial.frame = full.frame;
   full.present();
-  present_screen(partial.frame.data(), partial.mask.data(), partial.face.data(), partial.client.data());
+  present_screen(partial.frame.data(), partial.mask.data(), partial.face.data(),
+                 partial.client.data());
   EXPECT_EQ(partial.client, full.client);
 }
 
@@ -263,8 +267,11 @@ TEST(Presentation, OutlinesSurroundEveryControl) {
   struct Outline {
     int x, y, w, h;
   };
-  const Outline outlines[] = {
-      {215, 405, 35, 35}, {200, 380, 30, 20}, {235, 380, 30, 20}, {160, 388, 32, 32}, {275, 388, 32, 32}};
+  const Outline outlines[] = {{215, 405, 35, 35},
+                              {200, 380, 30, 20},
+                              {235, 380, 30, 20},
+                              {160, 388, 32, 32},
+                              {275, 388, 32, 32}};
   int drawn = 0;
   for (const Outline& o : outlines) {
     for (int x = o.x; x <= o.x + o.w; ++x) {
@@ -293,8 +300,8 @@ TEST(BezelArt, DecodesWithTheExpectedGlassSpans) {
   struct Span {
     int row, first, last;
   };
-  const Span spans[] = {{1, 92, 226},   {20, 62, 257},  {60, 26, 293}, {120, 3, 316},
-                        {160, 2, 319},  {200, 11, 316}, {239, 32, 299}};
+  const Span spans[] = {{1, 92, 226},  {20, 62, 257},  {60, 26, 293}, {120, 3, 316},
+                        {160, 2, 319}, {200, 11, 316}, {239, 32, 299}};
   for (const Span& s : spans) {
     int first = -1, last = -1;
     for (int x = 0; x < SCREEN_W; ++x)
@@ -315,8 +322,7 @@ TEST(BezelArt, DecodesWithTheExpectedGlassSpans) {
     for (int x = 0; x < SCREEN_W; ++x)
       if ((mask[row * SCREEN_W + x] & 0xFFFFFF) != 0) {
         ++open;
-        ASSERT_EQ(face[(SCREEN_CLIENT_Y + row - 1) * CLIENT_W + SCREEN_CLIENT_X + x] & 0xFFFFFF,
-                  0u)
+        ASSERT_EQ(face[(SCREEN_CLIENT_Y + row - 1) * CLIENT_W + SCREEN_CLIENT_X + x] & 0xFFFFFF, 0u)
             << x << "," << row;
       }
   EXPECT_GT(open, 50000);

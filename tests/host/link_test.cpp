@@ -42,8 +42,9 @@ struct Socket {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(static_cast<uint16_t>(to_port));
-    ASSERT_EQ(::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a),
-              static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(
+        ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a),
+        static_cast<ssize_t>(bytes.size()));
   }
   // One datagram, or nothing within the time-out.
   std::vector<uint8_t> receive(int timeout_ms = 2000) const {
@@ -178,7 +179,8 @@ TEST(LinkHost, CreationOpensTheLinkAndTicksDrainIt) {
   // A heartbeat (the interface document's example) sent to the link port is
   // framed and dispatched by the next frame tick.
   const uint32_t before = gdl_stats()->by_id[0];
-  peer.send_to(config.link_local_port, {0x7E, 0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02, 0xB3, 0x8B, 0x7E});
+  peer.send_to(config.link_local_port,
+               {0x7E, 0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02, 0xB3, 0x8B, 0x7E});
   for (int i = 0; i < 200 && gdl_stats()->by_id[0] == before; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     host_on_frame_tick();

@@ -6,12 +6,12 @@
 #include <sstream>
 #include <string>
 
-#include "support/temp_path.h"
 #include "hal/hal.h"
 #include "host/runner.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
 #include "support/png_read.h"
+#include "support/temp_path.h"
 
 namespace {
 
@@ -56,10 +56,12 @@ TEST(Runner, ScriptActionsRunAfterTheirTick) {
   Options o = headless(-1,
                        "0.5 set UI_STYLE 2\n"
                        "0.5 sim roll_deg 45\n"
-                       "0.6 settings " + settings + "\n"
-                       "0.7 press left\n"
-                       "0.8 quit\n"
-                       "0.9 set UI_STYLE 1\n");  // after the quit: never runs
+                       "0.6 settings " +
+                           settings +
+                           "\n"
+                           "0.7 press left\n"
+                           "0.8 quit\n"
+                           "0.9 set UI_STYLE 1\n");  // after the quit: never runs
   ASSERT_EQ(run_instrument(o, nullptr), 0);
   EXPECT_EQ(hal_tick_clock(), 80u);  // quit right after tick 40 (0.8 s)
   EXPECT_EQ(settings_get(UI_STYLE), 2);
@@ -85,8 +87,10 @@ TEST(Runner, SettingsAndSimsFromTheCommandLine) {
 TEST(Runner, TransponderTextsAreListedQuotedWithAwkwardBytesEscaped) {
   Options o = headless(-1,
                        "0.2 sim xpdr_registration A\"B\\\n"
-                       "0.3 sims " + temp("sims.txt") + "\n"
-                       "0.4 quit\n");
+                       "0.3 sims " +
+                           temp("sims.txt") +
+                           "\n"
+                           "0.4 quit\n");
   o.host.sim_texts = {{"xpdr_flight_id", "N 12"}};
   ASSERT_EQ(run_instrument(o, nullptr), 0);
   const std::string listing = slurp(temp("sims.txt"));

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_path.h"
 #include "host/options.h"
 #include "host/present.h"
 #include "host/script.h"
+#include "support/temp_path.h"
 
 namespace {
 
 TEST(ParseSeconds, RoundsUpToTheNextFrameTick) {
   const std::pair<const char*, int64_t> good[] = {
-      {"0", 0},     {"1", 50},     {"9.5", 475}, {"0.02", 1}, {"0.03", 2},  {"0.021", 2},
-      {"2.", 100},  {".5", 25},    {"0.000000001", 1}, {"1000000000", 50000000000}};
+      {"0", 0},     {"1", 50},   {"9.5", 475}, {"0.02", 1},        {"0.03", 2},
+      {"0.021", 2}, {"2.", 100}, {".5", 25},   {"0.000000001", 1}, {"1000000000", 50000000000}};
   for (auto [text, ticks] : good) {
     int64_t t = -1;
     EXPECT_TRUE(parse_seconds(text, &t)) << text;
@@ -64,8 +64,12 @@ TEST(Script, ControlActionsExpandToMouseEvents) {
       {"0.5 hold knob 3", {{25, DOWN, KNOB_X, KNOB_Y}, {175, UP, KNOB_X, KNOB_Y}}},
       {"1 turn cw", {{50, DOWN, CW_X, ARROW_Y}, {50, UP, CW_X, ARROW_Y}}},
       {"1 turn ccw 3",
-       {{50, DOWN, CCW_X, ARROW_Y}, {50, UP, CCW_X, ARROW_Y}, {55, DOWN, CCW_X, ARROW_Y},
-        {55, UP, CCW_X, ARROW_Y}, {60, DOWN, CCW_X, ARROW_Y}, {60, UP, CCW_X, ARROW_Y}}},
+       {{50, DOWN, CCW_X, ARROW_Y},
+        {50, UP, CCW_X, ARROW_Y},
+        {55, DOWN, CCW_X, ARROW_Y},
+        {55, UP, CCW_X, ARROW_Y},
+        {60, DOWN, CCW_X, ARROW_Y},
+        {60, UP, CCW_X, ARROW_Y}}},
       {"3 mouse down 10 -20", {{150, DOWN, 10, -20}}},
       {"3 mouse up 479 624", {{150, UP, 479, 624}}},
   };
@@ -86,18 +90,19 @@ TEST(Script, ControlActionsExpandToMouseEvents) {
 TEST(Script, OtherActionsKeepTheirArguments) {
   Script s;
   std::string error;
-  ASSERT_TRUE(script_parse("# a comment line\n"
-                           "1 set DEMO_MODE 0   # trailing comment\n"
-                           "\n"
-                           "  2\tsim roll_deg -30.5\r\n"
-                           "3 screenshot out/s.png\n"
-                           "3 frame f.png\n"
-                           "4 settings set.txt\n"
-                           "4 traffic t.json\n"
-                           "4 layout l.txt\n"
-                           "4 nav n.json\n"
-                           "5 quit\n",
-                           &s, &error))
+  ASSERT_TRUE(
+      script_parse("# a comment line\n"
+                   "1 set DEMO_MODE 0   # trailing comment\n"
+                   "\n"
+                   "  2\tsim roll_deg -30.5\r\n"
+                   "3 screenshot out/s.png\n"
+                   "3 frame f.png\n"
+                   "4 settings set.txt\n"
+                   "4 traffic t.json\n"
+                   "4 layout l.txt\n"
+                   "4 nav n.json\n"
+                   "5 quit\n",
+                   &s, &error))
       << error;
   ASSERT_EQ(s.actions.size(), 9u);
   EXPECT_FALSE(s.actions[1].is_text);
@@ -123,10 +128,11 @@ TEST(Script, OtherActionsKeepTheirArguments) {
 TEST(Script, SimsListingAndTransponderTexts) {
   Script s;
   std::string error;
-  ASSERT_TRUE(script_parse("1 sims out/sims.txt\n"
-                           "2 sim xpdr_registration D-EXYZ\n"
-                           "3 sim xpdr_flight_id \"\"\n",
-                           &s, &error))
+  ASSERT_TRUE(
+      script_parse("1 sims out/sims.txt\n"
+                   "2 sim xpdr_registration D-EXYZ\n"
+                   "3 sim xpdr_flight_id \"\"\n",
+                   &s, &error))
       << error;
   ASSERT_EQ(s.actions.size(), 3u);
   EXPECT_EQ(s.actions[0].kind, ActionKind::Sims);
@@ -142,16 +148,18 @@ TEST(Script, SimsListingAndTransponderTexts) {
 TEST(Script, TimeOrderWithTiesInFileOrder) {
   Script s;
   std::string error;
-  ASSERT_TRUE(script_parse("5 quit\n"
-                           "1 click left\n"           // release at 1.1
-                           "1.1 screenshot a.png\n"   // same tick, later line: after it
-                           "0.02 set DEMO_MODE 2\n"
-                           "1.08 frame b.png\n",
-                           &s, &error));
+  ASSERT_TRUE(
+      script_parse("5 quit\n"
+                   "1 click left\n"          // release at 1.1
+                   "1.1 screenshot a.png\n"  // same tick, later line: after it
+                   "0.02 set DEMO_MODE 2\n"
+                   "1.08 frame b.png\n",
+                   &s, &error));
   std::vector<std::pair<int64_t, ActionKind>> order;
   for (const ScriptAction& a : s.actions) order.emplace_back(a.tick, a.kind);
   const std::vector<std::pair<int64_t, ActionKind>> expected = {
-      {1, ActionKind::Set}, {50, DOWN}, {54, ActionKind::Frame}, {55, UP},
+      {1, ActionKind::Set},         {50, DOWN},
+      {54, ActionKind::Frame},      {55, UP},
       {55, ActionKind::Screenshot}, {250, ActionKind::Quit}};
   EXPECT_EQ(order, expected);
 }
@@ -178,7 +186,8 @@ TEST(Script, ErrorsNameTheLineAndTheProblem) {
       {"1 mouse down 1 99999", "line 1: bad mouse position '1' '99999'"},
       {"1 set NOPE 1", "line 1: unknown setting 'NOPE' (see --list-settings)"},
       {"1 set DEMO_MODE 256", "line 1: bad value '256' for DEMO_MODE (an integer 0..255)"},
-      {"1 set ALTITUDE_TARGET 1.5", "line 1: bad value '1.5' for ALTITUDE_TARGET (a 32-bit integer)"},
+      {"1 set ALTITUDE_TARGET 1.5",
+       "line 1: bad value '1.5' for ALTITUDE_TARGET (a 32-bit integer)"},
       {"1 sim warp 1", "line 1: unknown simulated value 'warp' (see --list-sims)"},
       {"1 sim ahrs_valid nan", "line 1: bad value 'nan' for ahrs_valid"},
       {"1 sim roll_deg 3x", "line 1: bad value '3x' for roll_deg"},
@@ -283,8 +292,8 @@ TEST(Options, GoodCommandLines) {
   ASSERT_EQ(parse({"--sim", "xpdr_registration=D-EXYZ", "--sim", "xpdr_flight_id="}, &t, &text),
             OptionsResult::Run)
       << text;
-  const std::vector<std::pair<std::string, std::string>> texts = {
-      {"xpdr_registration", "D-EXYZ"}, {"xpdr_flight_id", ""}};
+  const std::vector<std::pair<std::string, std::string>> texts = {{"xpdr_registration", "D-EXYZ"},
+                                                                  {"xpdr_flight_id", ""}};
   EXPECT_EQ(t.host.sim_texts, texts);
   EXPECT_TRUE(t.host.sims.empty());
 
@@ -327,11 +336,11 @@ TEST(Options, HelpAndVersionPrint) {
   Options o;
   std::string text;
   EXPECT_EQ(parse({"--help"}, &o, &text), OptionsResult::Print);
-  for (const char* option : {"--headless", "--realtime", "--seconds", "--script", "--set", "--sim",
-                             "--screenshot", "--frame", "--list-settings", "--list-sims",
-                             "--contact-sheet", "--link-input", "--traffic-json", "--link-peer",
-                             "--link-port", "--no-link", "--scale", "--gps-input", "--gps-port",
-                             "--nav-json"})
+  for (const char* option :
+       {"--headless",      "--realtime",   "--seconds",      "--script",        "--set",
+        "--sim",           "--screenshot", "--frame",        "--list-settings", "--list-sims",
+        "--contact-sheet", "--link-input", "--traffic-json", "--link-peer",     "--link-port",
+        "--no-link",       "--scale",      "--gps-input",    "--gps-port",      "--nav-json"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
   EXPECT_EQ(parse({"--version"}, &o, &text), OptionsResult::Print);
   EXPECT_EQ(text.rfind("qd50-sim ", 0), 0u);
@@ -350,12 +359,14 @@ TEST(Options, BadCommandLinesGiveOneLine) {
       {{"--sim", "roll=1"}, "--sim: unknown simulated value 'roll' (see --list-sims)"},
       {{"--sim", "xpdr_flight_id=TOOLONGID"},
        "--sim: bad text 'TOOLONGID' for xpdr_flight_id (at most 8 printable characters)"},
-      {{"--link-peer", "host:99999"}, "--link-peer: expected HOST:PORT (port 1..65535), got 'host:99999'"},
+      {{"--link-peer", "host:99999"},
+       "--link-peer: expected HOST:PORT (port 1..65535), got 'host:99999'"},
       {{"--link-peer", ":4001"}, "--link-peer: expected HOST:PORT (port 1..65535), got ':4001'"},
       {{"--link-port", "0"}, "--link-port: '0' is not a port 1..65535"},
       {{"--gps-port", "0"}, "--gps-port: expected [ADDR:]PORT (port 1..65535), got '0'"},
       {{"--gps-port", ":4002"}, "--gps-port: expected [ADDR:]PORT (port 1..65535), got ':4002'"},
-      {{"--gps-port", "127.0.0.1:x"}, "--gps-port: expected [ADDR:]PORT (port 1..65535), got '127.0.0.1:x'"},
+      {{"--gps-port", "127.0.0.1:x"},
+       "--gps-port: expected [ADDR:]PORT (port 1..65535), got '127.0.0.1:x'"},
       {{"--scale", "9"}, "--scale: '9' is not an integer 1..8"},
       {{"--scale", "1.5"}, "--scale: '1.5' is not an integer 1..8"},
       {{"--script", "/nonexistent.txt"}, "--script: cannot read script /nonexistent.txt"},
@@ -368,9 +379,9 @@ TEST(Options, BadCommandLinesGiveOneLine) {
     EXPECT_EQ(parse(c.args, &o, &text), OptionsResult::Error) << c.error;
     EXPECT_EQ(text, c.error);
   }
-  for (std::vector<const char*> args : {std::vector<const char*>{"--bogus"},
-                                        std::vector<const char*>{"--seconds"},
-                                        std::vector<const char*>{"stray"}}) {
+  for (std::vector<const char*> args :
+       {std::vector<const char*>{"--bogus"}, std::vector<const char*>{"--seconds"},
+        std::vector<const char*>{"stray"}}) {
     Options o;
     std::string text;
     EXPECT_EQ(parse(args, &o, &text), OptionsResult::Error) << args[0];

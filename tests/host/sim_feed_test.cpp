@@ -36,11 +36,15 @@ SimFeedCounts parse(const std::string& text, std::string* skipped = nullptr) {
 }
 
 TEST(SimFeedParse, PairsSeparatedByBlanksCommasAndLines) {
-  const SimFeedCounts c = parse("roll_deg=12.5 pitch_deg=3,heading_deg=271\r\nias_kt=96\tbaro_alt_ft=4520\n");
+  const SimFeedCounts c =
+      parse("roll_deg=12.5 pitch_deg=3,heading_deg=271\r\nias_kt=96\tbaro_alt_ft=4520\n");
   EXPECT_EQ(c.applied, 5);
   EXPECT_EQ(c.skipped, 0);
-  const std::vector<std::pair<std::string, double>> expected = {
-      {"roll_deg", 12.5}, {"pitch_deg", 3}, {"heading_deg", 271}, {"ias_kt", 96}, {"baro_alt_ft", 4520}};
+  const std::vector<std::pair<std::string, double>> expected = {{"roll_deg", 12.5},
+                                                                {"pitch_deg", 3},
+                                                                {"heading_deg", 271},
+                                                                {"ias_kt", 96},
+                                                                {"baro_alt_ft", 4520}};
   EXPECT_EQ(g_applied, expected);
 }
 
@@ -59,7 +63,8 @@ TEST(SimFeedParse, SkipsWhatItCannotReadAndKeepsTheRest) {
       {"ahrs_valid=nan", 0, 1, "ahrs_valid=nan"},  // an integer quantity takes no NaN (as --sim)
       {"ahrs_valid=1e300", 0, 1, "ahrs_valid=1e300"},
       {std::string("roll_deg=1\0 pitch_deg=2", 23), 1, 1, "roll_deg=1?"},
-      {std::string(200, 'x') + "=1 pitch_deg=2", 1, 1, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
+      {std::string(200, 'x') + "=1 pitch_deg=2", 1, 1,
+       "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx..."},
       {"", 0, 0, ""},
       {" , \n", 0, 0, ""},
   };
@@ -216,9 +221,11 @@ TEST(SimFeedProgram, TheSenderScriptFliesTheSimulator) {
   }
   const std::string fed = temp_path("feed_fed.png"), direct = temp_path("feed_direct.png"),
                     level = temp_path("feed_level.png");
-  const std::string common = "--headless --no-link --set DEMO_MODE=0 --script " + script + " --seconds 3 ";
+  const std::string common =
+      "--headless --no-link --set DEMO_MODE=0 --script " + script + " --seconds 3 ";
   std::string out;
-  ASSERT_EQ(run_sim(common + "--sim roll_deg=30 --sim pitch_deg=5 --frame " + direct, &out), 0) << out;
+  ASSERT_EQ(run_sim(common + "--sim roll_deg=30 --sim pitch_deg=5 --frame " + direct, &out), 0)
+      << out;
   ASSERT_EQ(run_sim(common + "--frame " + level, &out), 0) << out;
 
   const int port = free_port();
@@ -227,13 +234,14 @@ TEST(SimFeedProgram, TheSenderScriptFliesTheSimulator) {
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    ::execl(sim.c_str(), sim.c_str(), "--headless", "--realtime", "--no-link", "--set", "DEMO_MODE=0",
-            "--sim-port", port_text.c_str(), "--script", script.c_str(), "--seconds", "3", "--frame",
-            fed.c_str(), static_cast<char*>(nullptr));
+    ::execl(sim.c_str(), sim.c_str(), "--headless", "--realtime", "--no-link", "--set",
+            "DEMO_MODE=0", "--sim-port", port_text.c_str(), "--script", script.c_str(), "--seconds",
+            "3", "--frame", fed.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  const std::string sender = std::string("python3 " QD50_SOURCE_DIR "/tools/sim-feed/send_sims.py --port ") +
-                             port_text + " --seconds 2.5 roll_deg=30 pitch_deg=5";
+  const std::string sender =
+      std::string("python3 " QD50_SOURCE_DIR "/tools/sim-feed/send_sims.py --port ") + port_text +
+      " --seconds 2.5 roll_deg=30 pitch_deg=5";
   EXPECT_EQ(std::system(sender.c_str()), 0);
   int status = 0;
   ::waitpid(pid, &status, 0);

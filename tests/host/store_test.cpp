@@ -65,15 +65,22 @@ TEST(StoreParse, RefusesDamagedFilesWithOneLine) {
       {"no format", R"({"version": 1})", "not a settings store"},
       {"other version", R"({"format": "qd50-store", "version": 2})", "unsupported store version"},
       {"unknown section", "{" + HEADER + R"(, "extra": {}})", "unknown section 'extra'"},
-      {"unknown name", "{" + HEADER + R"(, "settings": {"NO_SUCH": 1}})", "unknown setting 'NO_SUCH'"},
-      {"wrong type", "{" + HEADER + R"(, "settings": {"DEMO_MODE": "1"}})", "bad value for DEMO_MODE"},
-      {"fraction", "{" + HEADER + R"(, "settings": {"DEMO_MODE": 1.5}})", "bad value for DEMO_MODE"},
-      {"byte too big", "{" + HEADER + R"(, "settings": {"DEMO_MODE": 256}})", "bad value for DEMO_MODE"},
-      {"word too big", "{" + HEADER + R"(, "calibration": {"3": 4294967296}})", "calibration 3: not a 32-bit integer"},
-      {"index out of range", "{" + HEADER + R"(, "layout": {"64": 1}})", "layout index '64' is not 0..63"},
+      {"unknown name", "{" + HEADER + R"(, "settings": {"NO_SUCH": 1}})",
+       "unknown setting 'NO_SUCH'"},
+      {"wrong type", "{" + HEADER + R"(, "settings": {"DEMO_MODE": "1"}})",
+       "bad value for DEMO_MODE"},
+      {"fraction", "{" + HEADER + R"(, "settings": {"DEMO_MODE": 1.5}})",
+       "bad value for DEMO_MODE"},
+      {"byte too big", "{" + HEADER + R"(, "settings": {"DEMO_MODE": 256}})",
+       "bad value for DEMO_MODE"},
+      {"word too big", "{" + HEADER + R"(, "calibration": {"3": 4294967296}})",
+       "calibration 3: not a 32-bit integer"},
+      {"index out of range", "{" + HEADER + R"(, "layout": {"64": 1}})",
+       "layout index '64' is not 0..63"},
       {"negative index", "{" + HEADER + R"(, "calibration": {"-1": 1}})", "calibration index '-1'"},
       {"padded index", "{" + HEADER + R"(, "calibration": {"007": 1}})", "calibration index '007'"},
-      {"section not object", "{" + HEADER + R"(, "layout": [1, 2]})", "\"layout\" is not an object"},
+      {"section not object", "{" + HEADER + R"(, "layout": [1, 2]})",
+       "\"layout\" is not an object"},
   };
   for (const Case& c : cases) {
     StoreImage image;
@@ -167,7 +174,10 @@ TEST(StoreRun, AScriptedChangeSurvivesARestart) {
   std::remove(store.c_str());
   write_file(script, "1 set ALTITUDE_TARGET 9500\n1 set UI_STYLE 2\n");
   std::string out;
-  ASSERT_EQ(run_sim("--headless --no-link --store " + store + " --script " + script + " --seconds 3", &out), 0)
+  ASSERT_EQ(
+      run_sim("--headless --no-link --store " + store + " --script " + script + " --seconds 3",
+              &out),
+      0)
       << out;
   ASSERT_EQ(run_sim("--no-link --store " + store + " --list-settings", &out), 0) << out;
   EXPECT_EQ(setting_in_listing(out, "ALTITUDE_TARGET"), 9500);
@@ -183,11 +193,11 @@ TEST(StoreRun, AScriptedChangeSurvivesARestart) {
 TEST(StoreRun, ADamagedFileStopsTheRunAndStaysAsItWas) {
   const std::string valid = "{" + HEADER + R"(, "settings": {"UI_STYLE": 2}})";
   const std::string damaged[] = {
-      valid.substr(0, valid.size() / 2),                                       // truncated
-      "{" + HEADER + R"(, "settings": {"UI_STYLE": [2]}})",                  // wrong type
-      "{" + HEADER + R"(, "settings": {"UI_STYLEZ": 2}})",                   // unknown name
-      "{" + HEADER + R"(, "calibration": {"200": 2}})",                      // index out of range
-      "UI_STYLE=2\n",                                                          // not JSON
+      valid.substr(0, valid.size() / 2),                     // truncated
+      "{" + HEADER + R"(, "settings": {"UI_STYLE": [2]}})",  // wrong type
+      "{" + HEADER + R"(, "settings": {"UI_STYLEZ": 2}})",   // unknown name
+      "{" + HEADER + R"(, "calibration": {"200": 2}})",      // index out of range
+      "UI_STYLE=2\n",                                        // not JSON
   };
   const std::string path = temp_path("damaged.json");
   for (const std::string& text : damaged) {

@@ -99,7 +99,7 @@ TEST(Angles, WrapAngle) {
 }
 
 TEST(Angles, Wrap180) {
-  const std::pair<float, float> cases[] = {{190, -170}, {-190, 170}, {180, 180},  {-180, -180},
+  const std::pair<float, float> cases[] = {{190, -170}, {-190, 170}, {180, 180}, {-180, -180},
                                            {540, 180},  {0, 0},      {359, -1}};
   for (auto [x, expected] : cases) EXPECT_EQ(wrap_180(x), expected) << x;
 }
@@ -268,8 +268,8 @@ TEST(TextFormat, HostileWidthsStayBounded) {
 TEST(BuildDate, DecimalYear) {
   EXPECT_FLOAT_EQ(build_decimal_year(), 2023.0f + 1.0f / 12.0f);
   const std::pair<const char*, int> months[] = {
-      {"Jan  1 2020", 1}, {"Feb 23 2020", 2}, {"Mar  1 2020", 3}, {"Apr  1 2020", 4},
-      {"May  1 2020", 5}, {"Jun  1 2020", 6}, {"Jul  1 2020", 7}, {"Aug  1 2020", 8},
+      {"Jan  1 2020", 1}, {"Feb 23 2020", 2},  {"Mar  1 2020", 3},  {"Apr  1 2020", 4},
+      {"May  1 2020", 5}, {"Jun  1 2020", 6},  {"Jul  1 2020", 7},  {"Aug  1 2020", 8},
       {"Sep  1 2020", 9}, {"Oct  1 2020", 10}, {"Nov  1 2020", 11}, {"Dec  1 2020", 12},
       {"Xyz  1 2020", 0}};
   for (auto [text, month] : months)

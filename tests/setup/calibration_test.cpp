@@ -309,7 +309,8 @@ TEST_F(Procedures, VibrationMonitorShowsLevelsUnderTheirPeaks) {
   for (int i = 0; i < 20; ++i) {
     frame();
     unsigned accel = 999, accel_peak = 0, gyro = 999, gyro_peak = 0;
-    ASSERT_EQ(std::sscanf(line(1).c_str(), "Accel %u | Peak %u", &accel, &accel_peak), 2) << line(1);
+    ASSERT_EQ(std::sscanf(line(1).c_str(), "Accel %u | Peak %u", &accel, &accel_peak), 2)
+        << line(1);
     ASSERT_EQ(std::sscanf(line(2).c_str(), "Gyro %u | Peak %u", &gyro, &gyro_peak), 2) << line(2);
     EXPECT_LE(accel, accel_peak);
     EXPECT_LE(gyro, gyro_peak);

@@ -34,15 +34,20 @@ std::string broken() {
     const MenuItem& it = MENU_ITEMS[i];
     if (it.bank == ItemBank::None) continue;
     const int32_t v = menu_item_read(it);
-    if (v < it.min || v > it.max) return std::string(it.name) + " out of range: " + std::to_string(v);
+    if (v < it.min || v > it.max)
+      return std::string(it.name) + " out of range: " + std::to_string(v);
     if ((i == 18 || i == 19) && v > 0 && v < 40) return std::string(it.name) + " between 0 and 40";
   }
   const int nav = settings_get(GPS_NAV_SRC);
   if (nav == 1 && settings_get(SERIAL_1) == 0) return "navigation from an empty serial 1";
-  if (nav == 2 && settings_get(SERIAL_2) != 1) return "navigation from serial 2 without the PulsarT";
-  if (settings_get(SERIAL_1) == 4 && settings_get(SERIAL_2) == 1) return "PLST GPS beside the PulsarT";
-  if ((settings_get(AID_MODE) == 3) != (settings_get(SERIAL_4) == 1)) return "QD-Mag aiding without the QD-Mag";
-  if (settings_get_word(AOA_HIGH_LIM) - settings_get_word(AOA_LOW_LIM) < 2) return "AoA limits closer than 2";
+  if (nav == 2 && settings_get(SERIAL_2) != 1)
+    return "navigation from serial 2 without the PulsarT";
+  if (settings_get(SERIAL_1) == 4 && settings_get(SERIAL_2) == 1)
+    return "PLST GPS beside the PulsarT";
+  if ((settings_get(AID_MODE) == 3) != (settings_get(SERIAL_4) == 1))
+    return "QD-Mag aiding without the QD-Mag";
+  if (settings_get_word(AOA_HIGH_LIM) - settings_get_word(AOA_LOW_LIM) < 2)
+    return "AoA limits closer than 2";
   return "";
 }
 
@@ -54,8 +59,9 @@ TEST_F(MenuWalk, RandomControlSequencesKeepEveryRuleAndRange) {
   settings_set(ROLL_ALERT, 1);
   settings_set(SERIAL_3, 1);
   reload();
-  static constexpr int EVENTS[] = {EV_KNOB_CW, EV_KNOB_CW,     EV_KNOB_CCW,      EV_KNOB_CCW,
-                                   EV_KNOB_RELEASE, EV_RIGHT_RELEASE, EV_RIGHT_LONG, EV_LEFT_RELEASE};
+  static constexpr int EVENTS[] = {EV_KNOB_CW,    EV_KNOB_CW,      EV_KNOB_CCW,
+                                   EV_KNOB_CCW,   EV_KNOB_RELEASE, EV_RIGHT_RELEASE,
+                                   EV_RIGHT_LONG, EV_LEFT_RELEASE};
   int visited[MENU_ITEM_COUNT] = {};
   for (uint32_t seed = 1; seed <= 4; ++seed) {
     Lcg rng{seed};

@@ -116,7 +116,8 @@ std::string label_mismatch(const std::string& name, const Label& want) {
   images_load();
   knob_label_init();
   knob_label_set_title(want.title, 0, want.color);
-  knob_label_set_value(want.value, want.value_style, want.value_color ? want.value_color : want.color);
+  knob_label_set_value(want.value, want.value_style,
+                       want.value_color ? want.value_color : want.color);
   knob_label_show_left_arrow(want.left);
   knob_label_show_right_arrow(want.right);
   gfx_clear(expected);
@@ -129,7 +130,8 @@ std::string label_mismatch(const std::string& name, const Label& want) {
       ++opaque;
       if (frame.at(x, y) != w) {
         std::ostringstream s;
-        s << name << ": pixel " << x << "," << y << " is " << std::hex << frame.at(x, y) << " not " << w;
+        s << name << ": pixel " << x << "," << y << " is " << std::hex << frame.at(x, y) << " not "
+          << w;
         return s.str();
       }
     }
@@ -240,7 +242,8 @@ TEST(MenuCli, SerialFourAndAidMode) {
 
 TEST(MenuCli, AoaLimitsKeepTwoApartAndVmcJumpsToDisabled) {
   Script s;
-  s.start().open(false).turn(5).click("knob").turn(-15).settings("high").frame("high").click("knob");
+  s.start().open(false).turn(5).click("knob").turn(-15).settings("high").frame("high").click(
+      "knob");
   s.turn(1).click("knob").turn(15).settings("low").click("left");
   s.open(true).turn(19).click("knob").turn(-21).settings("vmc0").frame("vmc0");
   s.turn(1).settings("vmc40");
@@ -273,7 +276,8 @@ TEST(MenuCli, GyroUnitSkipsAndGreyGLimits) {
 
 TEST(ProceduresCli, PitotZeroMeasuresToCompletion) {
   Script s;
-  s.start().open(true).turn(10).click("knob").frame("armed").click("right").wait(4).frame("complete");
+  s.start().open(true).turn(10).click("knob").frame("armed").click("right").wait(4).frame(
+      "complete");
   run("", s);
   EXPECT_EQ(label_mismatch("armed", {"PITOT ZERO", "PRESS TO STOP", EDIT, 3, 0, 0}), "");
   EXPECT_EQ(label_mismatch("complete", {"PITOT ZERO", "PRESS TO EXIT", EDIT, 3, 0, 0}), "");
@@ -383,7 +387,8 @@ TEST(ProceduresCli, InFlightCirclesFlownToCompletion) {
   Script s;
   s.start().open(true).turn(35).click("knob").click("right").wait(0.5).frame("calibrating");
   // Five circles at 20 degrees per sensor run (every 0.2 s).
-  for (int step = 0; step < 5 * 18 + 4; ++step) s.at("sim heading_deg " + std::to_string(step * 20 % 360), 0.2);
+  for (int step = 0; step < 5 * 18 + 4; ++step)
+    s.at("sim heading_deg " + std::to_string(step * 20 % 360), 0.2);
   s.wait(1).frame("complete").settings("inflight");
   run(std::string(FIELD) + "--set SERIAL_4=0", s);
   EXPECT_EQ(label_mismatch("calibrating", {"INT MAG CAL", "CALIBRATING..", EDIT, 3, 0, 0}), "");

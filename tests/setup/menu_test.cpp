@@ -124,9 +124,10 @@ TEST_P(MenuSkips, AttitudeAndAirDataItemsAreSkippedOnAGyroUnit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MenuSkips,
-                         testing::Values(SkipCase{1, 1, 22}, SkipCase{22, -1, 1}, SkipCase{0, 2, 22},
-                                         SkipCase{46, 1, 56}, SkipCase{56, -1, 46},
-                                         SkipCase{45, 2, 56}, SkipCase{56, 1, 57}));
+                         testing::Values(SkipCase{1, 1, 22}, SkipCase{22, -1, 1},
+                                         SkipCase{0, 2, 22}, SkipCase{46, 1, 56},
+                                         SkipCase{56, -1, 46}, SkipCase{45, 2, 56},
+                                         SkipCase{56, 1, 57}));
 
 TEST_F(Menu, AnAttitudeUnitWalksEveryItem) {
   open_install();
@@ -138,9 +139,9 @@ TEST_F(Menu, AnAttitudeUnitWalksEveryItem) {
 
 struct StepCase {
   int item;
-  int index;    // settings index
+  int index;  // settings index
   int32_t start;
-  int steps;    // positive clockwise
+  int steps;  // positive clockwise
   int32_t stored;
   const char* shown;
   int left, right;  // arrowheads after the steps
@@ -165,27 +166,26 @@ TEST_P(MenuSteps, EachStepWritesAtOnceWithinTheRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MenuSteps,
-    testing::Values(
-        StepCase{2, PITCH_TRIM, 26, 3, 27, "+27", 1, 0},        // stops at the limit
-        StepCase{2, PITCH_TRIM, 0, -2, -2, "-2", 1, 1},
-        StepCase{3, ROLL_TRIM, 0, 15, 15, "+1.5", 1, 1},       // tenths
-        StepCase{3, ROLL_TRIM, 0, -5, -5, "-0.5", 1, 1},
-        StepCase{4, SLIP_TRIM, 1, -1, 0, "0.0", 1, 1},
-        StepCase{17, IAS_VNE, 255, 1, 256, "256", 1, 1},       // a word, past one byte
-        StepCase{17, IAS_VNE, 300, 1, 300, "300", 1, 0},
-        StepCase{18, IAS_VMC, 40, -1, 0, "DISABLED", 0, 1},    // 40 down is off
-        StepCase{18, IAS_VMC, 0, 1, 40, "40", 1, 1},           // and back to 40
-        StepCase{19, IAS_VYSE, 41, -2, 0, "DISABLED", 0, 1},
-        StepCase{1, FUNCTION_LOCK, 0, 3, 1, "YES", 1, 0},      // toggles stop at 1
-        StepCase{35, DEMO_MODE, 0, 5, 2, "MODE 2", 1, 0},
-        StepCase{47, AUDIO_VOL, 12, 1, 12, "12", 1, 0},        // out of range from the store:
-        StepCase{47, AUDIO_VOL, 12, -1, 11, "11", 1, 0},       // only toward the range
-        StepCase{45, UI_STYLE, 0, 2, 2, "VINTAGE", 1, 0},
-        StepCase{56, TRAK_STAB, 1, -1, 0, "DISABLED", 0, 1},
-        // Stored extremes: shown as they are, stepped only toward the range.
-        StepCase{2, PITCH_TRIM, INT32_MIN, 1, INT32_MIN + 1, "-2147483647", 0, 1},
-        StepCase{3, ROLL_TRIM, INT32_MIN, -1, INT32_MIN, "-214748364.8", 0, 1},
-        StepCase{17, IAS_VNE, INT32_MAX, 1, INT32_MAX, "2147483647", 1, 0}));
+    testing::Values(StepCase{2, PITCH_TRIM, 26, 3, 27, "+27", 1, 0},  // stops at the limit
+                    StepCase{2, PITCH_TRIM, 0, -2, -2, "-2", 1, 1},
+                    StepCase{3, ROLL_TRIM, 0, 15, 15, "+1.5", 1, 1},  // tenths
+                    StepCase{3, ROLL_TRIM, 0, -5, -5, "-0.5", 1, 1},
+                    StepCase{4, SLIP_TRIM, 1, -1, 0, "0.0", 1, 1},
+                    StepCase{17, IAS_VNE, 255, 1, 256, "256", 1, 1},  // a word, past one byte
+                    StepCase{17, IAS_VNE, 300, 1, 300, "300", 1, 0},
+                    StepCase{18, IAS_VMC, 40, -1, 0, "DISABLED", 0, 1},  // 40 down is off
+                    StepCase{18, IAS_VMC, 0, 1, 40, "40", 1, 1},         // and back to 40
+                    StepCase{19, IAS_VYSE, 41, -2, 0, "DISABLED", 0, 1},
+                    StepCase{1, FUNCTION_LOCK, 0, 3, 1, "YES", 1, 0},  // toggles stop at 1
+                    StepCase{35, DEMO_MODE, 0, 5, 2, "MODE 2", 1, 0},
+                    StepCase{47, AUDIO_VOL, 12, 1, 12, "12", 1, 0},  // out of range from the store:
+                    StepCase{47, AUDIO_VOL, 12, -1, 11, "11", 1, 0},  // only toward the range
+                    StepCase{45, UI_STYLE, 0, 2, 2, "VINTAGE", 1, 0},
+                    StepCase{56, TRAK_STAB, 1, -1, 0, "DISABLED", 0, 1},
+                    // Stored extremes: shown as they are, stepped only toward the range.
+                    StepCase{2, PITCH_TRIM, INT32_MIN, 1, INT32_MIN + 1, "-2147483647", 0, 1},
+                    StepCase{3, ROLL_TRIM, INT32_MIN, -1, INT32_MIN, "-214748364.8", 0, 1},
+                    StepCase{17, IAS_VNE, INT32_MAX, 1, INT32_MAX, "2147483647", 1, 0}));
 
 TEST_F(Menu, VneReloadedShowsTheWordItStored) {
   settings_set_word(IAS_VNE, 255);
@@ -245,7 +245,8 @@ TEST_F(Menu, AoaFunctionOffClearsTheLeftArcOfLayoutsZeroToTwo) {
   push();
   turn(-1);
   EXPECT_EQ(settings_get(AOA_FUNC), 0);
-  for (int layout = 0; layout < 3; ++layout) EXPECT_EQ(layout_get_word(layout * 9), FT_NONE) << layout;
+  for (int layout = 0; layout < 3; ++layout)
+    EXPECT_EQ(layout_get_word(layout * 9), FT_NONE) << layout;
   EXPECT_EQ(field_type_at(0, 1, 0), FT_NONE);
   EXPECT_EQ(layout_get_word(1 * 9 + 1), FT_BUS_VOLTS);  // other positions untouched
 }
@@ -308,10 +309,10 @@ TEST_P(MenuOat, TheTrimShowsTheTemperatureItGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MenuOat,
-                         testing::Values(OatCase{0, 0, 0, "0=+20.0*C"},          // the probe
+                         testing::Values(OatCase{0, 0, 0, "0=+20.0*C"},  // the probe
                                          OatCase{0, 1, 1, "+1=+68.0*F"},
-                                         OatCase{1, 0, 36, "+36=+35.0*C"},       // 36 / 3 + 23
-                                         OatCase{2, 0, -69, "-69=0.0*C"},        // -23 + 23
+                                         OatCase{1, 0, 36, "+36=+35.0*C"},  // 36 / 3 + 23
+                                         OatCase{2, 0, -69, "-69=0.0*C"},   // -23 + 23
                                          OatCase{1, 0, -72, "-72=-1.0*C"}));
 
 TEST_F(Menu, OatTemperatureNeedsAValidProbe) {
@@ -428,14 +429,14 @@ TEST_P(MenuPorts, PortChangesMoveTheNavigationSource) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MenuPorts,
-    testing::Values(PortCase{0, 0, 0, 23, 2, 2, 0, 1},   // NMEA 4800 takes the source
-                    PortCase{2, 0, 1, 23, -2, 0, 0, 0},  // back to NONE: no source
-                    PortCase{2, 1, 1, 23, -2, 0, 1, 2},  // NONE with the PulsarT: serial 2
-                    PortCase{2, 1, 2, 23, -2, 0, 1, 2},  // a serial-2 source stays
-                    PortCase{0, 0, 0, 24, 1, 0, 1, 2},   // the PulsarT takes the source
-                    PortCase{2, 1, 2, 24, -1, 2, 0, 1},  // without it serial 1 does
-                    PortCase{0, 1, 2, 24, 1, 0, 2, 0},   // or nothing
-                    PortCase{2, 1, 1, 24, -1, 2, 0, 1},  // a serial-1 source stays
+    testing::Values(PortCase{0, 0, 0, 23, 2, 2, 0, 1},    // NMEA 4800 takes the source
+                    PortCase{2, 0, 1, 23, -2, 0, 0, 0},   // back to NONE: no source
+                    PortCase{2, 1, 1, 23, -2, 0, 1, 2},   // NONE with the PulsarT: serial 2
+                    PortCase{2, 1, 2, 23, -2, 0, 1, 2},   // a serial-2 source stays
+                    PortCase{0, 0, 0, 24, 1, 0, 1, 2},    // the PulsarT takes the source
+                    PortCase{2, 1, 2, 24, -1, 2, 0, 1},   // without it serial 1 does
+                    PortCase{0, 1, 2, 24, 1, 0, 2, 0},    // or nothing
+                    PortCase{2, 1, 1, 24, -1, 2, 0, 1},   // a serial-1 source stays
                     PortCase{2, 1, 0, 22, 2, 2, 1, 2}));  // both ports offer a source
 
 TEST_F(Menu, EveryPortChangeSelectsTheGpsSourceAgain) {
@@ -578,8 +579,10 @@ TEST_P(MenuDisabled, GreyItemsCannotBeEdited) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MenuDisabled,
                          testing::Values(DisabledCase{52, G_ALERT, 1}, DisabledCase{53, G_ALERT, 1},
-                                         DisabledCase{55, ROLL_ALERT, 1}, DisabledCase{48, AOA_FUNC, 1},
-                                         DisabledCase{36, SERIAL_3, 1}, DisabledCase{30, SERIAL_4, 1}));
+                                         DisabledCase{55, ROLL_ALERT, 1},
+                                         DisabledCase{48, AOA_FUNC, 1},
+                                         DisabledCase{36, SERIAL_3, 1},
+                                         DisabledCase{30, SERIAL_4, 1}));
 
 TEST_F(Menu, AoaLimitsNeedTheAlertAndTheFunction) {
   settings_set(AOA_ALERT, 1);
@@ -627,8 +630,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MenuInfo,
     testing::Values(InfoCase{38, nullptr, 0, "ORV-2107388-005"}, InfoCase{39, nullptr, 0, "2.3.9"},
                     InfoCase{40, nullptr, 0, "12345678"}, InfoCase{41, nullptr, 0, "1.2.0"},
-                    InfoCase{42, nullptr, 0, "N/A"}, InfoCase{42, "remote_mag_installed", 1, "ORV-2109062-002"},
-                    InfoCase{43, nullptr, 0, "N/A"}, InfoCase{43, "remote_mag_installed", 1, "1.1.1"},
+                    InfoCase{42, nullptr, 0, "N/A"},
+                    InfoCase{42, "remote_mag_installed", 1, "ORV-2109062-002"},
+                    InfoCase{43, nullptr, 0, "N/A"},
+                    InfoCase{43, "remote_mag_installed", 1, "1.1.1"},
                     InfoCase{44, nullptr, 0, "FAA-PMA"}, InfoCase{57, nullptr, 0, "0.0"},
                     InfoCase{57, "operating_minutes", 90, "1.5"},
                     InfoCase{57, "operating_minutes", 6005, "100.0"}));

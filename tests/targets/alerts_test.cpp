@@ -67,7 +67,8 @@ TEST_F(Alerts, LoadFactorEscalatesThroughItsThreeLevels) {
       {4, -1, -1, {-0.8, -0.9, -1.0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "limits " << c.pos_lim << "/" << c.neg_lim << " sign " << c.sign);
+    SCOPED_TRACE(testing::Message()
+                 << "limits " << c.pos_lim << "/" << c.neg_lim << " sign " << c.sign);
     instrument_ready();
     settings_set(DEMO_MODE, 0);
     settings_set(G_ALERT, 1);
@@ -209,12 +210,9 @@ TEST_F(Alerts, BannerNamesTheMostUrgentAlert) {
   };
   // AoA limits 5..15: 13 is 0.8 of the way, 15 the top.
   const Case cases[] = {
-      {2.0, 15, 40, RED_BANNER, "G LIMIT"},
-      {1.6, 15, 40, AMBER_BANNER, "G LIMIT"},
-      {1.0, 15, -40, RED_BANNER, "ANGLE"},
-      {1.0, 13, 40, AMBER_BANNER, "ANGLE"},
-      {1.0, 0, -40, AMBER_BANNER, "ROLL"},
-      {1.0, 0, 40, AMBER_BANNER, "ROLL"},
+      {2.0, 15, 40, RED_BANNER, "G LIMIT"}, {1.6, 15, 40, AMBER_BANNER, "G LIMIT"},
+      {1.0, 15, -40, RED_BANNER, "ANGLE"},  {1.0, 13, 40, AMBER_BANNER, "ANGLE"},
+      {1.0, 0, -40, AMBER_BANNER, "ROLL"},  {1.0, 0, 40, AMBER_BANNER, "ROLL"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -245,7 +243,8 @@ TEST_F(Alerts, AngleOfAttackEscalatesAndNeedsBothSettingsAndAValidSensor) {
     double aoa;
     const char* active;
   };
-  const Step steps[] = {{12.9, "........"}, {13, "...3...."}, {14, "...34..."}, {15, "...345.."}, {30, "...345.."}};
+  const Step steps[] = {
+      {12.9, "........"}, {13, "...3...."}, {14, "...34..."}, {15, "...345.."}, {30, "...345.."}};
   for (const Step& s : steps) {
     sim_set("aoa_deg", s.aoa);
     evaluate();
@@ -312,9 +311,9 @@ TEST_F(Alerts, AngleOfAttackIndexBetweenItsLimits) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {5, 15, 5.0f, 0.0f},    {5, 15, 10.0f, 0.5f},  {5, 15, 15.0f, 1.0f},
-      {5, 15, 20.0f, 1.0f},   {5, 15, -3.0f, 0.0f},  {8, 8, 12.0f, 0.0f},  // equal limits
-      {8, 8, 8.0f, 0.0f},     {15, 5, 10.0f, 0.5f},  {5, 15, nan, 0.0f},
+      {5, 15, 5.0f, 0.0f},  {5, 15, 10.0f, 0.5f}, {5, 15, 15.0f, 1.0f},
+      {5, 15, 20.0f, 1.0f}, {5, 15, -3.0f, 0.0f}, {8, 8, 12.0f, 0.0f},  // equal limits
+      {8, 8, 8.0f, 0.0f},   {15, 5, 10.0f, 0.5f}, {5, 15, nan, 0.0f},
   };
   for (const Case& c : cases) {
     settings_set_word(AOA_LOW_LIM, c.low);
@@ -331,7 +330,7 @@ TEST_F(Alerts, BankAlertsBySide) {
     int channel;
   };
   const Case cases[] = {
-      {0, "........", 0},  {34.9, "........", 0}, {35, ".......7", 2},  {80, ".......7", 2},
+      {0, "........", 0},   {34.9, "........", 0},  {35, ".......7", 2},  {80, ".......7", 2},
       {-35, "........", 0}, {-35.1, "......6.", 2}, {-90, "......6.", 2},
   };
   for (const Case& c : cases) {
@@ -460,7 +459,6 @@ TEST_F(Alerts, OnlyTheAttitudeDisplayEvaluates) {
   compose();
   EXPECT_EQ(active_set(), "0.......");  // kept while not evaluated
 }
-
 
 // ---------------------------------------------------------------------------
 // Demonstration flights.

@@ -95,11 +95,17 @@ TEST(KnobCli, TurnOpensSetBaroAtItsValueAndThePushClosesIt) {
       "0.5 click left\n"
       "1 sim baro_setting 28.12\n"
       "1.5 turn cw\n"
-      "2.5 frame " + temp("opened.png") + "\n"
+      "2.5 frame " +
+      temp("opened.png") +
+      "\n"
       "3 turn ccw 4\n"
-      "4 frame " + temp("limit.png") + "\n"
+      "4 frame " +
+      temp("limit.png") +
+      "\n"
       "4.5 click knob\n"
-      "5.5 frame " + temp("closed.png") + "\n"
+      "5.5 frame " +
+      temp("closed.png") +
+      "\n"
       "5.5 quit\n";
   std::string out;
   ASSERT_EQ(run("", script, &out), 0) << out;
@@ -113,10 +119,14 @@ TEST(KnobCli, SetBaroInHectopascalStopsAtBothLimits) {
       "0.5 click left\n"
       "1 sim baro_setting 1048\n"
       "1.5 turn cw 4\n"
-      "2.5 frame " + temp("top.png") + "\n"
+      "2.5 frame " +
+      temp("top.png") +
+      "\n"
       "3 sim baro_setting 948\n"
       "3.5 turn ccw 3\n"
-      "4.5 frame " + temp("bottom.png") + "\n"
+      "4.5 frame " +
+      temp("bottom.png") +
+      "\n"
       "4.5 quit\n";
   std::string out;
   ASSERT_EQ(run("--set BARO_UNITS=1", script, &out), 0) << out;
@@ -132,12 +142,16 @@ const std::string TO_SET_ALT =
     "0.5 click left\n1 click knob\n1.5 click knob\n2 click knob\n2.5 click knob\n";
 
 TEST(KnobCli, SetAltStopsAt25000) {
-  const std::string script = TO_SET_ALT +
-      "3 frame " + temp("alt_open.png") + "\n"
-      "3.5 turn cw\n"
-      "4 frame " + temp("alt_top.png") + "\n"
-      "4 settings " + temp("alt_settings.txt") + "\n"
-      "4 quit\n";
+  const std::string script = TO_SET_ALT + "3 frame " + temp("alt_open.png") +
+                             "\n"
+                             "3.5 turn cw\n"
+                             "4 frame " +
+                             temp("alt_top.png") +
+                             "\n"
+                             "4 settings " +
+                             temp("alt_settings.txt") +
+                             "\n"
+                             "4 quit\n";
   std::string out;
   // Flying above the stored target keeps it from counting as reached.
   ASSERT_EQ(run(AUTOPILOT + "--set ALTITUDE_TARGET=24950 --sim baro_alt_ft=25100", script, &out), 0)
@@ -149,13 +163,19 @@ TEST(KnobCli, SetAltStopsAt25000) {
 
 TEST(KnobCli, SetVsStopsAtPlusAndMinus3000) {
   const std::string script = TO_SET_ALT +
-      "3 click knob\n"
-      "3.5 frame " + temp("vs_open.png") + "\n"
-      "4 turn ccw 31\n"
-      "8 frame " + temp("vs_bottom.png") + "\n"
-      "8.5 turn cw 61\n"
-      "15.5 frame " + temp("vs_top.png") + "\n"
-      "15.5 quit\n";
+                             "3 click knob\n"
+                             "3.5 frame " +
+                             temp("vs_open.png") +
+                             "\n"
+                             "4 turn ccw 31\n"
+                             "8 frame " +
+                             temp("vs_bottom.png") +
+                             "\n"
+                             "8.5 turn cw 61\n"
+                             "15.5 frame " +
+                             temp("vs_top.png") +
+                             "\n"
+                             "15.5 quit\n";
   std::string out;
   ASSERT_EQ(run(AUTOPILOT + "--sim vs_valid=0", script, &out), 0) << out;
   EXPECT_EQ(label_mismatch(frame("vs_open.png"), "SET VS", "0", 1, 1), "");
@@ -167,14 +187,20 @@ TEST(KnobCli, SetVsStopsAtPlusAndMinus3000) {
 // counts as reached, and reopening SET ALT starts from 7300.
 TEST(KnobCli, CaptureAt7320ReBasesTheTargetTo7300) {
   const std::string script = TO_SET_ALT +
-      "3 turn cw 24\n"
-      "6 frame " + temp("cap_set.png") + "\n"
-      "6.5 click left\n"
-      "7 sim baro_alt_ft 7320\n"
-      "8 click knob\n8.5 click knob\n9 click knob\n9.5 click knob\n"
-      "10 frame " + temp("cap_reopened.png") + "\n"
-      "10 settings " + temp("cap_settings.txt") + "\n"
-      "10 quit\n";
+                             "3 turn cw 24\n"
+                             "6 frame " +
+                             temp("cap_set.png") +
+                             "\n"
+                             "6.5 click left\n"
+                             "7 sim baro_alt_ft 7320\n"
+                             "8 click knob\n8.5 click knob\n9 click knob\n9.5 click knob\n"
+                             "10 frame " +
+                             temp("cap_reopened.png") +
+                             "\n"
+                             "10 settings " +
+                             temp("cap_settings.txt") +
+                             "\n"
+                             "10 quit\n";
   std::string out;
   ASSERT_EQ(run(AUTOPILOT + "--sim baro_alt_ft=7200", script, &out), 0) << out;
   EXPECT_EQ(label_mismatch(frame("cap_set.png"), "SET ALT", "7400", 1, 1), "");
@@ -192,11 +218,17 @@ TEST(KnobCli, LoadFactorBannerAndAcknowledgement) {
       "2 sim g_load 2.1\n";
   std::string frames;
   // Five frames a second: sample every frame over one 4 s banner cycle.
-  for (int i = 0; i < 20; ++i) frames += std::to_string(2.5 + 0.2 * i) + " frame " + temp("g" + std::to_string(i) + ".png") + "\n";
+  for (int i = 0; i < 20; ++i)
+    frames +=
+        std::to_string(2.5 + 0.2 * i) + " frame " + temp("g" + std::to_string(i) + ".png") + "\n";
   const std::string rest =
       "6.5 click knob\n"
-      "7 frame " + temp("g_ack.png") + "\n"
-      "11 frame " + temp("g_later.png") + "\n"
+      "7 frame " +
+      temp("g_ack.png") +
+      "\n"
+      "11 frame " +
+      temp("g_later.png") +
+      "\n"
       "11 quit\n";
   std::string out;
   ASSERT_EQ(run("--set G_ALERT=1", script + frames + rest, &out), 0) << out;
@@ -208,7 +240,8 @@ TEST(KnobCli, LoadFactorBannerAndAcknowledgement) {
   ASSERT_EQ(banner_pixel >> 24, 0xFFu);
   const int bx = 160 - w / 2 + 6, by = 80 + 15;
   int shown = 0;
-  for (int i = 0; i < 20; ++i) shown += frame("g" + std::to_string(i) + ".png").at(bx, by) == banner_pixel;
+  for (int i = 0; i < 20; ++i)
+    shown += frame("g" + std::to_string(i) + ".png").at(bx, by) == banner_pixel;
   EXPECT_EQ(shown, 9);
   EXPECT_NE(frame("g_ack.png").at(bx, by), banner_pixel);
   EXPECT_NE(frame("g_later.png").at(bx, by), banner_pixel);  // still latched: no return

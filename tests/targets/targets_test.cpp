@@ -61,14 +61,10 @@ TEST_F(AttitudePage, SetAltStepsByHundredsWithinItsRange) {
   };
   const Case cases[] = {
       {24950, EV_KNOB_CW, 25000, 1, 0},  // not 25050
-      {25000, EV_KNOB_CW, 25000, 1, 0},
-      {5000, EV_KNOB_CW, 5100, 1, 1},
-      {5000, EV_KNOB_CCW, 4900, 1, 1},
-      {7250, EV_KNOB_CCW, 7100, 1, 1},  // back onto the hundreds
-      {100, EV_KNOB_CCW, 0, 0, 1},
-      {150, EV_KNOB_CCW, 0, 0, 1},
-      {0, EV_KNOB_CCW, 0, 0, 1},
-      {24900, EV_KNOB_CW, 25000, 1, 0},
+      {25000, EV_KNOB_CW, 25000, 1, 0}, {5000, EV_KNOB_CW, 5100, 1, 1},
+      {5000, EV_KNOB_CCW, 4900, 1, 1},  {7250, EV_KNOB_CCW, 7100, 1, 1},  // back onto the hundreds
+      {100, EV_KNOB_CCW, 0, 0, 1},      {150, EV_KNOB_CCW, 0, 0, 1},
+      {0, EV_KNOB_CCW, 0, 0, 1},        {24900, EV_KNOB_CW, 25000, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.start << (c.event == EV_KNOB_CW ? " +" : " -"));
@@ -99,9 +95,9 @@ TEST_F(AttitudePage, SetAltReBasesTheVerticalSpeedTarget) {
     int valid, target;
   };
   const Case cases[] = {
-      {500, 1, 500},     {449, 1, 400},    {450, 1, 500},     {-450, 1, -500},
-      {-1250.7, 1, -1300}, {2949, 1, 2900}, {5000, 1, 3000},   {-9999, 1, -3000},
-      {800, 0, 0},       {nan, 1, 0},      {inf, 1, 0},       {-inf, 1, 0},
+      {500, 1, 500},       {449, 1, 400},   {450, 1, 500},   {-450, 1, -500},
+      {-1250.7, 1, -1300}, {2949, 1, 2900}, {5000, 1, 3000}, {-9999, 1, -3000},
+      {800, 0, 0},         {nan, 1, 0},     {inf, 1, 0},     {-inf, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vs);
@@ -144,8 +140,8 @@ TEST_F(AttitudePage, SetAltReBasesOnTheDemonstrationClimbRate) {
       {2, 650, 0, 0},     {1, 900, 1500, 1},  {2, 1400, -700, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "DEMO_MODE " << c.demo_mode << " after " << c.frames
-                                    << " frames");
+    SCOPED_TRACE(testing::Message()
+                 << "DEMO_MODE " << c.demo_mode << " after " << c.frames << " frames");
     settings_set(DEMO_MODE, c.demo_mode);
     sim_set("vs_fpm", c.sensor_vs);
     sim_set("vs_valid", c.sensor_valid);
@@ -239,9 +235,8 @@ TEST_F(AttitudePage, VerticalSpeedTargetDropsToZeroWithin50Feet) {
     int vs_after;
   };
   const Case cases[] = {
-      {5000, 7400, 7350, false, 0},   {5000, 7400, 7349, false, 500},
-      {9000, 7000, 7050, false, 0},   {9000, 7000, 7051, false, 500},
-      {5000, 7400, 7390, true, 500},  // the pilot is setting it
+      {5000, 7400, 7350, false, 0},   {5000, 7400, 7349, false, 500}, {9000, 7000, 7050, false, 0},
+      {9000, 7000, 7051, false, 500}, {5000, 7400, 7390, true, 500},  // the pilot is setting it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from << " -> " << c.target << " at " << c.reached);
@@ -367,20 +362,13 @@ TEST_F(AttitudePage, SetBaroLimitsAndMarks) {
     int left, right;
   };
   const Case cases[] = {
-      {0, 28.11, EV_KNOB_CCW, 1, "28.10", 0, 1},
-      {0, 28.11, EV_KNOB_CCW, 3, "28.10", 0, 1},
-      {0, 28.10, EV_KNOB_CW, 1, "28.11", 1, 1},
-      {0, 30.99, EV_KNOB_CW, 1, "31.00", 1, 0},
-      {0, 30.99, EV_KNOB_CW, 2, "31.00", 1, 0},
-      {0, 31.00, EV_KNOB_CCW, 1, "30.99", 1, 1},
-      {0, 29.92, EV_KNOB_CCW, 1, "29.91", 1, 1},
-      {1, 947, EV_KNOB_CCW, 1, "0946", 0, 1},
-      {1, 947, EV_KNOB_CCW, 5, "0946", 0, 1},
-      {1, 946, EV_KNOB_CW, 1, "0947", 1, 1},
-      {1, 998, EV_KNOB_CW, 1, "0999", 1, 1},
-      {1, 999, EV_KNOB_CW, 1, "1000", 1, 1},
-      {1, 1049, EV_KNOB_CW, 1, "1050", 1, 0},
-      {1, 1049, EV_KNOB_CW, 4, "1050", 1, 0},
+      {0, 28.11, EV_KNOB_CCW, 1, "28.10", 0, 1}, {0, 28.11, EV_KNOB_CCW, 3, "28.10", 0, 1},
+      {0, 28.10, EV_KNOB_CW, 1, "28.11", 1, 1},  {0, 30.99, EV_KNOB_CW, 1, "31.00", 1, 0},
+      {0, 30.99, EV_KNOB_CW, 2, "31.00", 1, 0},  {0, 31.00, EV_KNOB_CCW, 1, "30.99", 1, 1},
+      {0, 29.92, EV_KNOB_CCW, 1, "29.91", 1, 1}, {1, 947, EV_KNOB_CCW, 1, "0946", 0, 1},
+      {1, 947, EV_KNOB_CCW, 5, "0946", 0, 1},    {1, 946, EV_KNOB_CW, 1, "0947", 1, 1},
+      {1, 998, EV_KNOB_CW, 1, "0999", 1, 1},     {1, 999, EV_KNOB_CW, 1, "1000", 1, 1},
+      {1, 1049, EV_KNOB_CW, 1, "1050", 1, 0},    {1, 1049, EV_KNOB_CW, 4, "1050", 1, 0},
       {1, 1013, EV_KNOB_CCW, 1, "1012", 1, 1},
   };
   for (const Case& c : cases) {

@@ -23,9 +23,9 @@ class DecodeTest : public LinkTest {
 TEST_F(DecodeTest, TrafficReportFieldsFromAKnownReport) {
   // A report of the interface document's own example (section 3.5.1.1):
   // N825V at 44.90708 N, 122.99488 W, 5000 ft, 123 kt, +64 ft/min, track 45.
-  const Bytes m = with_crc({0x14, 0x00, 0xAB, 0x45, 0x49, 0x1F, 0xEF, 0x15, 0xA8, 0x89, 0x78,
-                            0x0F, 0x09, 0xA9, 0x07, 0xB0, 0x01, 0x20, 0x01, 0x4E, 0x38, 0x32,
-                            0x35, 0x56, 0x20, 0x20, 0x20, 0x00});
+  const Bytes m = with_crc({0x14, 0x00, 0xAB, 0x45, 0x49, 0x1F, 0xEF, 0x15, 0xA8, 0x89,
+                            0x78, 0x0F, 0x09, 0xA9, 0x07, 0xB0, 0x01, 0x20, 0x01, 0x4E,
+                            0x38, 0x32, 0x35, 0x56, 0x20, 0x20, 0x20, 0x00});
   const TrafficTarget r = decode(m);
   ASSERT_TRUE(last_ok_);
   EXPECT_EQ(r.address, 0xAB4549u);
@@ -58,7 +58,7 @@ TEST_F(DecodeTest, AltitudeCodes) {
     bool pressure;
   };
   const Case cases[] = {
-      {0x000, 0x00, true, -1000, false}, {0x028, 0x00, true, 0, false},
+      {0x000, 0x00, true, -1000, false},  {0x028, 0x00, true, 0, false},
       {0xFFE, 0x00, true, 101350, false}, {0xFFF, 0x00, false, 0, false},
       {0x0F0, 0x02, true, 5000, true},    {0x0F0, 0xF2, true, 5000, true},
   };
@@ -82,10 +82,9 @@ TEST_F(DecodeTest, VerticalVelocityCodes) {
     int16_t rate;
   };
   const Case cases[] = {
-      {0x000, true, 0},       {0x001, true, 64},      {0xFFF, true, -64},
-      {0x1FD, true, 32576},   {0x1FE, true, 32576},   {0xE02, true, -32576},
-      {0xE03, true, -32576},  {0x1FF, false, 0},      {0x800, false, 0},
-      {0xE01, false, 0},      {0x400, false, 0},
+      {0x000, true, 0},     {0x001, true, 64},     {0xFFF, true, -64},    {0x1FD, true, 32576},
+      {0x1FE, true, 32576}, {0xE02, true, -32576}, {0xE03, true, -32576}, {0x1FF, false, 0},
+      {0x800, false, 0},    {0xE01, false, 0},     {0x400, false, 0},
   };
   for (const Case& c : cases) {
     ReportFields f;
@@ -103,7 +102,8 @@ TEST_F(DecodeTest, TrackBytes) {
     uint8_t tt;
     uint16_t degrees;
   };
-  const Case cases[] = {{0x00, 0}, {0x01, 1}, {0x40, 90}, {0x80, 181}, {0xC0, 271}, {0xFE, 359}, {0xFF, 360}};
+  const Case cases[] = {{0x00, 0},   {0x01, 1},   {0x40, 90}, {0x80, 181},
+                        {0xC0, 271}, {0xFE, 359}, {0xFF, 360}};
   for (const Case& c : cases) {
     ReportFields f;
     f.track = c.tt;
@@ -150,8 +150,8 @@ TEST_F(DecodeTest, PositionsAreTwentyFourBitSemicircles) {
     int32_t e7;
   };
   const Case cases[] = {
-      {0x000000, 0},          {0x000001, 214},          {0xFFFFFF, -214},
-      {0x400000, 900000000},  {0xC00000, -900000000},   {0x800000, -1800000000},
+      {0x000000, 0},          {0x000001, 214},        {0xFFFFFF, -214},
+      {0x400000, 900000000},  {0xC00000, -900000000}, {0x800000, -1800000000},
       {0x7FFFFF, 1799999785},
   };
   for (const Case& c : cases) {
@@ -180,7 +180,8 @@ TEST_F(DecodeTest, SpeedAndOwnshipTrackHysteresis) {
     uint16_t knots;
     bool track;
   };
-  const Step steps[] = {{6, true}, {4, false}, {6, false}, {8, true}, {6, true}, {0xFFF, false}, {6, true}};
+  const Step steps[] = {{6, true}, {4, false},     {6, false}, {8, true},
+                        {6, true}, {0xFFF, false}, {6, true}};
   ReportFields own;
   own.id = 10;
   for (const Step& step : steps) {
@@ -271,7 +272,8 @@ Bytes message_1090(uint8_t id, const Bytes& frame) {
 
 TEST_F(DecodeTest, RawSquitterAddresses) {
   // A real DF17 frame (identification of KLM1023, a textbook example).
-  const Bytes real = {0x8D, 0x48, 0x40, 0xD6, 0x20, 0x2C, 0xC3, 0x71, 0xC3, 0x2C, 0xE0, 0x57, 0x60, 0x98};
+  const Bytes real = {0x8D, 0x48, 0x40, 0xD6, 0x20, 0x2C, 0xC3,
+                      0x71, 0xC3, 0x2C, 0xE0, 0x57, 0x60, 0x98};
   EXPECT_TRUE(adsb_parity_ok(real.data(), 14));
   TrafficTarget r = decode(message_1090(33, real));
   EXPECT_TRUE(last_ok_);
@@ -302,7 +304,8 @@ TEST_F(DecodeTest, RawSquitterAddresses) {
     r = decode(message_1090(c.id, c.frame));
     EXPECT_EQ(last_ok_, c.valid) << c.name;
     if (!c.valid || c.id == 32)
-      EXPECT_EQ(r.flags, c.valid ? TT_ADDRESS : 0u) << c.name;  // a short frame gives the address only
+      EXPECT_EQ(r.flags, c.valid ? TT_ADDRESS : 0u)
+          << c.name;  // a short frame gives the address only
     else
       EXPECT_TRUE(r.flags & TT_ADDRESS) << c.name;
   }
@@ -320,9 +323,9 @@ TEST_F(DecodeTest, DispatcherAcceptanceByIdentifier) {
     uint8_t id;
     bool accepted;
   };
-  const Case cases[] = {{0, false}, {2, false}, {7, false}, {11, false}, {30, false}, {35, false},
-                        {36, false}, {37, true}, {40, true}, {41, false}, {101, false}, {117, false},
-                        {200, false}};
+  const Case cases[] = {{0, false},   {2, false},   {7, false},  {11, false}, {30, false},
+                        {35, false},  {36, false},  {37, true},  {40, true},  {41, false},
+                        {101, false}, {117, false}, {200, false}};
   for (const Case& c : cases) {
     Bytes body(28, 0);
     body[0] = c.id;
@@ -354,7 +357,8 @@ TEST_F(DecodeTest, TrafficReportsInsertAndMergeByAddress) {
   EXPECT_EQ(traffic_find(0x111111)->address_type, 2);
   // The merged report's record went back to the pool.
   int free_records = 0;
-  for (int i = traffic_db()->free_head; i != TRAFFIC_NONE; i = traffic_db()->pool[i].next) ++free_records;
+  for (int i = traffic_db()->free_head; i != TRAFFIC_NONE; i = traffic_db()->pool[i].next)
+    ++free_records;
   EXPECT_EQ(free_records, TRAFFIC_POOL_SIZE - 2);
 }
 
@@ -403,9 +407,11 @@ TEST_F(DecodeTest, MagneticTrackWrapsBelowNorth) {
   own.speed = 100;
   own.track = 1;  // 1.4 -> 1
   ASSERT_TRUE(dispatch(report_message(own)));
-  const float variation = mag_variation(ownship_record()->latitude, ownship_record()->longitude, 0, GDL_BUILD_YEAR);
+  const float variation =
+      mag_variation(ownship_record()->latitude, ownship_record()->longitude, 0, GDL_BUILD_YEAR);
   ASSERT_GT(variation, 10.0f);
-  EXPECT_EQ(ownship_record()->magnetic_track, static_cast<uint16_t>(std::lround(361.0 - variation)));
+  EXPECT_EQ(ownship_record()->magnetic_track,
+            static_cast<uint16_t>(std::lround(361.0 - variation)));
 }
 
 TEST_F(DecodeTest, ExternalGpsMergesIntoOwnship) {

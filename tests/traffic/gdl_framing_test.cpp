@@ -84,9 +84,15 @@ TEST_F(FramingTest, FramerTable) {
       {"each with own flags", {0x7E, 0x0A, 0x7E, 0x7E, 0x0B, 0x7E}, {{0x0A}, {0x0B}}, RX_IDLE},
       {"escape 7D 5E", {0x7E, 0x01, 0x7D, 0x5E, 0x7E}, {{0x01, 0x7E}}, RX_IDLE},
       {"escape 7D 5D", {0x7E, 0x01, 0x7D, 0x5D, 0x7E}, {{0x01, 0x7D}}, RX_IDLE},
-      {"escaped flag does not end", {0x7E, 0x01, 0x7D, 0x7E, 0x02, 0x7E}, {{0x01, 0x5E, 0x02}}, RX_IDLE},
+      {"escaped flag does not end",
+       {0x7E, 0x01, 0x7D, 0x7E, 0x02, 0x7E},
+       {{0x01, 0x5E, 0x02}},
+       RX_IDLE},
       {"garbage before flag", {0x00, 0x55, 0x7D, 0x7E, 0x0A, 0x7E}, {{0x0A}}, RX_IDLE},
-      {"dollar inside a frame is data", {0x7E, '$', 0x0D, 0x0A, 0x7E}, {{'$', 0x0D, 0x0A}}, RX_IDLE},
+      {"dollar inside a frame is data",
+       {0x7E, '$', 0x0D, 0x0A, 0x7E},
+       {{'$', 0x0D, 0x0A}},
+       RX_IDLE},
       {"unfinished frame", {0x7E, 0x0A, 0x0B}, {}, RX_IN_FRAME},
   };
   for (const FramerCase& c : cases) {
@@ -138,10 +144,8 @@ TEST_F(FramingTest, TextLinesAreConsumedAndSwitchOutputOff) {
     bool line_ended;
   };
   const Case cases[] = {
-      {"CR LF", "$GPRMC,123519,A\r\n", true},
-      {"LF CR", "$GPRMC,123519,A\n\r", true},
-      {"lone CR", "$GPRMC,123519,A\r", false},
-      {"lone LF", "$GPRMC,123519,A\n", false},
+      {"CR LF", "$GPRMC,123519,A\r\n", true},  {"LF CR", "$GPRMC,123519,A\n\r", true},
+      {"lone CR", "$GPRMC,123519,A\r", false}, {"lone LF", "$GPRMC,123519,A\n", false},
       {"CR CR", "$GPRMC\r\r", false},
   };
   for (const Case& c : cases) {
@@ -197,7 +201,8 @@ TEST_F(FramingTest, TransmitFramingStuffsFlagAndEscape) {
 
 // --- The receive poll -------------------------------------------------------
 
-const Bytes IDENTIFICATION = with_crc({37, 0x01, 2, 3, 9, 0x37, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+const Bytes IDENTIFICATION =
+    with_crc({37, 0x01, 2, 3, 9, 0x37, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
 const Bytes HEARTBEAT = with_crc({0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02});
 
 TEST_F(FramingTest, BadCrcFramesStillCountAsLinkActivity) {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <memory>
 
+#include "hal/hal.h"
 #include "link_fixture.h"
 #include "setup/config.h"
-#include "hal/hal.h"
 #include "traffic/gdl_output.h"
 
 namespace {
@@ -13,7 +13,8 @@ namespace {
 int16_t be16(const Bytes& m, int at) { return static_cast<int16_t>((m[at] << 8) | m[at + 1]); }
 uint16_t ube16(const Bytes& m, int at) { return static_cast<uint16_t>((m[at] << 8) | m[at + 1]); }
 int32_t be32(const Bytes& m, int at) {
-  return static_cast<int32_t>((uint32_t{m[at]} << 24) | (uint32_t{m[at + 1]} << 16) | (uint32_t{m[at + 2]} << 8) | m[at + 3]);
+  return static_cast<int32_t>((uint32_t{m[at]} << 24) | (uint32_t{m[at + 1]} << 16) |
+                              (uint32_t{m[at + 2]} << 8) | m[at + 3]);
 }
 
 Bytes ahrs(float roll, float pitch, float heading, float ias = 100.9f, float tas = 110.2f) {
@@ -37,7 +38,7 @@ TEST(GdlOutputMessages, AhrsLayout) {
   EXPECT_EQ(m[0], 0x65);
   EXPECT_EQ(m[1], 0x01);
   EXPECT_EQ(be16(m, 2), -123);
-  EXPECT_EQ(be16(m, 4), 51);  // 50.5 rounds away from zero
+  EXPECT_EQ(be16(m, 4), 51);    // 50.5 rounds away from zero
   EXPECT_EQ(be16(m, 6), 2700);  // -90 wrapped to 270
   EXPECT_EQ(m[8], 0);
   EXPECT_EQ(be16(m, 9), 100);  // integer part
@@ -53,14 +54,10 @@ TEST(GdlOutputMessages, AhrsRangeEdges) {
     uint16_t heading10;
   };
   const Case cases[] = {
-      {181.0f, 0.0f, 0.0f, false, 0, 0, 0},
-      {0.0f, -180.5f, 0.0f, false, 0, 0, 0},
-      {NAN, 0.0f, 0.0f, false, 0, 0, 0},
-      {-180.0f, 0.0f, 0.0f, true, -1800, 0, 0},
-      {0.0f, 95.0f, 0.0f, true, 0, 950, 0},
-      {0.0f, 0.0f, 359.96f, true, 0, 0, 3600},
-      {0.0f, 0.0f, 720.5f, true, 0, 0, 5},
-      {0.0f, 0.0f, 360.0f, true, 0, 0, 0},
+      {181.0f, 0.0f, 0.0f, false, 0, 0, 0}, {0.0f, -180.5f, 0.0f, false, 0, 0, 0},
+      {NAN, 0.0f, 0.0f, false, 0, 0, 0},    {-180.0f, 0.0f, 0.0f, true, -1800, 0, 0},
+      {0.0f, 95.0f, 0.0f, true, 0, 950, 0}, {0.0f, 0.0f, 359.96f, true, 0, 0, 3600},
+      {0.0f, 0.0f, 720.5f, true, 0, 0, 5},  {0.0f, 0.0f, 360.0f, true, 0, 0, 0},
   };
   for (const Case& c : cases) {
     const Bytes m = ahrs(c.roll, c.pitch, c.heading);
@@ -184,11 +181,16 @@ class OutputTest : public LinkTest {
     std::string s;
     for (const Bytes& m : messages) {
       if (!s.empty()) s += ' ';
-      if (m[0] == 0x65) s += "AHRS";
-      else if (m[0] == 37) s += "ID";
-      else if (m[0] == 0x75 && m[2] == 0x38) s += "AIR";
-      else if (m[0] == 0x75 && m[2] == 0x0B) s += "DEV";
-      else s += "?";
+      if (m[0] == 0x65)
+        s += "AHRS";
+      else if (m[0] == 37)
+        s += "ID";
+      else if (m[0] == 0x75 && m[2] == 0x38)
+        s += "AIR";
+      else if (m[0] == 0x75 && m[2] == 0x0B)
+        s += "DEV";
+      else
+        s += "?";
     }
     return s;
   }
@@ -203,8 +205,8 @@ TEST_F(OutputTest, SerialThreeOffSendsOnlyTheDeviceRecordOnce) {
 
 TEST_F(OutputTest, QdLinkSchedule) {
   settings_set(SERIAL_3, 1);
-  const char* expected[] = {"DEV AHRS AIR ID", "AHRS AIR", "AHRS AIR", "AHRS AIR", "AHRS AIR",
-                            "AHRS AIR ID",     "AHRS AIR"};
+  const char* expected[] = {"DEV AHRS AIR ID", "AHRS AIR",    "AHRS AIR", "AHRS AIR",
+                            "AHRS AIR",        "AHRS AIR ID", "AHRS AIR"};
   for (const char* e : expected) EXPECT_EQ(kinds(second()), e);
 }
 

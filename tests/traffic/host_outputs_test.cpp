@@ -24,7 +24,8 @@ class HostOutputsTest : public LinkTest {
   }
   static void write_file(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   // Everything now waiting on the link.
   static Bytes drain() {
@@ -103,7 +104,8 @@ TEST_F(HostOutputsTest, CaptureErrorsAreOneLine) {
 
 TEST_F(HostOutputsTest, RecordingReplaysToTheSameTrafficAsALiveFeed) {
   std::string error;
-  ASSERT_TRUE(capture_load(QD50_SOURCE_DIR "/tests/data/gdl90/stratux-ground-2018.bin", &error)) << error;
+  ASSERT_TRUE(capture_load(QD50_SOURCE_DIR "/tests/data/gdl90/stratux-ground-2018.bin", &error))
+      << error;
   int seconds = 0;
   gdl_rx_poll();
   while (capture_pending()) {
@@ -155,10 +157,12 @@ TEST_F(HostOutputsTest, TrafficDumpNamesFieldsAndNullsInvalidOnes) {
   EXPECT_FALSE(o.contains("range_nm"));
   ASSERT_EQ(j["targets"].size(), 1u);
   const auto& t = j["targets"][0];
-  const char* names[] = {"address", "address_type", "latitude", "longitude", "geo_altitude",
-                         "pressure_altitude", "own_baro_altitude", "track", "magnetic_track",
-                         "ground_speed", "vertical_rate", "emitter_category", "emergency_code",
-                         "alert_status", "airborne", "callsign", "range_nm", "age"};
+  const char* names[] = {"address",           "address_type",  "latitude",
+                         "longitude",         "geo_altitude",  "pressure_altitude",
+                         "own_baro_altitude", "track",         "magnetic_track",
+                         "ground_speed",      "vertical_rate", "emitter_category",
+                         "emergency_code",    "alert_status",  "airborne",
+                         "callsign",          "range_nm",      "age"};
   for (const char* n : names) EXPECT_TRUE(t.contains(n)) << n;
   EXPECT_EQ(t.size(), std::size(names));
   EXPECT_EQ(t["address"], "A9704D");

@@ -80,7 +80,8 @@ Bytes report_message(const ReportFields& f) {
   m[16] = f.vvel & 0xFF;
   m[17] = f.track;
   m[18] = f.emitter;
-  for (int i = 0; i < 8; ++i) m[19 + i] = i < static_cast<int>(f.callsign.size()) ? f.callsign[i] : ' ';
+  for (int i = 0; i < 8; ++i)
+    m[19 + i] = i < static_cast<int>(f.callsign.size()) ? f.callsign[i] : ' ';
   m[27] = f.last;
   return with_crc(m);
 }

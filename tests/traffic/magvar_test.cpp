@@ -22,7 +22,8 @@ std::vector<NoaaPoint> noaa_points() {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream row(line);
     NoaaPoint p{};
-    if (row >> p.year >> p.height_km >> p.lat >> p.lon >> p.d >> p.i >> p.h >> p.x >> p.y >> p.z >> p.f)
+    if (row >> p.year >> p.height_km >> p.lat >> p.lon >> p.d >> p.i >> p.h >> p.x >> p.y >> p.z >>
+        p.f)
       points.push_back(p);
   }
   return points;
@@ -78,12 +79,12 @@ TEST(Wmm, RoundingToTheMinute) {
   const Case cases[] = {
       {0.0f, 0.0f},
       {12.5f, 12.5f},
-      {12.258f, 12.25f},          // 15.48' -> 15'
-      {12.2582f, 12.25f},         // 15.49' -> 15'
+      {12.258f, 12.25f},                  // 15.48' -> 15'
+      {12.2582f, 12.25f},                 // 15.49' -> 15'
       {12.2592f, 12.0f + 16.0f / 60.0f},  // 15.55' -> 16'
-      {12.9925f, 13.0f},          // 59.55' carries into the degrees
+      {12.9925f, 13.0f},                  // 59.55' carries into the degrees
       {-5.78f, -5.0f - 47.0f / 60.0f},
-      {-0.5f, -0.5f},             // west variation under one degree stays west
+      {-0.5f, -0.5f},  // west variation under one degree stays west
       {-0.2f, -0.2f},
   };
   for (const Case& c : cases) EXPECT_NEAR(wmm_round_to_minute(c.in), c.out, 1e-5f) << c.in;
@@ -98,7 +99,8 @@ TEST(Wmm, VariationIsTheSurfaceDeclinationToTheMinute) {
     const int32_t lon = static_cast<int32_t>(std::lround(p.lon * 1e7));
     const float year = static_cast<float>(p.year);
     const float v = mag_variation(lat, lon, 30000.0f, year);
-    const WmmField surface = wmm_field(static_cast<float>(p.lat), static_cast<float>(p.lon), 0.0f, year);
+    const WmmField surface =
+        wmm_field(static_cast<float>(p.lat), static_cast<float>(p.lon), 0.0f, year);
     EXPECT_EQ(v, wmm_round_to_minute(surface.declination));
     EXPECT_NEAR(v, surface.declination, 0.5 / 60.0 + 1e-5);
     // A whole number of minutes.

@@ -94,7 +94,8 @@ TEST_F(TrafficListTest, InsertPutsNewestAtHeadAndFindsByAddress) {
 TEST_F(TrafficListTest, FullPoolEvictsTheFarthestTarget) {
   set_ownship(0, 0);
   // 200 targets at 1..200 NM; the farthest sits at the list's tail end.
-  for (int nm = 1; nm <= TRAFFIC_POOL_SIZE; ++nm) add_target(static_cast<uint32_t>(nm), nm_north(nm), 0);
+  for (int nm = 1; nm <= TRAFFIC_POOL_SIZE; ++nm)
+    add_target(static_cast<uint32_t>(nm), nm_north(nm), 0);
   ASSERT_EQ(traffic_count(), TRAFFIC_POOL_SIZE);
   EXPECT_NEAR(traffic_find(200)->range_nm, 200.0f, 0.01f);
   TrafficTarget* fresh = add_target(0xF00001, nm_north(0.5), 0);
@@ -254,8 +255,8 @@ TEST_F(TrafficListTest, OwnshipWithoutPositionGoesNoGpsThenStale) {
     uint8_t status;
     bool valid;
   };
-  const Step steps[] = {{1, TRAFFIC_OK, true},      {4, TRAFFIC_OK, true},
-                        {5, TRAFFIC_NO_GPS, true},  {12, TRAFFIC_NO_GPS, true},
+  const Step steps[] = {{1, TRAFFIC_OK, true},       {4, TRAFFIC_OK, true},
+                        {5, TRAFFIC_NO_GPS, true},   {12, TRAFFIC_NO_GPS, true},
                         {13, TRAFFIC_NO_GPS, false}, {20, TRAFFIC_NO_GPS, false}};
   int second = 0;
   for (const Step& step : steps) {
@@ -339,7 +340,8 @@ TEST_F(TrafficListTest, RelativeAltitudeTable) {
     own.flags = c.own_flags;
     target.flags = c.target_flags;
     int kind = -1;
-    EXPECT_EQ(relative_altitude(&own, &target, &kind), c.expected) << std::hex << c.own_flags << "/" << c.target_flags;
+    EXPECT_EQ(relative_altitude(&own, &target, &kind), c.expected)
+        << std::hex << c.own_flags << "/" << c.target_flags;
     EXPECT_EQ(kind, c.kind);
   }
   // Extreme values saturate instead of wrapping.
@@ -405,7 +407,8 @@ TEST_F(TrafficListTest, ShownQueriesWalkBothWays) {
 }
 
 TEST_F(TrafficListTest, RemovingARecordThatIsNotListedChangesNothing) {
-  for (uint32_t a : {1u, 2u, 3u}) add_target(a, 470000000 + static_cast<int32_t>(a) * 100000, 90000000);
+  for (uint32_t a : {1u, 2u, 3u})
+    add_target(a, 470000000 + static_cast<int32_t>(a) * 100000, 90000000);
   const TrafficDb* db = traffic_db();
   TrafficTarget* free_record = const_cast<TrafficTarget*>(&db->pool[db->free_head]);
   const int count = traffic_count();

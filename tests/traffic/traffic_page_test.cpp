@@ -39,12 +39,15 @@ std::string temp(const std::string& name) { return temp_path("tpage_" + name); }
 
 Bytes heartbeat_message(int second) {
   const uint32_t ts = static_cast<uint32_t>(43200 + second);
-  return with_crc({0x00, 0x81, 0x01, static_cast<uint8_t>(ts), static_cast<uint8_t>(ts >> 8), 0, 0});
+  return with_crc(
+      {0x00, 0x81, 0x01, static_cast<uint8_t>(ts), static_cast<uint8_t>(ts >> 8), 0, 0});
 }
 
 // Track byte of the GDL90 report as the instrument reads it, in 360/255
 // degree steps (90 -> 64, 270 -> 191).
-uint8_t track_byte(double degrees) { return static_cast<uint8_t>(std::lround(degrees * 255.0 / 360.0) & 0xFF); }
+uint8_t track_byte(double degrees) {
+  return static_cast<uint8_t>(std::lround(degrees * 255.0 / 360.0) & 0xFF);
+}
 
 // The ownship: no altitude of its own in the report (so its heading is the
 // true track and the instrument's pressure altitude is compared with the
@@ -82,7 +85,8 @@ ReportFields target(uint32_t address, double east_nm, double north_nm, int altit
 }
 
 // A capture: each second a heartbeat, then the messages of that second.
-void write_capture(const std::string& path, int seconds, const std::function<std::vector<Bytes>(int)>& per_second) {
+void write_capture(const std::string& path, int seconds,
+                   const std::function<std::vector<Bytes>(int)>& per_second) {
   Bytes out;
   for (int s = 0; s < seconds; ++s) {
     const Bytes hb = framed(heartbeat_message(s));
@@ -92,8 +96,8 @@ void write_capture(const std::string& path, int seconds, const std::function<std
       out.insert(out.end(), f.begin(), f.end());
     }
   }
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()),
-                                              static_cast<std::streamsize>(out.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
 // The same reports every second.
@@ -167,7 +171,8 @@ void static_base(Color* layer, int own_image) {
   if (std::isfinite(g_arc_heading)) heading_arc_draw(layer, 0xFFB0B0B0, g_arc_heading);
   Canvas c{layer, SCREEN_W, SCREEN_H};
   for (int r : {150, 100, 50}) aa_circle(&c, 0xFF404040, 160, 160, static_cast<float>(r));
-  image_blend(layer, own_image, 160 - image_width(own_image) / 2 + 1, 160 - image_height(own_image) / 2 + 1);
+  image_blend(layer, own_image, 160 - image_width(own_image) / 2 + 1,
+              160 - image_height(own_image) / 2 + 1);
   gfx_line_aa(layer, SCREEN_W, SCREEN_H, 160.0f, 20.0f, 160.0f, 144.0f, GREY);
 }
 
@@ -176,8 +181,9 @@ void static_base(Color* layer, int own_image) {
 // box, or with the caption's own shadow) or the knob label's plate. Glyphs
 // mix into whatever the overlay already holds.
 enum class Layer { Overlay, Base, Band, Callsign, BarCentre, SoftKey, Plate };
-std::string font_text_mismatch(const PngPicture& f, int font, int x, int y, Color color, const char* text,
-                               bool centred = true, Layer layer = Layer::Overlay, int own_image = 49) {
+std::string font_text_mismatch(const PngPicture& f, int font, int x, int y, Color color,
+                               const char* text, bool centred = true, Layer layer = Layer::Overlay,
+                               int own_image = 49) {
   references_ready();
   static FrameLayer glyphs, want;
   static_base(want, own_image);
@@ -189,7 +195,8 @@ std::string font_text_mismatch(const PngPicture& f, int font, int x, int y, Colo
       gfx_fill_box(glyphs, SCREEN_W, SCREEN_H, 0, 44, 320, 46, 0x99808080);
       // The callsign has a small dark copy under it.
       if (layer == Layer::Callsign)
-        text_draw_centered(glyphs, SCREEN_W, SCREEN_H, font_for_size(10), 161, 13, 0xFF303030, text);
+        text_draw_centered(glyphs, SCREEN_W, SCREEN_H, font_for_size(10), 161, 13, 0xFF303030,
+                           text);
       break;
     case Layer::BarCentre:
       image_blend(glyphs, 27, 0, 238 - image_height(27));
@@ -199,11 +206,8 @@ std::string font_text_mismatch(const PngPicture& f, int font, int x, int y, Colo
       image_blend(glyphs, 27, 0, 238 - image_height(27));
       text_draw_centered(glyphs, SCREEN_W, SCREEN_H, font, x + 1, y + 1, 0xFF303030, text);
       break;
-    case Layer::Plate:
-      image_copy(glyphs, 43, 94, 194);
-      break;
-    default:
-      break;
+    case Layer::Plate: image_copy(glyphs, 43, 94, 194); break;
+    default: break;
   }
   Color* target = layer == Layer::Base ? want : glyphs;
   if (centred)
@@ -232,13 +236,13 @@ std::string font_text_mismatch(const PngPicture& f, int font, int x, int y, Colo
   out << "\"" << text << "\": " << matched << " of " << touched << " pixels match";
   return out.str();
 }
-std::string text_mismatch(const PngPicture& f, int size, int x, int y, Color color, const char* text,
-                          bool centred = true) {
+std::string text_mismatch(const PngPicture& f, int size, int x, int y, Color color,
+                          const char* text, bool centred = true) {
   references_ready();
   return font_text_mismatch(f, font_for_size(size), x, y, color, text, centred);
 }
-std::string band_text_mismatch(const PngPicture& f, int size, int x, int y, Color color, const char* text,
-                               bool centred = true) {
+std::string band_text_mismatch(const PngPicture& f, int size, int x, int y, Color color,
+                               const char* text, bool centred = true) {
   references_ready();
   return font_text_mismatch(f, font_for_size(size), x, y, color, text, centred,
                             color == CALLSIGN_CYAN ? Layer::Callsign : Layer::Band);
@@ -259,7 +263,8 @@ std::string base_text_mismatch(const PngPicture& f, int x, int y, Color color, c
 
 // The sprite of image `image` in colour, turned by `angle` about (cx, cy),
 // as the page draws it over its base: every pixel it covers matches.
-std::string sprite_mismatch(const PngPicture& f, int image, Color color, float cx, float cy, int angle) {
+std::string sprite_mismatch(const PngPicture& f, int image, Color color, float cx, float cy,
+                            int angle) {
   references_ready();
   static FrameLayer alone, want;
   gfx_fill_rect(alone, 0, 0, SCREEN_W, SCREEN_H, 0xFF000000);
@@ -308,8 +313,8 @@ int count_color(const PngPicture& f, Color color, int x0, int y0, int x1, int y1
 
 // Where the page puts a target: the reports decoded as the instrument
 // decodes them, placed with the list's own offsets, turned heading-up.
-void expected_centre(const ReportFields& own_r, const ReportFields& tgt_r, float heading, int range_nm,
-                     float* x, float* y) {
+void expected_centre(const ReportFields& own_r, const ReportFields& tgt_r, float heading,
+                     int range_nm, float* x, float* y) {
   TrafficTarget own{}, t{};
   const Bytes om = report_message(own_r), tm = report_message(tgt_r);
   gdl_decode(om.data(), static_cast<uint16_t>(om.size()), &own);
@@ -332,7 +337,7 @@ struct RingCase {
 
 TEST(TrafficPage, RingLabelsFollowTheZoomAtEveryRange) {
   const RingCase cases[] = {
-      {0, "1", "0.66", "0.33"}, {1, "2", "1", "0.66"}, {2, "5", "3", "1"},   {3, "10", "6", "3"},
+      {0, "1", "0.66", "0.33"}, {1, "2", "1", "0.66"}, {2, "5", "3", "1"},    {3, "10", "6", "3"},
       {4, "15", "10", "5"},     {5, "20", "13", "6"},  {6, "30", "20", "10"}, {7, "40", "26", "13"},
   };
   // From 15 NM (index 4): clockwise zooms in, anticlockwise out; one frame
@@ -383,8 +388,8 @@ TEST(TrafficPage, NoDataWithoutALinkAndNoTrafficWithoutAnOwnship) {
   write_steady(only_traffic, 12, {target(0xA00001, 2, 0, 5000), target(0xA00002, 0, 3, 5000)});
   const std::string silent = temp("heartbeats.bin");
   write_capture(silent, 12, [](int) { return std::vector<Bytes>{}; });
-  const std::string script = "1 frame " + temp("nodata.png") + "\n9 frame " + temp("nogps.png") +
-                             "\n9 quit\n";
+  const std::string script =
+      "1 frame " + temp("nodata.png") + "\n9 frame " + temp("nogps.png") + "\n9 quit\n";
   std::string out;
   ASSERT_EQ(run_page("", only_traffic, script, &out), 0) << out;
   EXPECT_EQ(text_mismatch(frame("nodata.png"), 10, 163, 135, YELLOW, "NO DATA"), "");
@@ -419,7 +424,8 @@ TEST(TrafficPage, NoAltitudeAndNoGpsHeading) {
 TEST(TrafficPage, RealCapturesShowTheirStatus) {
   // The ground receiver's ownship has no track; DAL1253 flies 28200 ft
   // above it (filtered by NORMAL), 13 NM south and 13 NM west.
-  const std::string ground = std::string(QD50_SOURCE_DIR) + "/tests/data/gdl90/stratux-ground-2018.bin";
+  const std::string ground =
+      std::string(QD50_SOURCE_DIR) + "/tests/data/gdl90/stratux-ground-2018.bin";
   std::string script = "1 turn ccw 3\n5 frame " + temp("ground.png") + "\n5 quit\n";
   std::string out;
   ASSERT_EQ(run_page("--set TRAFFIC_FILTER=4", ground, script, &out), 0) << out;
@@ -427,9 +433,11 @@ TEST(TrafficPage, RealCapturesShowTheirStatus) {
   EXPECT_EQ(text_mismatch(f, 10, 163, 135, YELLOW, "NO GPS HDG"), "");
   EXPECT_GT(count_color(f, CYAN, 95, 195, 125, 220), 20) << "DAL1253 at 40 NM with filter NONE";
   ASSERT_EQ(run_page("", ground, script, &out), 0) << out;
-  EXPECT_EQ(count_color(frame("ground.png"), CYAN, 0, 0, 319, 212), 0) << "NORMAL hides 28200 ft above";
+  EXPECT_EQ(count_color(frame("ground.png"), CYAN, 0, 0, 319, 212), 0)
+      << "NORMAL hides 28200 ft above";
   // The replayed flight: in the air after 25 minutes, heading known.
-  const std::string flight = std::string(QD50_SOURCE_DIR) + "/tests/data/gdl90/replayed-flight-log.bin";
+  const std::string flight =
+      std::string(QD50_SOURCE_DIR) + "/tests/data/gdl90/replayed-flight-log.bin";
   script = "1500 frame " + temp("flight.png") + "\n1500 quit\n";
   ASSERT_EQ(run_page("", flight, script, &out), 0) << out;
   f = frame("flight.png");
@@ -453,7 +461,8 @@ TEST(TrafficPage, TargetOnTheOuterRingIsDrawnOneJustBeyondIsNot) {
   gdl_decode(om.data(), static_cast<uint16_t>(om.size()), &own);
   ReportFields on{}, beyond{};
   bool found = false;
-  for (uint32_t lon = to_semicircle24(OWN_LON + 14.9 / 60.0 / std::cos(OWN_LAT * PI / 180.0)); !found; ++lon) {
+  for (uint32_t lon = to_semicircle24(OWN_LON + 14.9 / 60.0 / std::cos(OWN_LAT * PI / 180.0));
+       !found; ++lon) {
     ReportFields f = target(0xB00001, 0, 0, 8200);
     f.raw_lon = lon;
     const Bytes m = report_message(f);
@@ -469,7 +478,8 @@ TEST(TrafficPage, TargetOnTheOuterRingIsDrawnOneJustBeyondIsNot) {
     }
   }
   const std::string capture = temp("ring_edge.bin");
-  const std::string script = "3 frame " + temp("edge.png") + "\n3 traffic " + temp("edge.json") + "\n3 quit\n";
+  const std::string script =
+      "3 frame " + temp("edge.png") + "\n3 traffic " + temp("edge.json") + "\n3 quit\n";
   std::string out;
   write_steady(capture, 5, {ownship(0), on});
   ASSERT_EQ(run_page("", capture, script, &out), 0) << out;
@@ -514,8 +524,8 @@ struct LabelCase {
 
 TEST(TrafficPage, RelativeAltitudeLabelsRoundToHundredsAboveOrBelow) {
   const LabelCase cases[] = {
-      {5030, "+00", true}, {5060, "-01", false}, {4500, "+05", true},
-      {6200, "-12", false}, {4950, "+01", true}, {5000, "+00", true},
+      {5030, "+00", true},  {5060, "-01", false}, {4500, "+05", true},
+      {6200, "-12", false}, {4950, "+01", true},  {5000, "+00", true},
   };
   const ReportFields t = target(0xD00001, 7.5, 0, 5000);
   const std::string capture = temp("labels.bin");
@@ -541,7 +551,7 @@ TEST(TrafficPage, ColoursTrendArrowEmergencyAndGroundTargets) {
   // An emergency (yellow, "EMRG" on the other side), a climbing airborne
   // target (cyan, trend arrow at +12), one on the ground (tan).
   ReportFields emergency = target(0xE00001, 7.5, 0, 9000);  // 800 ft above the sim's 8191
-  emergency.last = 0x12;  // general emergency
+  emergency.last = 0x12;                                    // general emergency
   ReportFields climbing = target(0xE00002, -7.5, 0, 8200);
   climbing.vvel = 1000 / 64;
   ReportFields ground = target(0xE00003, -5, 5, 8200);
@@ -554,8 +564,10 @@ TEST(TrafficPage, ColoursTrendArrowEmergencyAndGroundTargets) {
   float x, y;
   expected_centre(ownship(0), emergency, 0, 15, &x, &y);
   EXPECT_EQ(sprite_mismatch(f, 24, YELLOW, x, y, 0), "");
-  EXPECT_EQ(base_text_mismatch(f, static_cast<int>(x) + 8, static_cast<int>(y) - 16, YELLOW, "+08"), "");
-  EXPECT_EQ(base_text_mismatch(f, static_cast<int>(x) + 8, static_cast<int>(y) + 16, YELLOW, "EMRG"), "");
+  EXPECT_EQ(base_text_mismatch(f, static_cast<int>(x) + 8, static_cast<int>(y) - 16, YELLOW, "+08"),
+            "");
+  EXPECT_EQ(
+      base_text_mismatch(f, static_cast<int>(x) + 8, static_cast<int>(y) + 16, YELLOW, "EMRG"), "");
   expected_centre(ownship(0), climbing, 0, 15, &x, &y);
   EXPECT_EQ(sprite_mismatch(f, 24, CYAN, x, y, 0), "");
   EXPECT_EQ(sprite_mismatch(f, 23, CYAN, x + 12, y, 0), "");
@@ -586,9 +598,11 @@ TEST(TrafficPage, AltitudeFiltersAndTheOwnEcho) {
   for (const FilterCase& c : cases) {
     SCOPED_TRACE(c.filter);
     std::string out;
-    ASSERT_EQ(run_page("--set OWNSHIP_ICAO=" + std::to_string(0x4B1234) + " --set TRAFFIC_FILTER=" +
-                           std::to_string(c.filter),
-                       capture, "3 traffic " + temp("filters.json") + "\n3 frame " + temp("filters.png") + "\n3 quit\n",
+    ASSERT_EQ(run_page("--set OWNSHIP_ICAO=" + std::to_string(0x4B1234) +
+                           " --set TRAFFIC_FILTER=" + std::to_string(c.filter),
+                       capture,
+                       "3 traffic " + temp("filters.json") + "\n3 frame " + temp("filters.png") +
+                           "\n3 quit\n",
                        &out),
               0)
         << out;
@@ -608,10 +622,10 @@ TEST(TrafficPageFilter, AboveAndBelowWidenTheBandOnTheirOwnSide) {
   const int32_t rel[] = {2700, 2701, 8700, 8701, -2700, -2701, -8700, -8701, 0};
   // Kept by NORMAL, ABOVE, BELOW, ONLY OWN, NONE.
   const bool keeps[][5] = {
-      {true, true, true, true, true},    {false, true, false, true, true},
-      {false, true, false, true, true},  {false, false, false, true, true},
-      {true, true, true, true, true},    {false, false, true, true, true},
-      {false, false, true, true, true},  {false, false, false, true, true},
+      {true, true, true, true, true},   {false, true, false, true, true},
+      {false, true, false, true, true}, {false, false, false, true, true},
+      {true, true, true, true, true},   {false, false, true, true, true},
+      {false, false, true, true, true}, {false, false, false, true, true},
       {true, true, true, true, true},
   };
   for (int filter = 0; filter < 5; ++filter) {
@@ -650,15 +664,25 @@ TEST(TrafficPage, SelectModeStepsThroughShownTargetsAndShowsTheirDetails) {
   write_steady(capture, 10, {ownship(0), a, b});
   const std::string script =
       "2 click knob\n"
-      "3 frame " + temp("sel_none.png") + "\n"
+      "3 frame " +
+      temp("sel_none.png") +
+      "\n"
       "3.2 turn cw\n"
-      "4 frame " + temp("sel_first.png") + "\n"
+      "4 frame " +
+      temp("sel_first.png") +
+      "\n"
       "4.2 turn cw\n"
-      "5 frame " + temp("sel_second.png") + "\n"
+      "5 frame " +
+      temp("sel_second.png") +
+      "\n"
       "5.2 turn cw\n"
-      "6 frame " + temp("sel_end.png") + "\n"
+      "6 frame " +
+      temp("sel_end.png") +
+      "\n"
       "6.2 click knob\n"
-      "7 frame " + temp("sel_off.png") + "\n"
+      "7 frame " +
+      temp("sel_off.png") +
+      "\n"
       "7 quit\n";
   std::string out;
   ASSERT_EQ(run_page("", capture, script, &out), 0) << out;
@@ -705,9 +729,15 @@ TEST(TrafficPage, SelectedTargetPulsesAndStaysDrawnThroughTheFilter) {
   });
   const std::string script =
       "2 click knob\n2.5 turn cw\n"
-      "3 frame " + temp("pulse_a.png") + "\n"
-      "3.2 frame " + temp("pulse_b.png") + "\n"
-      "6 frame " + temp("climbed.png") + "\n"
+      "3 frame " +
+      temp("pulse_a.png") +
+      "\n"
+      "3.2 frame " +
+      temp("pulse_b.png") +
+      "\n"
+      "6 frame " +
+      temp("climbed.png") +
+      "\n"
       "6 quit\n";
   std::string out;
   ASSERT_EQ(run_page("", capture, script, &out), 0) << out;
@@ -724,17 +754,18 @@ TEST(TrafficPage, SelectedTargetPulsesAndStaysDrawnThroughTheFilter) {
   EXPECT_EQ(std::abs(la - lb), 16);
   const PngPicture c = frame("climbed.png");
   EXPECT_EQ(sprite_mismatch(c, 24, CYAN, x, y, 0) == "", false) << "the disc lies under it";
-  EXPECT_GT(count_color(c, CYAN, static_cast<int>(x) - 8, static_cast<int>(y) - 8, static_cast<int>(x) + 8,
-                        static_cast<int>(y) + 8),
+  EXPECT_GT(count_color(c, CYAN, static_cast<int>(x) - 8, static_cast<int>(y) - 8,
+                        static_cast<int>(x) + 8, static_cast<int>(y) + 8),
             10)
       << "the selected target is drawn though NORMAL filters it";
   float ox, oy;
   expected_centre(ownship(0), target(0xA00043, 7.5, 0, 8200), 0, 15, &ox, &oy);
-  EXPECT_EQ(count_color(c, CYAN, static_cast<int>(ox) - 8, static_cast<int>(oy) - 8, static_cast<int>(ox) + 8,
-                        static_cast<int>(oy) + 8),
+  EXPECT_EQ(count_color(c, CYAN, static_cast<int>(ox) - 8, static_cast<int>(oy) - 8,
+                        static_cast<int>(ox) + 8, static_cast<int>(oy) + 8),
             0)
       << "the unselected one is filtered";
-  EXPECT_EQ(base_text_mismatch(c, static_cast<int>(x) + 8, static_cast<int>(y) - 16, CYAN, "+60"), "");
+  EXPECT_EQ(base_text_mismatch(c, static_cast<int>(x) + 8, static_cast<int>(y) - 16, CYAN, "+60"),
+            "");
 }
 
 TEST(TrafficPage, NoAircraftInSelectModeWhenNothingIsOnThePicture) {
@@ -747,7 +778,9 @@ TEST(TrafficPage, NoAircraftInSelectModeWhenNothingIsOnThePicture) {
       "1 turn cw 4\n"
       "2 click knob\n"
       "2.5 sim palt_valid 0\n"
-      "5 frame " + temp("noaircraft.png") + "\n"
+      "5 frame " +
+      temp("noaircraft.png") +
+      "\n"
       "5 quit\n";
   std::string out;
   ASSERT_EQ(run_page("", capture, script, &out), 0) << out;
@@ -760,7 +793,8 @@ TEST(TrafficPage, NoAircraftInSelectModeWhenNothingIsOnThePicture) {
 // --- Options menu -----------------------------------------------------------------
 
 // The knob label's title (font 5) and value (font 6) lines.
-std::string knob_label_mismatch(const PngPicture& f, const char* title, const char* value, Color color) {
+std::string knob_label_mismatch(const PngPicture& f, const char* title, const char* value,
+                                Color color) {
   std::string m = font_text_mismatch(f, 5, 160, 204, color, title, true, Layer::Plate);
   return m.empty() ? font_text_mismatch(f, 6, 160, 222, color, value, true, Layer::Plate) : m;
 }
@@ -768,16 +802,28 @@ std::string knob_label_mismatch(const PngPicture& f, const char* title, const ch
 TEST(TrafficPage, FilterEditIsStoredAtOnceAndStopsAtItsEnds) {
   const std::string script =
       "1 click left\n"
-      "1.5 frame " + temp("menu.png") + "\n"
+      "1.5 frame " +
+      temp("menu.png") +
+      "\n"
       "2 click knob\n"
       "2.5 turn cw 2\n"
-      "3 settings " + temp("menu_settings.txt") + "\n"
-      "3 frame " + temp("menu_edit.png") + "\n"
+      "3 settings " +
+      temp("menu_settings.txt") +
+      "\n"
+      "3 frame " +
+      temp("menu_edit.png") +
+      "\n"
       "3.2 turn cw 5\n"
-      "4 frame " + temp("menu_top.png") + "\n"
-      "4 settings " + temp("menu_top.txt") + "\n"
+      "4 frame " +
+      temp("menu_top.png") +
+      "\n"
+      "4 settings " +
+      temp("menu_top.txt") +
+      "\n"
       "4.2 click left\n"
-      "5 frame " + temp("menu_done.png") + "\n"
+      "5 frame " +
+      temp("menu_done.png") +
+      "\n"
       "5 quit\n";
   std::string out;
   ASSERT_EQ(run_page("", "", script, &out), 0) << out;
@@ -800,21 +846,31 @@ TEST(TrafficPage, AddressEditingStopsTheCursorWrapsDigitsAndStoresOnClose) {
   const std::string script =
       "1 click left\n"
       "1.5 turn cw\n"
-      "2 frame " + temp("addr_row.png") + "\n"
+      "2 frame " +
+      temp("addr_row.png") +
+      "\n"
       "2.2 click knob\n"
       "2.5 turn cw 7\n"
       "3.5 click knob\n"
       "4 turn cw\n"
-      "4.5 frame " + temp("addr_wrap.png") + "\n"
-      "4.5 settings " + temp("addr_mid.txt") + "\n"
+      "4.5 frame " +
+      temp("addr_wrap.png") +
+      "\n"
+      "4.5 settings " +
+      temp("addr_mid.txt") +
+      "\n"
       "5 turn ccw 2\n"
       "5.5 click left\n"
-      "6 settings " + temp("addr_done.txt") + "\n"
+      "6 settings " +
+      temp("addr_done.txt") +
+      "\n"
       "6 quit\n";
   std::string out;
   ASSERT_EQ(run_page("--set OWNSHIP_ICAO=15", "", script, &out), 0) << out;
   EXPECT_EQ(knob_label_mismatch(frame("addr_row.png"), "OWNSHIP ICAO", "00000F", WHITE), "");
-  EXPECT_EQ(font_text_mismatch(frame("addr_wrap.png"), 5, 160, 204, 0xFFFF00FF, "OWNSHIP ICAO", true, Layer::Plate), "");
+  EXPECT_EQ(font_text_mismatch(frame("addr_wrap.png"), 5, 160, 204, 0xFFFF00FF, "OWNSHIP ICAO",
+                               true, Layer::Plate),
+            "");
   EXPECT_EQ(key_mismatch(frame("addr_wrap.png"), 260, 225, WHITE, "OK"), "");
   EXPECT_EQ(setting("addr_mid.txt", "OWNSHIP_ICAO"), 15) << "nothing stored while editing";
   EXPECT_EQ(setting("addr_done.txt", "OWNSHIP_ICAO"), 0xE);
@@ -826,12 +882,17 @@ TEST(TrafficPage, AddressOkStoresAndTheEchoFollows) {
   const std::string capture = temp("echo.bin");
   write_steady(capture, 10, {ownship(0), target(0x000001, -2.5, 2.5, 8200)});
   const std::string script =
-      "1.8 frame " + temp("echo_before.png") + "\n"
+      "1.8 frame " + temp("echo_before.png") +
+      "\n"
       "2 click left\n2.3 turn cw\n2.6 click knob\n3 turn cw 5\n3.8 click knob\n4.1 turn cw\n"
       "4.6 click right\n"
-      "5 settings " + temp("echo.txt") + "\n"
+      "5 settings " +
+      temp("echo.txt") +
+      "\n"
       "5.2 click left\n"
-      "6.5 frame " + temp("echo_after.png") + "\n"
+      "6.5 frame " +
+      temp("echo_after.png") +
+      "\n"
       "6.5 quit\n";
   std::string out;
   ASSERT_EQ(run_page("", capture, script, &out), 0) << out;

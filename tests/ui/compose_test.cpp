@@ -101,14 +101,14 @@ TEST_P(Diagnostic, FillsTheFrame) {
   EXPECT_EQ(frame[120 * SCREEN_W + 40], GetParam().color);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, Diagnostic,
-                         testing::Values(DiagnosticCase{1, 0xFFFFFFFF}, DiagnosticCase{2, 0xFFFF0000},
-                                         DiagnosticCase{3, 0xFF00FF00}, DiagnosticCase{4, 0xFF0000FF},
-                                         DiagnosticCase{0x123456, 0xFF123456},
-                                         DiagnosticCase{0x7F00FF00, 0xFF00FF00},
-                                         DiagnosticCase{-1, 0xFFFFFFFF},
-                                         // Beyond what any integer holds: black.
-                                         DiagnosticCase{1e30, 0xFF000000}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, Diagnostic,
+    testing::Values(DiagnosticCase{1, 0xFFFFFFFF}, DiagnosticCase{2, 0xFFFF0000},
+                    DiagnosticCase{3, 0xFF00FF00}, DiagnosticCase{4, 0xFF0000FF},
+                    DiagnosticCase{0x123456, 0xFF123456}, DiagnosticCase{0x7F00FF00, 0xFF00FF00},
+                    DiagnosticCase{-1, 0xFFFFFFFF},
+                    // Beyond what any integer holds: black.
+                    DiagnosticCase{1e30, 0xFF000000}));
 
 TEST_F(Compose, DiagnosticLeavesRoomForTheBrightnessKeys) {
   sim_set("debug_value", 2);
@@ -144,7 +144,8 @@ TEST_F(Compose, HeadingSourceWarningBlinks) {
   ASSERT_NE(flag, nullptr);
   int differing = 0;
   for (int y = 62; y < 62 + 110; ++y)
-    for (int x = 229; x < 229 + 22; ++x) differing += phase0[y * SCREEN_W + x] != phase1[y * SCREEN_W + x];
+    for (int x = 229; x < 229 + 22; ++x)
+      differing += phase0[y * SCREEN_W + x] != phase1[y * SCREEN_W + x];
   EXPECT_GT(differing, 100);
   EXPECT_EQ(phase0, phase0_again);
 }
@@ -201,16 +202,15 @@ TEST_P(WarningRules, Flag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, WarningRules,
-    testing::Values(
-        WarningCase{"AllWell", 0, nullptr, 0, 1, 0, -1},
-        WarningCase{"AttitudeInvalid", 0, "ahrs_valid", 0, 1, 0, 3},
-        WarningCase{"AttitudeDegraded", 0, "ahrs_degraded", 1, 1, 0, 3},
-        WarningCase{"AidingCheckFails", 0, "aux_attitude_selected", 0, 3, 1, 44},
-        WarningCase{"AidingCheckPasses", 0, nullptr, 0, 3, 1, -1},
-        WarningCase{"HeadingDisplayAttitudeInvalid", 1, "ahrs_valid", 0, 1, 0, 3},
-        WarningCase{"TrafficAttitudeInvalid", 4, "ahrs_valid", 0, 1, 0, 3},
-        WarningCase{"TrafficIgnoresDegraded", 4, "ahrs_degraded", 1, 1, 0, -1},
-        WarningCase{"TrafficIgnoresAiding", 4, "aux_attitude_selected", 0, 3, 1, -1}),
+    testing::Values(WarningCase{"AllWell", 0, nullptr, 0, 1, 0, -1},
+                    WarningCase{"AttitudeInvalid", 0, "ahrs_valid", 0, 1, 0, 3},
+                    WarningCase{"AttitudeDegraded", 0, "ahrs_degraded", 1, 1, 0, 3},
+                    WarningCase{"AidingCheckFails", 0, "aux_attitude_selected", 0, 3, 1, 44},
+                    WarningCase{"AidingCheckPasses", 0, nullptr, 0, 3, 1, -1},
+                    WarningCase{"HeadingDisplayAttitudeInvalid", 1, "ahrs_valid", 0, 1, 0, 3},
+                    WarningCase{"TrafficAttitudeInvalid", 4, "ahrs_valid", 0, 1, 0, 3},
+                    WarningCase{"TrafficIgnoresDegraded", 4, "ahrs_degraded", 1, 1, 0, -1},
+                    WarningCase{"TrafficIgnoresAiding", 4, "aux_attitude_selected", 0, 3, 1, -1}),
     [](const testing::TestParamInfo<WarningCase>& p) { return p.param.name; });
 
 // Differences in the flag area between the two blink phases.

@@ -138,7 +138,7 @@ TEST_F(Demo, TrackTurnsTowardTheBugTheShortWay) {
 TEST_F(Demo, AltitudeFollowsTheAltimeterSetting) {
   EXPECT_EQ(demo_altitude_raw(), 6000);
   EXPECT_EQ(demo_altitude(), 6000 - 9);  // 29.92 inHg: correction -9.26, rounded
-  hal_baro_adjust(-182);                  // 28.10 inHg: -1736.45
+  hal_baro_adjust(-182);                 // 28.10 inHg: -1736.45
   EXPECT_EQ(demo_altitude(), 6000 - 1736);
   EXPECT_EQ(demo_altitude_float(), static_cast<float>(6000 - 1736));
   settings_set(BARO_UNITS, 1);  // the same setting read as a whole 951 hPa

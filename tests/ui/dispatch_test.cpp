@@ -264,14 +264,15 @@ TEST_P(UnitFunctionCycle, LongKnobPress) {
   EXPECT_EQ(display_mode_get(), c.to);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LockAndLink, UnitFunctionCycle,
-    testing::Values(CycleCase{0, 0, 0, 1}, CycleCase{0, 0, 1, 0}, CycleCase{0, 0, 4, 0},
-                    CycleCase{1, 0, 0, 0}, CycleCase{1, 0, 1, 1}, CycleCase{1, 0, 4, 1},
-                    CycleCase{0, 1, 0, 1}, CycleCase{0, 1, 1, 4}, CycleCase{0, 1, 4, 0},
-                    CycleCase{1, 1, 0, 0}, CycleCase{1, 1, 1, 4}, CycleCase{1, 1, 4, 1},
-                    // An out-of-range function is the attitude display.
-                    CycleCase{0, 0, 7, 1}));
+INSTANTIATE_TEST_SUITE_P(LockAndLink, UnitFunctionCycle,
+                         testing::Values(CycleCase{0, 0, 0, 1}, CycleCase{0, 0, 1, 0},
+                                         CycleCase{0, 0, 4, 0}, CycleCase{1, 0, 0, 0},
+                                         CycleCase{1, 0, 1, 1}, CycleCase{1, 0, 4, 1},
+                                         CycleCase{0, 1, 0, 1}, CycleCase{0, 1, 1, 4},
+                                         CycleCase{0, 1, 4, 0}, CycleCase{1, 1, 0, 0},
+                                         CycleCase{1, 1, 1, 4}, CycleCase{1, 1, 4, 1},
+                                         // An out-of-range function is the attitude display.
+                                         CycleCase{0, 0, 7, 1}));
 
 TEST_F(Dispatch, UnitFunctionChangeStoresTheNewFunctionsLayout) {
   dispatch_event(EV_RIGHT_RELEASE);  // attitude display: layout 1
@@ -337,15 +338,14 @@ TEST_P(DispatchBrightness, Events) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, DispatchBrightness,
-    testing::Values(
-        BrightnessCase{"TurnUp", {12, 12, 12}, 3, 0, true},
-        BrightnessCase{"TurnDownAtZeroKeepsZero", {13}, 0, 0, true},
-        BrightnessCase{"UpThenDown", {12, 12, 13}, 1, 0, true},
-        BrightnessCase{"LeftTogglesAutomatic", {5}, 0, 1, true},
-        BrightnessCase{"LeftTwiceBackToManual", {5, 5}, 0, 0, true},
-        BrightnessCase{"KnobClickCloses", {12, 2}, 1, 0, false},
-        BrightnessCase{"RightClickCloses", {8}, 0, 0, false},
-        BrightnessCase{"OtherEventsAreConsumed", {1, 4, 7, 10, 11, 3}, 0, 0, true}),
+    testing::Values(BrightnessCase{"TurnUp", {12, 12, 12}, 3, 0, true},
+                    BrightnessCase{"TurnDownAtZeroKeepsZero", {13}, 0, 0, true},
+                    BrightnessCase{"UpThenDown", {12, 12, 13}, 1, 0, true},
+                    BrightnessCase{"LeftTogglesAutomatic", {5}, 0, 1, true},
+                    BrightnessCase{"LeftTwiceBackToManual", {5, 5}, 0, 0, true},
+                    BrightnessCase{"KnobClickCloses", {12, 2}, 1, 0, false},
+                    BrightnessCase{"RightClickCloses", {8}, 0, 0, false},
+                    BrightnessCase{"OtherEventsAreConsumed", {1, 4, 7, 10, 11, 3}, 0, 0, true}),
     [](const testing::TestParamInfo<BrightnessCase>& p) { return p.param.name; });
 
 TEST_F(Dispatch, BrightnessStopsAtHundred) {

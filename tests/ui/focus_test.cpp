@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "display/attitude/targets.h"
 #include "display/fields/fields.h"
@@ -65,62 +65,59 @@ constexpr std::pair<int, int> ALT1{5, FT_BARO_ALT};
 
 INSTANTIATE_TEST_SUITE_P(
     Mode0, FocusChoice,
-    testing::Values(
-        Choice{"H_A_S", 0, {DG_TAPE, SEL_ALT0}, true, false, FS_BARO_HDG_ALT_DG},
-        Choice{"H_A_S_P", 0, {DG_TAPE, SEL_ALT0}, true, true, FS_AP_AIDED},
-        Choice{"H_A", 0, {DG_TAPE}, true, false, FS_BARO_HDG_DG},
-        Choice{"H_A_P", 0, {DG_TAPE}, true, true, FS_AP_AIDED},
-        Choice{"H_S", 0, {DG_TAPE, SEL_ALT0}, false, false, FS_BARO_DG_HDG_ALT},
-        Choice{"H_S_P", 0, {DG_TAPE, SEL_ALT0}, false, true, FS_AP_DG},
-        Choice{"H", 0, {DG_TAPE}, false, false, FS_BARO_DG_HDG},
-        Choice{"H_P", 0, {DG_TAPE}, false, true, FS_AP_DG},
-        Choice{"S", 0, {TRK_TAPE, SEL_ALT0}, false, false, FS_BARO_ALT},
-        Choice{"S_P", 0, {TRK_TAPE, SEL_ALT0}, false, true, FS_AP},
-        Choice{"S_NoBug", 0, {SEL_ALT0}, false, false, FS_BARO_ALT},
-        Choice{"B", 0, {TRK_TAPE}, false, false, FS_BARO_HDG},
-        Choice{"B_P", 0, {TRK_TAPE}, false, true, FS_AP},
-        Choice{"Nothing", 0, {}, false, false, FS_BARO},
-        Choice{"Nothing_P", 0, {}, false, true, FS_AP_HDG},
-        Choice{"Nothing_A", 0, {}, true, false, FS_BARO}),
+    testing::Values(Choice{"H_A_S", 0, {DG_TAPE, SEL_ALT0}, true, false, FS_BARO_HDG_ALT_DG},
+                    Choice{"H_A_S_P", 0, {DG_TAPE, SEL_ALT0}, true, true, FS_AP_AIDED},
+                    Choice{"H_A", 0, {DG_TAPE}, true, false, FS_BARO_HDG_DG},
+                    Choice{"H_A_P", 0, {DG_TAPE}, true, true, FS_AP_AIDED},
+                    Choice{"H_S", 0, {DG_TAPE, SEL_ALT0}, false, false, FS_BARO_DG_HDG_ALT},
+                    Choice{"H_S_P", 0, {DG_TAPE, SEL_ALT0}, false, true, FS_AP_DG},
+                    Choice{"H", 0, {DG_TAPE}, false, false, FS_BARO_DG_HDG},
+                    Choice{"H_P", 0, {DG_TAPE}, false, true, FS_AP_DG},
+                    Choice{"S", 0, {TRK_TAPE, SEL_ALT0}, false, false, FS_BARO_ALT},
+                    Choice{"S_P", 0, {TRK_TAPE, SEL_ALT0}, false, true, FS_AP},
+                    Choice{"S_NoBug", 0, {SEL_ALT0}, false, false, FS_BARO_ALT},
+                    Choice{"B", 0, {TRK_TAPE}, false, false, FS_BARO_HDG},
+                    Choice{"B_P", 0, {TRK_TAPE}, false, true, FS_AP},
+                    Choice{"Nothing", 0, {}, false, false, FS_BARO},
+                    Choice{"Nothing_P", 0, {}, false, true, FS_AP_HDG},
+                    Choice{"Nothing_A", 0, {}, true, false, FS_BARO}),
     [](const testing::TestParamInfo<Choice>& p) { return p.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Mode1, FocusChoice,
-    testing::Values(
-        Choice{"H_A_S", 1, {ROSE, SEL_ALT1, ALT1}, true, false, FS_HDG_BARO_ALT_CRS},
-        Choice{"H_A_S_P", 1, {ROSE, SEL_ALT1}, true, true, FS_AP_CRS_AIDED},
-        Choice{"H_A_F", 1, {ROSE, ALT1}, true, false, FS_HDG_BARO_CRS},
-        Choice{"H_A_F_P", 1, {ROSE, ALT1}, true, true, FS_AP_CRS_AIDED},
-        Choice{"H_A", 1, {ROSE}, true, false, FS_HDG_CRS},
-        Choice{"H_A_P", 1, {ROSE}, true, true, FS_AP_CRS_AIDED},
-        Choice{"H_S_F", 1, {ROSE, SEL_ALT1, ALT1}, false, false, FS_CRS_HDG_BARO_ALT},
-        Choice{"H_S_F_P", 1, {ROSE, SEL_ALT1, ALT1}, false, true, FS_AP_CRS},
-        Choice{"H_S", 1, {ROSE, SEL_ALT1}, false, false, FS_CRS_HDG_ALT},
-        Choice{"H_S_P", 1, {ROSE, SEL_ALT1}, false, true, FS_AP_CRS},
-        Choice{"H_F", 1, {ROSE, ALT1}, false, false, FS_CRS_HDG_BARO},
-        Choice{"H_F_P", 1, {ROSE, ALT1}, false, true, FS_AP_CRS},
-        Choice{"H", 1, {ROSE}, false, false, FS_CRS_HDG},
-        Choice{"H_P", 1, {ROSE}, false, true, FS_AP_CRS},
-        Choice{"S_F", 1, {HSI, SEL_ALT1, ALT1}, false, false, FS_HDG_BARO_ALT},
-        Choice{"S_F_P", 1, {HSI, SEL_ALT1, ALT1}, false, true, FS_AP_HDG},
-        Choice{"S", 1, {HSI, SEL_ALT1}, false, false, FS_HDG_ALT},
-        Choice{"S_P", 1, {ARC, SEL_ALT1}, false, true, FS_AP_HDG},
-        Choice{"Hsi_F", 1, {HSI, ALT1}, false, false, FS_HDG_BARO},
-        Choice{"Arc_F", 1, {ARC, ALT1}, true, false, FS_HDG_BARO},
-        Choice{"Hsi_F_P", 1, {HSI, ALT1}, false, true, FS_AP_HDG},
-        Choice{"Hsi", 1, {HSI}, false, false, FS_HDG},
-        Choice{"Arc_P", 1, {ARC}, false, true, FS_AP_HDG},
-        // No main picture field: the rose stays selected but no heading
-        // field was drawn.
-        Choice{"OtherPicture", 1, {ALT1}, false, false, FS_NONE},
-        Choice{"OtherPicture_P", 1, {ALT1}, false, true, FS_NONE}),
+    testing::Values(Choice{"H_A_S", 1, {ROSE, SEL_ALT1, ALT1}, true, false, FS_HDG_BARO_ALT_CRS},
+                    Choice{"H_A_S_P", 1, {ROSE, SEL_ALT1}, true, true, FS_AP_CRS_AIDED},
+                    Choice{"H_A_F", 1, {ROSE, ALT1}, true, false, FS_HDG_BARO_CRS},
+                    Choice{"H_A_F_P", 1, {ROSE, ALT1}, true, true, FS_AP_CRS_AIDED},
+                    Choice{"H_A", 1, {ROSE}, true, false, FS_HDG_CRS},
+                    Choice{"H_A_P", 1, {ROSE}, true, true, FS_AP_CRS_AIDED},
+                    Choice{"H_S_F", 1, {ROSE, SEL_ALT1, ALT1}, false, false, FS_CRS_HDG_BARO_ALT},
+                    Choice{"H_S_F_P", 1, {ROSE, SEL_ALT1, ALT1}, false, true, FS_AP_CRS},
+                    Choice{"H_S", 1, {ROSE, SEL_ALT1}, false, false, FS_CRS_HDG_ALT},
+                    Choice{"H_S_P", 1, {ROSE, SEL_ALT1}, false, true, FS_AP_CRS},
+                    Choice{"H_F", 1, {ROSE, ALT1}, false, false, FS_CRS_HDG_BARO},
+                    Choice{"H_F_P", 1, {ROSE, ALT1}, false, true, FS_AP_CRS},
+                    Choice{"H", 1, {ROSE}, false, false, FS_CRS_HDG},
+                    Choice{"H_P", 1, {ROSE}, false, true, FS_AP_CRS},
+                    Choice{"S_F", 1, {HSI, SEL_ALT1, ALT1}, false, false, FS_HDG_BARO_ALT},
+                    Choice{"S_F_P", 1, {HSI, SEL_ALT1, ALT1}, false, true, FS_AP_HDG},
+                    Choice{"S", 1, {HSI, SEL_ALT1}, false, false, FS_HDG_ALT},
+                    Choice{"S_P", 1, {ARC, SEL_ALT1}, false, true, FS_AP_HDG},
+                    Choice{"Hsi_F", 1, {HSI, ALT1}, false, false, FS_HDG_BARO},
+                    Choice{"Arc_F", 1, {ARC, ALT1}, true, false, FS_HDG_BARO},
+                    Choice{"Hsi_F_P", 1, {HSI, ALT1}, false, true, FS_AP_HDG},
+                    Choice{"Hsi", 1, {HSI}, false, false, FS_HDG},
+                    Choice{"Arc_P", 1, {ARC}, false, true, FS_AP_HDG},
+                    // No main picture field: the rose stays selected but no heading
+                    // field was drawn.
+                    Choice{"OtherPicture", 1, {ALT1}, false, false, FS_NONE},
+                    Choice{"OtherPicture_P", 1, {ALT1}, false, true, FS_NONE}),
     [](const testing::TestParamInfo<Choice>& p) { return p.param.name; });
 
-INSTANTIATE_TEST_SUITE_P(
-    Mode4, FocusChoice,
-    testing::Values(Choice{"Traffic", 4, {}, false, false, FS_NONE},
-                    Choice{"Traffic_P", 4, {}, true, true, FS_NONE}),
-    [](const testing::TestParamInfo<Choice>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Mode4, FocusChoice,
+                         testing::Values(Choice{"Traffic", 4, {}, false, false, FS_NONE},
+                                         Choice{"Traffic_P", 4, {}, true, true, FS_NONE}),
+                         [](const testing::TestParamInfo<Choice>& p) { return p.param.name; });
 
 // An autopilot steering to a waypoint (mode 3 or 4) leaves no heading bug to
 // walk through.
@@ -311,10 +308,29 @@ const std::vector<Walk>& all_walks() {
       {FS_BARO_ALT, {BARO, ALT}, 0, 0, {TRK_TAPE, SEL_ALT0}, false, 0, 0},
       {FS_AP_DG,
        {star(BARO), star(DG), star(HDG), star(ALT), star(VS), star(AP)},
-       0, 0, {DG_TAPE}, false, 3, 0},
+       0,
+       0,
+       {DG_TAPE},
+       false,
+       3,
+       0},
       {FS_BARO_HDG_ALT_DG, {BARO, HDG, ALT, DG}, 0, 0, {DG_TAPE, SEL_ALT0}, true, 0, 0},
-      {FS_AP, {star(BARO), star(HDG), star(ALT), star(VS), star(AP)}, 0, 0, {TRK_TAPE}, false, 3, 0},
-      {FS_AP_AIDED, {star(BARO), star(HDG), star(ALT), star(VS), AP, DG}, 0, 0, {DG_TAPE}, true, 3, 0},
+      {FS_AP,
+       {star(BARO), star(HDG), star(ALT), star(VS), star(AP)},
+       0,
+       0,
+       {TRK_TAPE},
+       false,
+       3,
+       0},
+      {FS_AP_AIDED,
+       {star(BARO), star(HDG), star(ALT), star(VS), AP, DG},
+       0,
+       0,
+       {DG_TAPE},
+       true,
+       3,
+       0},
       {FS_CRS_HDG, {CRS, HDG}, 1, 0, {ROSE}, false, 0, 0},
       {FS_CRS_HDG_BARO, {CRS, HDG, BARO}, 1, 0, {ROSE, ALT1}, false, 0, 0},
       {FS_CRS_HDG_BARO_ALT, {CRS, HDG, BARO, ALT}, 1, 0, {ROSE, SEL_ALT1, ALT1}, false, 0, 0},
@@ -322,10 +338,22 @@ const std::vector<Walk>& all_walks() {
       {FS_HDG_BARO_CRS, {HDG, star(BARO), CRS}, 1, 0, {ROSE, ALT1}, true, 0, 0},
       {FS_AP_CRS,
        {star(HDG), star(CRS), star(BARO), star(ALT), star(VS), star(AP)},
-       1, 0, {ROSE}, false, 3, 0},
+       1,
+       0,
+       {ROSE},
+       false,
+       3,
+       0},
       {FS_CRS_HDG_ALT, {CRS, HDG, ALT}, 1, 0, {ROSE, SEL_ALT1}, false, 0, 0},
       {FS_HDG_BARO_ALT_CRS, {HDG, BARO, ALT, CRS}, 1, 0, {ROSE, SEL_ALT1, ALT1}, true, 0, 0},
-      {FS_AP_CRS_AIDED, {star(HDG), star(BARO), star(ALT), star(VS), AP, CRS}, 1, 0, {ROSE}, true, 3, 0},
+      {FS_AP_CRS_AIDED,
+       {star(HDG), star(BARO), star(ALT), star(VS), AP, CRS},
+       1,
+       0,
+       {ROSE},
+       true,
+       3,
+       0},
       // An autopilot steering to a waypoint: no heading bug in the walk.
       {FS_AP_NO_HDG, {star(BARO), star(ALT), star(VS), star(AP)}, 0, 0, {}, false, 4, 3},
       {FS_AP_HDG, {star(HDG), star(BARO), star(ALT), star(VS), star(AP)}, 0, 0, {}, false, 3, 0},
@@ -420,8 +448,8 @@ TEST_F(FocusWalk, ChangeEndsTheWalkOnlyWhereTheItemChecks) {
   for (const Walk& w : all_walks()) {
     if (w.sequence == FS_XPDR) continue;  // no leave: pushes never step it
     for (std::size_t k = 0; k < w.steps.size(); ++k) {
-      SCOPED_TRACE(testing::Message() << "sequence " << static_cast<int>(w.sequence)
-                                      << ", change at item " << k + 1);
+      SCOPED_TRACE(testing::Message()
+                   << "sequence " << static_cast<int>(w.sequence) << ", change at item " << k + 1);
       arrange(w);
       for (std::size_t i = 0; i <= k; ++i) push();
       const Step& here = w.steps[k];

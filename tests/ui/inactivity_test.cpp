@@ -121,9 +121,7 @@ const EditorCase kEditors[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Editors, Inactivity, testing::ValuesIn(kEditors),
-                         [](const testing::TestParamInfo<EditorCase>& p) {
-                           return p.param.name;
-                         });
+                         [](const testing::TestParamInfo<EditorCase>& p) { return p.param.name; });
 
 TEST(InactivityTimer, AnEventRestartsTheCount) {
   instrument_ready();

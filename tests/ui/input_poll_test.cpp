@@ -59,35 +59,33 @@ TEST_P(InputPoll, Events) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, InputPoll,
-    testing::Values(
-        PollCase{"KnobClick", "- K -", {1, 2}},
-        // Down during 99 polls (the press poll included), up on the 100th:
-        // a short push. Down during 100 polls: the count reaches 100 on the
-        // poll that sees the release, and the release itself stays silent.
-        PollCase{"KnobDown99Polls", "K K*98 -", {1, 2}},
-        PollCase{"KnobDown100Polls", "K K*99 -", {1, 3}},
-        PollCase{"KnobDown101Polls", "K K*100 -", {1, 3}},
-        PollCase{"KnobHeldLongGivesOneLongPress", "K K*250 -", {1, 3}},
-        PollCase{"ReleaseAfterLongPressIsSilentOnce", "K K*100 - K -", {1, 3, 1, 2}},
-        PollCase{"LeftClick", "L -", {4, 5}},
-        PollCase{"LeftDown99Polls", "L L*98 -", {4, 5}},
-        PollCase{"LeftDown100Polls", "L L*99 -", {4, 6}},
-        PollCase{"RightClick", "R -", {7, 8}},
-        PollCase{"RightDown99Polls", "R R*98 -", {7, 8}},
-        PollCase{"RightDown100Polls", "R R*99 -", {7, 9}},
-        PollCase{"ChordPressedAndReleasedTogether", "LR LR*5 -", {10, 11}},
-        PollCase{"ChordLeftReleasedFirst", "LR LR*5 R R*3 -", {10, 8}},
-        PollCase{"ChordRightReleasedFirst", "LR LR*5 L L*3 -", {10, 5}},
-        PollCase{"ChordAfterLeftPress", "L L*3 LR LR -", {4, 10, 11}},
-        PollCase{"ChordHeldLongGivesLeftLongPress", "LR LR*100 -", {10, 6, 11}},
-        PollCase{"KnobEdgeRestartsButtonCount", "L L*60 LK LK*60 L -", {4, 1, 2, 5}},
-        PollCase{"Clockwise", "+", {12}},
-        PollCase{"Anticlockwise", "<", {13}},
-        PollCase{"TurnWhileHeld", "K K+ -", {1, 12, 2}},
-        PollCase{"TurnDuringPressIsDeferred", "K+ K -", {1, 12, 2}},
-        PollCase{"TurnDuringReleaseIsDeferred", "K -< -", {1, 2, 13}},
-        PollCase{"TurnDuringChordIsDeferred", "LR+ LR -", {10, 12, 11}},
-        PollCase{"TurnDuringLongPressIsDeferred", "K K*99 K+ K -", {1, 3, 12}}),
+    testing::Values(PollCase{"KnobClick", "- K -", {1, 2}},
+                    // Down during 99 polls (the press poll included), up on the 100th:
+                    // a short push. Down during 100 polls: the count reaches 100 on the
+                    // poll that sees the release, and the release itself stays silent.
+                    PollCase{"KnobDown99Polls", "K K*98 -", {1, 2}},
+                    PollCase{"KnobDown100Polls", "K K*99 -", {1, 3}},
+                    PollCase{"KnobDown101Polls", "K K*100 -", {1, 3}},
+                    PollCase{"KnobHeldLongGivesOneLongPress", "K K*250 -", {1, 3}},
+                    PollCase{"ReleaseAfterLongPressIsSilentOnce", "K K*100 - K -", {1, 3, 1, 2}},
+                    PollCase{"LeftClick", "L -", {4, 5}},
+                    PollCase{"LeftDown99Polls", "L L*98 -", {4, 5}},
+                    PollCase{"LeftDown100Polls", "L L*99 -", {4, 6}},
+                    PollCase{"RightClick", "R -", {7, 8}},
+                    PollCase{"RightDown99Polls", "R R*98 -", {7, 8}},
+                    PollCase{"RightDown100Polls", "R R*99 -", {7, 9}},
+                    PollCase{"ChordPressedAndReleasedTogether", "LR LR*5 -", {10, 11}},
+                    PollCase{"ChordLeftReleasedFirst", "LR LR*5 R R*3 -", {10, 8}},
+                    PollCase{"ChordRightReleasedFirst", "LR LR*5 L L*3 -", {10, 5}},
+                    PollCase{"ChordAfterLeftPress", "L L*3 LR LR -", {4, 10, 11}},
+                    PollCase{"ChordHeldLongGivesLeftLongPress", "LR LR*100 -", {10, 6, 11}},
+                    PollCase{"KnobEdgeRestartsButtonCount", "L L*60 LK LK*60 L -", {4, 1, 2, 5}},
+                    PollCase{"Clockwise", "+", {12}}, PollCase{"Anticlockwise", "<", {13}},
+                    PollCase{"TurnWhileHeld", "K K+ -", {1, 12, 2}},
+                    PollCase{"TurnDuringPressIsDeferred", "K+ K -", {1, 12, 2}},
+                    PollCase{"TurnDuringReleaseIsDeferred", "K -< -", {1, 2, 13}},
+                    PollCase{"TurnDuringChordIsDeferred", "LR+ LR -", {10, 12, 11}},
+                    PollCase{"TurnDuringLongPressIsDeferred", "K K*99 K+ K -", {1, 3, 12}}),
     [](const testing::TestParamInfo<PollCase>& p) { return p.param.name; });
 
 class InputPollState : public testing::Test {

@@ -2,8 +2,8 @@
 
 #include "app/instrument.h"
 #include "display/fields/fields.h"
-#include "host/controls.h"
 #include "hal/hal.h"
+#include "host/controls.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
 #include "ui/compose.h"
@@ -42,7 +42,8 @@ void use_layout(int mode, int layout, const std::vector<std::pair<int, int>>& ty
   const int base = mode == 0 ? LAYOUT_MODE0_BASE : LAYOUT_MODE1_BASE;
   const int positions = mode == 0 ? LAYOUT_MODE0_POSITIONS : LAYOUT_MODE1_POSITIONS;
   for (int p = 0; p < positions; ++p) layout_set_word(base + layout * positions + p, 0);
-  for (const auto& [position, type] : types) layout_set_word(base + layout * positions + position, type);
+  for (const auto& [position, type] : types)
+    layout_set_word(base + layout * positions + position, type);
   set_unit_function(mode);
   settings_set(FIELD_LAYOUT, layout);
   fields_load();

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // Files of the running test only: ctest runs the scenarios side by side.
 std::string temp(const std::string& name) {
   return testing::TempDir() + "ui_scenario_" +
@@ -84,9 +83,9 @@ TEST(Scenario, StartupScreenFadesInWithTheDemoMarker) {
   std::string out;
   // Frames are composed at ticks 1, 11, 21 ...; frame k draws the texts at
   // (k - 1) x 0x01010101 and a glyph's full coverage keeps 240/255 of it.
-  ASSERT_EQ(run("0.2 frame a.png\n1 frame b.png\n4 frame c.png\n6 frame d.png\n",
-                "--seconds 6.1", &out),
-            0)
+  ASSERT_EQ(
+      run("0.2 frame a.png\n1 frame b.png\n4 frame c.png\n6 frame d.png\n", "--seconds 6.1", &out),
+      0)
       << out;
   const int rows[] = {150, 225};
   const PngPicture a = frame("a.png"), b = frame("b.png"), c = frame("c.png"), d = frame("d.png");
@@ -124,12 +123,12 @@ TEST(Scenario, DemoTwoMarker) {
 
 TEST(Scenario, RightLongPressOpensTheBrightnessMenu) {
   std::string out;
-  ASSERT_EQ(run("0.5 click left\n"         // past the start-up screen
-                "1 hold right 2.5\n"       // a long press: 100 polls
+  ASSERT_EQ(run("0.5 click left\n"    // past the start-up screen
+                "1 hold right 2.5\n"  // a long press: 100 polls
                 "4 frame a.png\n"
                 "4.2 turn cw 3\n"
                 "5 frame b.png\n"
-                "5.2 click left\n"         // MODE: automatic
+                "5.2 click left\n"  // MODE: automatic
                 "6 frame c.png\n",
                 "--seconds 6.1", &out),
             0)
@@ -156,8 +155,8 @@ TEST(Scenario, RightLongPressOpensTheBrightnessMenu) {
 TEST(Scenario, UnitFunctionsTwoAndThreeAreBlack) {
   for (const char* function : {"2", "3"}) {
     std::string out;
-    ASSERT_EQ(run("1 click left\n2 frame a.png\n", std::string("--seconds 2.1 --set UNIT_FUNCTION=") + function,
-                  &out),
+    ASSERT_EQ(run("1 click left\n2 frame a.png\n",
+                  std::string("--seconds 2.1 --set UNIT_FUNCTION=") + function, &out),
               0)
         << out;
     const PngPicture a = frame("a.png");

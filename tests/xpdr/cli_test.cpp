@@ -45,7 +45,8 @@ class Script {
   }
   Script& turn(int steps) {
     if (steps == 0) return *this;
-    act(std::string("turn ") + (steps > 0 ? "cw " : "ccw ") + std::to_string(steps < 0 ? -steps : steps));
+    act(std::string("turn ") + (steps > 0 ? "cw " : "ccw ") +
+        std::to_string(steps < 0 ? -steps : steps));
     t_ += 0.1 * (steps < 0 ? -steps : steps);
     return *this;
   }
@@ -160,7 +161,8 @@ int strip_disagrees(const PngPicture& picture, const StripLook& look, int x0, in
     for (int x = x0; x < x1; ++x) {
       const Color w = want[y * SCREEN_W + x];
       const int alpha = static_cast<int>(w >> 24);
-      if (alpha >= 230 && (w & 0xFFFFFF) == (color & 0xFFFFFF)) wrong += !near(picture.at(x, y), color);
+      if (alpha >= 230 && (w & 0xFFFFFF) == (color & 0xFFFFFF))
+        wrong += !near(picture.at(x, y), color);
       if (alpha == 0) wrong += near(picture.at(x, y), color);
     }
   return wrong;
@@ -193,14 +195,14 @@ int red_in_value_boxes(const PngPicture& p) {
 
 TEST(XpdrCli, LastDigitSevenStepsToZero) {
   Script s;
-  s.click("knob")      // opens the squawk entry on its first digit
-      .click("knob")   // the knob now moves the cursor
+  s.click("knob")     // opens the squawk entry on its first digit
+      .click("knob")  // the knob now moves the cursor
       .turn(3)
       .click("knob")
       .turn(1)
       .frame("last.png")
       .sims("editing.txt")
-      .click("left")   // DONE
+      .click("left")  // DONE
       .sims("done.txt");
   std::string out;
   ASSERT_EQ(run("--sim xpdr_vfr_code=7777", s, &out), 0) << out;
@@ -233,7 +235,7 @@ TEST(XpdrCli, FlightIdWithAnInnerBlankIsClosedUp) {
   s.click("knob")
       .hold("knob")  // to the flight ID
       .type("NX123")
-      .turn(-4)      // back onto the X
+      .turn(-4)  // back onto the X
       .click("knob")
       .turn(-('X' - 'A' + 1))  // X back to a blank
       .frame("inner_blank.png")
@@ -272,7 +274,9 @@ TEST(XpdrCli, CursorStopsOnTheFirstBlank) {
 
 TEST(XpdrCli, StatusNoPositionAndMaintenanceAlternateWithTheBoxesCrossed) {
   Script s;
-  s.frame("first.png").act("frame " + temp("second.png"), 1.0).act("frame " + temp("third.png"), 1.0);
+  s.frame("first.png")
+      .act("frame " + temp("second.png"), 1.0)
+      .act("frame " + temp("third.png"), 1.0);
   std::string out;
   ASSERT_EQ(run("--sim xpdr_status=20", s, &out), 0) << out;
   StripLook nopos, maint;
@@ -307,7 +311,13 @@ TEST(XpdrCli, IdentFromTheAttitudeDisplayLastsEighteenSeconds) {
   Script s;
   // Pressed at 1.5 s, released (the IDENT) at 1.6 s: seventeen second ticks
   // by 18 s, the eighteenth at 19 s ends it.
-  s.click("left").frame("ident.png").sims("on.txt").wait(15).sims("late.txt").wait(2).sims("off.txt");
+  s.click("left")
+      .frame("ident.png")
+      .sims("on.txt")
+      .wait(15)
+      .sims("late.txt")
+      .wait(2)
+      .sims("off.txt");
   std::string out;
   ASSERT_EQ(run("", s, &out), 0) << out;
   EXPECT_EQ(sims("on.txt")["xpdr_ident_active"], "1");
@@ -375,7 +385,9 @@ TEST(XpdrCli, SimsFileListsEveryValueAsListSimsDoes) {
 TEST(XpdrCli, BadTextsStopTheRunWithOneLine) {
   std::string out;
   EXPECT_EQ(run_sim("--headless --no-link --sim xpdr_registration=TOO-LONG-9", &out), 2);
-  EXPECT_EQ(out, "qd50-sim: --sim: bad text 'TOO-LONG-9' for xpdr_registration (at most 8 printable characters)\n");
+  EXPECT_EQ(out,
+            "qd50-sim: --sim: bad text 'TOO-LONG-9' for xpdr_registration (at most 8 printable "
+            "characters)\n");
 }
 
 }  // namespace

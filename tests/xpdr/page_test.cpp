@@ -59,9 +59,9 @@ TEST_F(Entry, SquawkIsSentOnlyOnceLoaded) {
 }
 
 struct DigitCase {
-  int code;        // squawk loaded before the entry opens
-  int cursor;      // knob steps moving the cursor (not editing)
-  int steps;       // knob steps on the digit (negative: anticlockwise)
+  int code;    // squawk loaded before the entry opens
+  int cursor;  // knob steps moving the cursor (not editing)
+  int steps;   // knob steps on the digit (negative: anticlockwise)
   const char* digits;
 };
 
@@ -86,12 +86,12 @@ TEST_P(SquawkDigits, StepOctallyAndAreSentAtClose) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SquawkDigits,
-    testing::Values(DigitCase{7777, 3, 1, "7770"},   // 7 + 1 wraps to 0
-                    DigitCase{0, 0, -1, "7000"},     // 0 - 1 wraps to 7
-                    DigitCase{1200, 1, 6, "1000"},   // 2 + 6 = 8 wraps to 0
-                    DigitCase{1200, 2, -1, "1270"},  // 0 - 1 on the third digit
-                    DigitCase{4567, 3, 9, "4560"},   // 7 + 9 = 16 wraps twice
-                    DigitCase{1234, 9, 1, "1235"},   // the cursor stops on the last digit
+    testing::Values(DigitCase{7777, 3, 1, "7770"},      // 7 + 1 wraps to 0
+                    DigitCase{0, 0, -1, "7000"},        // 0 - 1 wraps to 7
+                    DigitCase{1200, 1, 6, "1000"},      // 2 + 6 = 8 wraps to 0
+                    DigitCase{1200, 2, -1, "1270"},     // 0 - 1 on the third digit
+                    DigitCase{4567, 3, 9, "4560"},      // 7 + 9 = 16 wraps twice
+                    DigitCase{1234, 9, 1, "1235"},      // the cursor stops on the last digit
                     DigitCase{1234, -4, -2, "7234"}));  // and on the first
 
 struct VfrCase {

@@ -42,7 +42,8 @@ class Screen : public TransponderLayout, public testing::WithParamInterface<Styl
     gfx_clear(expected_);
     if (left_text) soft_key_label(expected_, 60, left_text, WHITE);
     if (right_text) soft_key_label(expected_, 260, right_text, WHITE);
-    std::string m = layer_mismatch(layer_overlay, expected_, LEFT_KEY_X0, KEYS_Y0, LEFT_KEY_X1, KEYS_Y1);
+    std::string m =
+        layer_mismatch(layer_overlay, expected_, LEFT_KEY_X0, KEYS_Y0, LEFT_KEY_X1, KEYS_Y1);
     if (m.empty() && right_text)
       m = layer_mismatch(layer_overlay, expected_, RIGHT_KEY_X0, KEYS_Y0, RIGHT_KEY_X1, KEYS_Y1);
     return m;
@@ -81,7 +82,8 @@ class Screen : public TransponderLayout, public testing::WithParamInterface<Styl
         const Color p = output_frame()[y * SCREEN_W + x];
         bool near = true;
         for (int shift = 0; shift <= 16; shift += 8) {
-          const int d = static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((color >> shift) & 0xFF);
+          const int d =
+              static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((color >> shift) & 0xFF);
           near = near && d > -60 && d < 60;
         }
         n += near;
@@ -109,9 +111,14 @@ TEST_P(Screen, NoIdentKeyInStandbyOrWhileNotConnected) {
   sim_set("xpdr_status", 1);
   frame();
   EXPECT_EQ(keys(nullptr, nullptr), "");
-  EXPECT_EQ(strip(StripLook{.squawk = "- - -", .squawk_color = WHITE, .mode = "- - -",
-                            .mode_color = WHITE, .reply = nullptr, .palt_label = false,
-                            .status = "TMOUT", .quality = false}),
+  EXPECT_EQ(strip(StripLook{.squawk = "- - -",
+                            .squawk_color = WHITE,
+                            .mode = "- - -",
+                            .mode_color = WHITE,
+                            .reply = nullptr,
+                            .palt_label = false,
+                            .status = "TMOUT",
+                            .quality = false}),
             "");
   sim_set("xpdr_status", 8);
   frame();

@@ -55,59 +55,120 @@ constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 const LookCase LOOKS[] = {
     {"AltitudeReporting", 0, [] {}, StripLook{}},
     {"LcdFont", 1, [] {}, StripLook{}},
-    {"SquawkWithLeadingZeros", 0, [] { xpdr_draw_status(layer_scratch); hal_xpdr_set_squawk(12); },
+    {"SquawkWithLeadingZeros", 0,
+     [] {
+       xpdr_draw_status(layer_scratch);
+       hal_xpdr_set_squawk(12);
+     },
      look([](StripLook& l) { l.squawk = "0012"; })},
-    {"NoSquawkCode", 0, [] { xpdr_draw_status(layer_scratch); hal_xpdr_set_squawk(-1); },
-     look([](StripLook& l) { l.squawk = "- - -"; l.squawk_color = WHITE; })},
-    {"NotConnected", 0, [] { sim_set("xpdr_status", 1); },
+    {"NoSquawkCode", 0,
+     [] {
+       xpdr_draw_status(layer_scratch);
+       hal_xpdr_set_squawk(-1);
+     },
      look([](StripLook& l) {
-       l.squawk = "- - -"; l.squawk_color = WHITE; l.mode = "- - -"; l.mode_color = WHITE;
-       l.reply = nullptr; l.palt_label = false; l.status = "TMOUT"; l.quality = false;
+       l.squawk = "- - -";
+       l.squawk_color = WHITE;
      })},
-    {"NotConnectedLcd", 1, [] { sim_set("xpdr_status", 1); },
+    {"NotConnected", 0, [] { sim_set("xpdr_status", 1); }, look([](StripLook& l) {
+       l.squawk = "- - -";
+       l.squawk_color = WHITE;
+       l.mode = "- - -";
+       l.mode_color = WHITE;
+       l.reply = nullptr;
+       l.palt_label = false;
+       l.status = "TMOUT";
+       l.quality = false;
+     })},
+    {"NotConnectedLcd", 1, [] { sim_set("xpdr_status", 1); }, look([](StripLook& l) {
+       l.squawk = "- - -";
+       l.squawk_color = WHITE;
+       l.mode = "- - -";
+       l.mode_color = WHITE;
+       l.reply = nullptr;
+       l.palt_label = false;
+       l.status = "TMOUT";
+       l.quality = false;
+     })},
+    {"Standby", 0, [] { hal_xpdr_set_mode(0); }, look([](StripLook& l) {
+       l.mode = "STBY";
+       l.reply = nullptr;
+       l.palt_label = false;
+       l.quality = false;
+     })},
+    {"On", 0, [] { hal_xpdr_set_mode(1); }, look([](StripLook& l) {
+       l.mode = "ON";
+       l.reply = nullptr;
+       l.palt_label = false;
+     })},
+    {"UnknownModeShowsNoModeNorReply", 0, [] { hal_xpdr_set_mode(5); }, look([](StripLook& l) {
+       l.mode = nullptr;
+       l.reply = nullptr;
+       l.palt_label = false;
+     })},
+    {"IdentReplying", 0, [] { hal_xpdr_ident(); }, look([](StripLook& l) {
+       l.reply = "IDT";
+       l.palt_label = false;
+     })},
+    {"IdentNotReplying", 0,
+     [] {
+       sim_set("xpdr_replying", 0);
+       hal_xpdr_ident();
+     },
      look([](StripLook& l) {
-       l.squawk = "- - -"; l.squawk_color = WHITE; l.mode = "- - -"; l.mode_color = WHITE;
-       l.reply = nullptr; l.palt_label = false; l.status = "TMOUT"; l.quality = false;
+       l.reply = "IDT";
+       l.reply_color = WHITE;
+       l.palt_label = false;
      })},
-    {"Standby", 0, [] { hal_xpdr_set_mode(0); },
-     look([](StripLook& l) {
-       l.mode = "STBY"; l.reply = nullptr; l.palt_label = false; l.quality = false;
-     })},
-    {"On", 0, [] { hal_xpdr_set_mode(1); },
-     look([](StripLook& l) { l.mode = "ON"; l.reply = nullptr; l.palt_label = false; })},
-    {"UnknownModeShowsNoModeNorReply", 0, [] { hal_xpdr_set_mode(5); },
-     look([](StripLook& l) { l.mode = nullptr; l.reply = nullptr; l.palt_label = false; })},
-    {"IdentReplying", 0, [] { hal_xpdr_ident(); },
-     look([](StripLook& l) { l.reply = "IDT"; l.palt_label = false; })},
-    {"IdentNotReplying", 0, [] { sim_set("xpdr_replying", 0); hal_xpdr_ident(); },
-     look([](StripLook& l) { l.reply = "IDT"; l.reply_color = WHITE; l.palt_label = false; })},
     {"AltitudeNotReplying", 0, [] { sim_set("xpdr_replying", 0); },
      look([](StripLook& l) { l.reply_color = WHITE; })},
     {"AltitudeRoundsToTenFeet", 0, [] { sim_set("pressure_alt_ft", 8195.0); },
      look([](StripLook& l) { l.reply = "8200"; })},
     {"NegativeAltitude", 0, [] { sim_set("pressure_alt_ft", -1234.0); },
      look([](StripLook& l) { l.reply = "-1230"; })},
-    {"AltitudeInvalid", 0, [] { sim_set("palt_valid", 0); },
-     look([](StripLook& l) { l.reply = "---"; l.reply_color = WHITE; })},
-    {"AltitudeUnreadable", 0, [] { sim_set("pressure_alt_ft", NaN); },
-     look([](StripLook& l) { l.reply = "---"; l.reply_color = WHITE; })},
+    {"AltitudeInvalid", 0, [] { sim_set("palt_valid", 0); }, look([](StripLook& l) {
+       l.reply = "---";
+       l.reply_color = WHITE;
+     })},
+    {"AltitudeUnreadable", 0, [] { sim_set("pressure_alt_ft", NaN); }, look([](StripLook& l) {
+       l.reply = "---";
+       l.reply_color = WHITE;
+     })},
     {"FlightIdTitle", 0, [] { sim_set_text("xpdr_flight_id", "QD50"); },
      look([](StripLook& l) { l.title = "QD50"; })},
     {"NoRegistrationTitle", 0, [] { sim_set_text("xpdr_registration", ""); },
      look([](StripLook& l) { l.title = "PULSAR T"; })},
-    {"NoPosition", 0, [] { sim_set("xpdr_status", 4); },
-     look([](StripLook& l) { l.status = "NOPOS"; l.crossed = true; })},
-    {"NoPositionLcd", 1, [] { sim_set("xpdr_status", 4); },
-     look([](StripLook& l) { l.status = "NOPOS"; l.crossed = true; })},
-    {"NoPositionInStandbyHasNoBoxes", 0, [] { sim_set("xpdr_status", 4); hal_xpdr_set_mode(0); },
+    {"NoPosition", 0, [] { sim_set("xpdr_status", 4); }, look([](StripLook& l) {
+       l.status = "NOPOS";
+       l.crossed = true;
+     })},
+    {"NoPositionLcd", 1, [] { sim_set("xpdr_status", 4); }, look([](StripLook& l) {
+       l.status = "NOPOS";
+       l.crossed = true;
+     })},
+    {"NoPositionInStandbyHasNoBoxes", 0,
+     [] {
+       sim_set("xpdr_status", 4);
+       hal_xpdr_set_mode(0);
+     },
      look([](StripLook& l) {
-       l.status = "NOPOS"; l.mode = "STBY"; l.reply = nullptr; l.palt_label = false;
+       l.status = "NOPOS";
+       l.mode = "STBY";
+       l.reply = nullptr;
+       l.palt_label = false;
        l.quality = false;
      })},
     {"StatusBitWithoutText", 0, [] { sim_set("xpdr_status", 32); },
      look([](StripLook& l) { l.status = ""; })},
-    {"PositionQualityValues", 0, [] { sim_set("xpdr_nic", 11); sim_set("xpdr_nacp", 0); },
-     look([](StripLook& l) { l.nic = "11"; l.nacp = "0"; })},
+    {"PositionQualityValues", 0,
+     [] {
+       sim_set("xpdr_nic", 11);
+       sim_set("xpdr_nacp", 0);
+     },
+     look([](StripLook& l) {
+       l.nic = "11";
+       l.nacp = "0";
+     })},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StripLooks, testing::ValuesIn(LOOKS),
@@ -117,7 +178,10 @@ TEST_F(Strip, ReplyColourHoldsOneSecondAfterTheLastReply) {
   hal_xpdr_ident();
   draw();
   sim_set("xpdr_replying", 0);
-  StripLook ident = look([](StripLook& l) { l.reply = "IDT"; l.palt_label = false; });
+  StripLook ident = look([](StripLook& l) {
+    l.reply = "IDT";
+    l.palt_label = false;
+  });
   EXPECT_EQ(compare(ident), "") << "still green within the second";
   xpdr_second();
   ident.reply_color = WHITE;
@@ -154,8 +218,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Strip, NoPositionAndMaintenanceAlternateWithTheBoxesCrossedOut) {
   sim_set("xpdr_status", 0x14);
-  const StripLook nopos = look([](StripLook& l) { l.status = "NOPOS"; l.crossed = true; });
-  const StripLook maint = look([](StripLook& l) { l.status = "MAINT"; l.crossed = true; });
+  const StripLook nopos = look([](StripLook& l) {
+    l.status = "NOPOS";
+    l.crossed = true;
+  });
+  const StripLook maint = look([](StripLook& l) {
+    l.status = "MAINT";
+    l.crossed = true;
+  });
   EXPECT_EQ(compare(nopos), "");
   xpdr_second();
   EXPECT_EQ(compare(maint), "");

@@ -40,7 +40,8 @@ int hex_value(char c) {
 
 // One frame from a text line; false when the line is not one.
 bool parse_line(std::string line, std::vector<uint8_t>* frame) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+    line.pop_back();
   std::size_t start = line.find_first_not_of(" \t");
   if (start == std::string::npos) return false;
   line = line.substr(start);
@@ -69,7 +70,8 @@ bool parse_reference(const std::string& text, double* lat, double* lon) {
   } catch (...) {
     return false;
   }
-  return std::isfinite(*lat) && std::isfinite(*lon) && std::fabs(*lat) <= 90.0 && std::fabs(*lon) <= 180.0;
+  return std::isfinite(*lat) && std::isfinite(*lon) && std::fabs(*lat) <= 90.0 &&
+         std::fabs(*lon) <= 180.0;
 }
 
 std::string hex_text(const std::vector<uint8_t>& frame) {
@@ -93,7 +95,8 @@ const char* cpr_name(uint8_t r) {
 }
 
 // What one frame decoded, in the decoder's own units.
-nlohmann::ordered_json describe(const std::vector<uint8_t>& frame, const AircraftState* e, bool target) {
+nlohmann::ordered_json describe(const std::vector<uint8_t>& frame, const AircraftState* e,
+                                bool target) {
   nlohmann::ordered_json j;
   j["hex"] = hex_text(frame);
   if (!e) {
@@ -163,17 +166,23 @@ nlohmann::ordered_json describe(const std::vector<uint8_t>& frame, const Aircraf
 
 int main(int argc, char** argv) {
   Options opt;
-  CLI::App app{"Decodes raw 1090 MHz extended squitters (28 hex digits a line, '*HEX;' accepted) with the "
-               "QD-50-C decoder and prints what each frame decoded as one JSON object a line."};
+  CLI::App app{
+      "Decodes raw 1090 MHz extended squitters (28 hex digits a line, '*HEX;' accepted) with the "
+      "QD-50-C decoder and prints what each frame decoded as one JSON object a line."};
   app.set_version_flag("--version", std::string("adsb-decode ") + QD50_VERSION);
   app.add_option("files", opt.files, "Input files (standard input when none)");
-  app.add_option("--ref", opt.reference, "Reference fix LAT,LON in degrees (as the link module's GPS)")
+  app.add_option("--ref", opt.reference,
+                 "Reference fix LAT,LON in degrees (as the link module's GPS)")
       ->type_name("LAT,LON");
-  app.add_option("--fix-type", opt.fix_type, "Fix type of the reference (3 or more allows local decoding)")
+  app.add_option("--fix-type", opt.fix_type,
+                 "Fix type of the reference (3 or more allows local decoding)")
       ->check(CLI::Range(0, 255));
-  app.add_flag("--target", opt.target, "Add the traffic report the instrument builds from the aircraft");
-  app.add_flag("-q,--quiet", opt.quiet, "Print only a summary (frames, accepted, frames per second) on stderr");
-  app.add_option("--repeat", opt.repeat, "Run the input this many times (timing)")->check(CLI::Range(1, 1000000));
+  app.add_flag("--target", opt.target,
+               "Add the traffic report the instrument builds from the aircraft");
+  app.add_flag("-q,--quiet", opt.quiet,
+               "Print only a summary (frames, accepted, frames per second) on stderr");
+  app.add_option("--repeat", opt.repeat, "Run the input this many times (timing)")
+      ->check(CLI::Range(1, 1000000));
   CLI11_PARSE(app, argc, argv);
 
   adsb_init();
@@ -184,7 +193,8 @@ int main(int argc, char** argv) {
       std::cerr << "adsb-decode: --ref wants LAT,LON in degrees, got '" << opt.reference << "'\n";
       return 2;
     }
-    adsb_set_reference_fix(static_cast<uint8_t>(opt.fix_type), static_cast<int32_t>(std::lround(lat * 1e7)),
+    adsb_set_reference_fix(static_cast<uint8_t>(opt.fix_type),
+                           static_cast<int32_t>(std::lround(lat * 1e7)),
                            static_cast<int32_t>(std::lround(lon * 1e7)));
   }
 
@@ -200,7 +210,8 @@ int main(int argc, char** argv) {
       const std::size_t first = line.find_first_not_of(" \t\r");
       if (first == std::string::npos || line[first] == '#') continue;
       if (!parse_line(line, &frame)) {
-        std::cerr << "adsb-decode: " << name << ":" << number << ": not a frame of 14 or 28 hex digits\n";
+        std::cerr << "adsb-decode: " << name << ":" << number
+                  << ": not a frame of 14 or 28 hex digits\n";
         ++bad;
         continue;
       }
@@ -224,13 +235,14 @@ int main(int argc, char** argv) {
   const auto t0 = std::chrono::steady_clock::now();
   for (int r = 0; r < opt.repeat; ++r) {
     for (const auto& frame : frames) {
-      const AircraftState* e = adsb_apply_frame(frame.data(), static_cast<int>(frame.size()), 0,
-                                                adsb_reference_fix());
+      const AircraftState* e =
+          adsb_apply_frame(frame.data(), static_cast<int>(frame.size()), 0, adsb_reference_fix());
       if (e) ++accepted;
       if (!opt.quiet) std::cout << describe(frame, e, opt.target).dump() << "\n";
     }
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   if (opt.quiet) {
     const double n = static_cast<double>(frames.size()) * opt.repeat;
     std::fprintf(stderr, "%.0f frames, %ld accepted, %.3f s, %.0f frames/s\n", n, accepted, seconds,

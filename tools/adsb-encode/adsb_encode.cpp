@@ -20,7 +20,9 @@ int hex_digit(char c) {
   return -1;
 }
 
-uint32_t clamp_raw(long v, long max) { return static_cast<uint32_t>(v < 0 ? 0 : (v > max ? max : v)); }
+uint32_t clamp_raw(long v, long max) {
+  return static_cast<uint32_t>(v < 0 ? 0 : (v > max ? max : v));
+}
 
 }  // namespace
 
@@ -29,8 +31,10 @@ Me& Me::set(int first, int count, uint32_t value) {
     const int bit = first - 1 + k;
     const uint32_t v = (value >> (count - 1 - k)) & 1u;
     const uint8_t mask = static_cast<uint8_t>(0x80u >> (bit % 8));
-    if (v) bytes[bit / 8] |= mask;
-    else bytes[bit / 8] &= static_cast<uint8_t>(~mask);
+    if (v)
+      bytes[bit / 8] |= mask;
+    else
+      bytes[bit / 8] &= static_cast<uint8_t>(~mask);
   }
   return *this;
 }
@@ -111,17 +115,18 @@ uint32_t altitude_gillham(int32_t feet) {
   const uint32_t c = gray(n100 == 5 ? 7 : n100);  // C1 C2 C4
   const uint32_t g = gray(n500);                  // D1 D2 D4 A1 A2 A4 B1 B2 B4
   auto bit = [](uint32_t v, int i) { return (v >> i) & 1u; };
-  return (bit(c, 2) << 11) | (bit(g, 5) << 10) | (bit(c, 1) << 9) | (bit(g, 4) << 8) | (bit(c, 0) << 7) |
-         (bit(g, 3) << 6) | (bit(g, 2) << 5) | (bit(g, 8) << 4) | (bit(g, 1) << 3) | (bit(g, 7) << 2) |
-         (bit(g, 0) << 1) | bit(g, 6);
+  return (bit(c, 2) << 11) | (bit(g, 5) << 10) | (bit(c, 1) << 9) | (bit(g, 4) << 8) |
+         (bit(c, 0) << 7) | (bit(g, 3) << 6) | (bit(g, 2) << 5) | (bit(g, 8) << 4) |
+         (bit(g, 1) << 3) | (bit(g, 7) << 2) | (bit(g, 0) << 1) | bit(g, 6);
 }
 
 uint32_t identity_code(int squawk) {
-  const uint32_t a = (squawk / 1000) % 10, b = (squawk / 100) % 10, c = (squawk / 10) % 10, d = squawk % 10;
+  const uint32_t a = (squawk / 1000) % 10, b = (squawk / 100) % 10, c = (squawk / 10) % 10,
+                 d = squawk % 10;
   auto bit = [](uint32_t v, int i) { return (v >> i) & 1u; };
-  return (bit(c, 0) << 12) | (bit(a, 0) << 11) | (bit(c, 1) << 10) | (bit(a, 1) << 9) | (bit(c, 2) << 8) |
-         (bit(a, 2) << 7) | (bit(b, 0) << 5) | (bit(d, 0) << 4) | (bit(b, 1) << 3) | (bit(d, 1) << 2) |
-         (bit(b, 2) << 1) | bit(d, 2);
+  return (bit(c, 0) << 12) | (bit(a, 0) << 11) | (bit(c, 1) << 10) | (bit(a, 1) << 9) |
+         (bit(c, 2) << 8) | (bit(a, 2) << 7) | (bit(b, 0) << 5) | (bit(d, 0) << 4) |
+         (bit(b, 1) << 3) | (bit(d, 1) << 2) | (bit(b, 2) << 1) | bit(d, 2);
 }
 
 // Ground speed of a movement code, knots (DO-260B 2.2.3.2.4.2).
@@ -156,7 +161,8 @@ int cpr_nl(double lat) {
   if (a == 87.0) return 2;
   if (a > 87.0) return 1;
   const double c = std::cos(PI * a / 180.0);
-  return static_cast<int>(std::floor(2.0 * PI / std::acos(1.0 - (1.0 - std::cos(PI / 30.0)) / (c * c))));
+  return static_cast<int>(
+      std::floor(2.0 * PI / std::acos(1.0 - (1.0 - std::cos(PI / 30.0)) / (c * c))));
 }
 
 void cpr_encode(double lat, double lon, bool odd, bool surface, uint32_t* yz, uint32_t* xz) {
@@ -200,17 +206,21 @@ Me surface_position(int tc, uint32_t movement, double track_deg, bool odd, doubl
   Me me;
   me.set(1, 5, static_cast<uint32_t>(tc)).set(6, 7, movement);
   if (track_deg >= 0.0) {
-    me.set(13, 1, 1).set(14, 7, static_cast<uint32_t>(std::lround(track_deg * 128.0 / 360.0)) & 0x7Fu);
+    me.set(13, 1, 1).set(14, 7,
+                         static_cast<uint32_t>(std::lround(track_deg * 128.0 / 360.0)) & 0x7Fu);
   }
   me.set(22, 1, odd ? 1 : 0).set(23, 17, yz).set(40, 17, xz);
   return me;
 }
 
-Me velocity_raw(int subtype, bool ew_west, uint32_t ew_raw, bool ns_south, uint32_t ns_raw, bool vr_down,
-                uint32_t vr_raw, bool gmb_below, uint32_t gmb_raw) {
+Me velocity_raw(int subtype, bool ew_west, uint32_t ew_raw, bool ns_south, uint32_t ns_raw,
+                bool vr_down, uint32_t vr_raw, bool gmb_below, uint32_t gmb_raw) {
   Me me;
   me.set(1, 5, 19).set(6, 3, static_cast<uint32_t>(subtype)).set(11, 3, 1);
-  me.set(14, 1, ew_west ? 1 : 0).set(15, 10, ew_raw).set(25, 1, ns_south ? 1 : 0).set(26, 10, ns_raw);
+  me.set(14, 1, ew_west ? 1 : 0)
+      .set(15, 10, ew_raw)
+      .set(25, 1, ns_south ? 1 : 0)
+      .set(26, 10, ns_raw);
   me.set(36, 1, 1).set(37, 1, vr_down ? 1 : 0).set(38, 9, vr_raw);
   me.set(49, 1, gmb_below ? 1 : 0).set(50, 7, gmb_raw);
   return me;
@@ -218,7 +228,8 @@ Me velocity_raw(int subtype, bool ew_west, uint32_t ew_raw, bool ns_south, uint3
 
 static uint32_t vr_raw(int fpm) { return clamp_raw(std::lround(std::abs(fpm) / 64.0) + 1, 511); }
 
-Me velocity_ground(double east_kt, double north_kt, int vertical_rate_fpm, int geo_minus_baro_ft, bool supersonic) {
+Me velocity_ground(double east_kt, double north_kt, int vertical_rate_fpm, int geo_minus_baro_ft,
+                   bool supersonic) {
   const double unit = supersonic ? 4.0 : 1.0;
   const uint32_t ew = clamp_raw(std::lround(std::fabs(east_kt) / unit) + 1, 1023);
   const uint32_t ns = clamp_raw(std::lround(std::fabs(north_kt) / unit) + 1, 1023);
@@ -231,7 +242,8 @@ Me velocity_air(double heading_deg, double airspeed_kt, int vertical_rate_fpm, b
   Me me;
   me.set(1, 5, 19).set(6, 3, supersonic ? 4 : 3).set(11, 3, 1);
   if (heading_deg >= 0.0)
-    me.set(14, 1, 1).set(15, 10, static_cast<uint32_t>(std::lround(heading_deg * 1024.0 / 360.0)) & 0x3FFu);
+    me.set(14, 1, 1).set(15, 10,
+                         static_cast<uint32_t>(std::lround(heading_deg * 1024.0 / 360.0)) & 0x3FFu);
   me.set(25, 1, 1);  // true airspeed
   if (airspeed_kt >= 0.0)
     me.set(26, 10, clamp_raw(std::lround(airspeed_kt / (supersonic ? 4.0 : 1.0)) + 1, 1023));
@@ -241,7 +253,10 @@ Me velocity_air(double heading_deg, double airspeed_kt, int vertical_rate_fpm, b
 
 Me aircraft_status(int emergency, int squawk) {
   Me me;
-  me.set(1, 5, 28).set(6, 3, 1).set(9, 3, static_cast<uint32_t>(emergency)).set(12, 13, identity_code(squawk));
+  me.set(1, 5, 28)
+      .set(6, 3, 1)
+      .set(9, 3, static_cast<uint32_t>(emergency))
+      .set(12, 13, identity_code(squawk));
   return me;
 }
 

@@ -71,11 +71,12 @@ Me velocity_ground(double east_kt, double north_kt, int vertical_rate_fpm, int g
                    bool supersonic = false);
 // Airborne velocity subtypes 1/2 from raw fields (sign bits and 10-bit
 // values as transmitted).
-Me velocity_raw(int subtype, bool ew_west, uint32_t ew_raw, bool ns_south, uint32_t ns_raw, bool vr_down,
-                uint32_t vr_raw, bool gmb_below, uint32_t gmb_raw);
+Me velocity_raw(int subtype, bool ew_west, uint32_t ew_raw, bool ns_south, uint32_t ns_raw,
+                bool vr_down, uint32_t vr_raw, bool gmb_below, uint32_t gmb_raw);
 // Airborne velocity, airspeed and heading (subtype 3, 4 when supersonic);
 // heading negative for none, airspeed negative for none.
-Me velocity_air(double heading_deg, double airspeed_kt, int vertical_rate_fpm, bool supersonic = false);
+Me velocity_air(double heading_deg, double airspeed_kt, int vertical_rate_fpm,
+                bool supersonic = false);
 // Aircraft status (type code 28 subtype 1): emergency state and Mode A code.
 Me aircraft_status(int emergency, int squawk);
 

@@ -55,15 +55,22 @@ int main(int argc, char**) {
     uint32_t gmb;
   };
   const V vs[] = {
-      {1, false, 0, false, 0, false, 0, false, 0},       {1, false, 1, false, 1, false, 1, false, 1},
-      {1, false, 101, false, 1, false, 2, false, 2},     {1, true, 101, false, 1, true, 2, true, 2},
-      {1, false, 1, true, 201, false, 33, false, 20},    {1, true, 151, true, 151, true, 65, true, 40},
-      {1, false, 300, false, 400, false, 511, false, 127}, {1, true, 1023, true, 1023, true, 511, true, 127},
-      {1, false, 0, false, 250, false, 10, false, 5},    {2, false, 301, false, 1, false, 5, false, 0},
+      {1, false, 0, false, 0, false, 0, false, 0},
+      {1, false, 1, false, 1, false, 1, false, 1},
+      {1, false, 101, false, 1, false, 2, false, 2},
+      {1, true, 101, false, 1, true, 2, true, 2},
+      {1, false, 1, true, 201, false, 33, false, 20},
+      {1, true, 151, true, 151, true, 65, true, 40},
+      {1, false, 300, false, 400, false, 511, false, 127},
+      {1, true, 1023, true, 1023, true, 511, true, 127},
+      {1, false, 0, false, 250, false, 10, false, 5},
+      {2, false, 301, false, 1, false, 5, false, 0},
       {2, true, 400, true, 200, true, 5, true, 3},
   };
   uint32_t address = 0x740000;
-  for (const V& v : vs) line(df17(++address, velocity_raw(v.st, v.west, v.ew, v.south, v.ns, v.down, v.vr, v.below, v.gmb)));
+  for (const V& v : vs)
+    line(df17(++address,
+              velocity_raw(v.st, v.west, v.ew, v.south, v.ns, v.down, v.vr, v.below, v.gmb)));
   line(df17(++address, velocity_air(0.0, 250.0, 640)));
   line(df17(++address, velocity_air(243.98, 375.0, -2304)));
   line(df17(++address, velocity_air(359.0, 120.0, 0)));
@@ -77,20 +84,24 @@ int main(int argc, char**) {
   std::printf("# group squawk\n");
   address = 0x750000;
   for (int sq : {0, 1200, 2000, 4521, 7000, 7500, 7600, 7700, 7777, 1234})
-    line(df17(++address, aircraft_status(sq == 7700 ? 1 : sq == 7600 ? 4 : sq == 7500 ? 5 : 0, sq)));
+    line(df17(++address, aircraft_status(sq == 7700   ? 1
+                                         : sq == 7600 ? 4
+                                         : sq == 7500 ? 5
+                                                      : 0,
+                                         sq)));
 
   std::printf("# group ident\n");
   address = 0x760000;
-  for (const char* cs : {"N123AB", "DLH9UA", "ABCDEFGH", "IJKLMNOP", "QRSTUVWX", "YZ012345", "6789", "G-ABCD",
-                         "A B C D", ""})
+  for (const char* cs : {"N123AB", "DLH9UA", "ABCDEFGH", "IJKLMNOP", "QRSTUVWX", "YZ012345", "6789",
+                         "G-ABCD", "A B C D", ""})
     line(df17(++address, identification(4, 1, cs)));
   for (int tc = 1; tc <= 4; ++tc)
     for (int ca = 0; ca < 8; ++ca) line(df17(++address, identification(tc, ca, "CAT")));
 
   std::printf("# group positions\n");
-  const double places[][2] = {{47.3, 8.55},   {-33.95, 151.18}, {64.13, -21.94}, {-54.8, -68.3}, {51.47, -0.4543},
-                              {35.0, 179.9},  {-17.7, -179.95}, {71.0, -156.8},  {19.4, -99.1},  {0.01, 0.01},
-                              {40.64, -73.78}, {1.35, 103.99}};
+  const double places[][2] = {{47.3, 8.55},     {-33.95, 151.18}, {64.13, -21.94},  {-54.8, -68.3},
+                              {51.47, -0.4543}, {35.0, 179.9},    {-17.7, -179.95}, {71.0, -156.8},
+                              {19.4, -99.1},    {0.01, 0.01},     {40.64, -73.78},  {1.35, 103.99}};
   address = 0x770000;
   for (const auto& p : places) {
     ++address;

@@ -136,8 +136,10 @@ void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r)
 void polygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> pts) {
   bool first = true;
   for (const auto& p : pts) {
-    if (first) cairo_move_to(cr, p.first, p.second);
-    else cairo_line_to(cr, p.first, p.second);
+    if (first)
+      cairo_move_to(cr, p.first, p.second);
+    else
+      cairo_line_to(cr, p.first, p.second);
     first = false;
   }
   cairo_close_path(cr);
@@ -326,7 +328,8 @@ void aoa_segment(cairo_t* cr, int index) {
   cairo_arc_negative(cr, 160, 140, 72, 2 * PI, 0);
   cairo_pattern_t* g = cairo_pattern_create_linear(s.x, 0, s.x + s.w, 0);
   cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, s.colour.r + 0.15),
-                                   std::min(1.0, s.colour.g + 0.15), std::min(1.0, s.colour.b + 0.15));
+                                   std::min(1.0, s.colour.g + 0.15),
+                                   std::min(1.0, s.colour.b + 0.15));
   cairo_pattern_add_color_stop_rgb(g, 1, s.colour.r * 0.7, s.colour.g * 0.7, s.colour.b * 0.7);
   cairo_set_source(cr, g);
   cairo_fill(cr);
@@ -443,7 +446,9 @@ void selection_box(cairo_t* cr, int w, int h) {
 
 // Traffic symbols: white alpha masks, pointing up.
 void arrowhead_path(cairo_t* cr, double inset) {
-  polygon(cr, {{8, 1.5 + inset}, {14.5 - inset, 14.5 - inset * 0.6}, {8, 12 - inset * 0.4},
+  polygon(cr, {{8, 1.5 + inset},
+               {14.5 - inset, 14.5 - inset * 0.6},
+               {8, 12 - inset * 0.4},
                {1.5 + inset, 14.5 - inset * 0.6}});
 }
 void traffic_arrow(cairo_t* cr, bool filled) {
@@ -554,8 +559,8 @@ void label(cairo_t* cr, int w, int h, const char* text) {
 void ball(cairo_t* cr, double cx, double cy, double r, Rgb c) {
   cairo_arc(cr, cx, cy, r, 0, 2 * PI);
   cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.4, r * 0.1, cx, cy, r);
-  cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, c.r * 0.4 + 0.6), std::min(1.0, c.g * 0.4 + 0.6),
-                                   std::min(1.0, c.b * 0.4 + 0.6));
+  cairo_pattern_add_color_stop_rgb(g, 0, std::min(1.0, c.r * 0.4 + 0.6),
+                                   std::min(1.0, c.g * 0.4 + 0.6), std::min(1.0, c.b * 0.4 + 0.6));
   cairo_pattern_add_color_stop_rgb(g, 0.55, c.r, c.g, c.b);
   cairo_pattern_add_color_stop_rgb(g, 1, c.r * 0.6, c.g * 0.6, c.b * 0.6);
   cairo_set_source(cr, g);
@@ -568,8 +573,13 @@ void heading_bug(cairo_t* cr, int w, int h) {
   // mark it points at.
   const double n = 5.5, depth = 6.0;
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  polygon(cr, {{1, 1}, {w / 2.0 - n, 1}, {w / 2.0, 1 + depth}, {w / 2.0 + n, 1}, {w - 1.0, 1},
-               {w - 1.0, h - 1.0}, {1, h - 1.0}});
+  polygon(cr, {{1, 1},
+               {w / 2.0 - n, 1},
+               {w / 2.0, 1 + depth},
+               {w / 2.0 + n, 1},
+               {w - 1.0, 1},
+               {w - 1.0, h - 1.0},
+               {1, h - 1.0}});
   set(cr, MAGENTA);
   cairo_fill_preserve(cr);
   set(cr, BLACK, 0.6);
@@ -757,8 +767,13 @@ void start_logo(cairo_t* cr, int, int h) {
 
 void vs_bug(cairo_t* cr, int w, int h) {
   // Magenta block with a notch on its right, where the scale is.
-  polygon(cr, {{0.8, 0.8}, {w - 0.8, 0.8}, {w - 0.8, h / 2.0 - 3.5}, {w - 4.5, h / 2.0},
-               {w - 0.8, h / 2.0 + 3.5}, {w - 0.8, h - 0.8}, {0.8, h - 0.8}});
+  polygon(cr, {{0.8, 0.8},
+               {w - 0.8, 0.8},
+               {w - 0.8, h / 2.0 - 3.5},
+               {w - 4.5, h / 2.0},
+               {w - 0.8, h / 2.0 + 3.5},
+               {w - 0.8, h - 0.8},
+               {0.8, h - 0.8}});
   set(cr, MAGENTA);
   cairo_fill_preserve(cr);
   set(cr, BLACK, 0.6);
@@ -820,8 +835,10 @@ void star(cairo_t* cr, int w, int h) {
       const double a = -PI / 2 + i * PI / 4;
       const double rad = (i % 2 == 0) ? R : r;
       const double x = cx + dx + rad * std::cos(a), y = cy + dy + rad * std::sin(a);
-      if (i == 0) cairo_move_to(cr, x, y);
-      else cairo_line_to(cr, x, y);
+      if (i == 0)
+        cairo_move_to(cr, x, y);
+      else
+        cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
   };
@@ -839,9 +856,16 @@ void paint(int index, cairo_t* cr, int w, int h) {
     case 1: alert_banner(cr, AMBER); break;
     case 2: alert_banner(cr, RED); break;
     case 3: warning_flag(cr, w, h, "AHRS"); break;
-    case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13:
-      aoa_segment(cr, index);
-      break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13: aoa_segment(cr, index); break;
     case 14: icon_gps(cr, w, h); break;
     case 15: icon_link(cr, w, h); break;
     case 16: caution_triangle(cr, w, h); break;
@@ -951,7 +975,8 @@ std::vector<uint8_t> to_rgba(cairo_surface_t* s, int w, int h) {
           }
         if (n == 0) continue;
         for (int c = 0; c < 3; ++c)
-          out[static_cast<size_t>((y * w + x) * 4 + c)] = static_cast<uint8_t>((sum[c] + n / 2) / n);
+          out[static_cast<size_t>((y * w + x) * 4 + c)] =
+              static_cast<uint8_t>((sum[c] + n / 2) / n);
         next[static_cast<size_t>(y * w + x)] = true;
       }
     known = next;
@@ -982,7 +1007,8 @@ bool write_png(const std::string& path, const std::vector<uint8_t>& rgba, const 
     for (int c = 0; c < channels; ++c)
       pixels[static_cast<size_t>(i * channels + c)] = rgba[static_cast<size_t>(i * 4 + c)];
   std::vector<png_bytep> rows(static_cast<size_t>(spec.h));
-  for (int y = 0; y < spec.h; ++y) rows[static_cast<size_t>(y)] = &pixels[static_cast<size_t>(y * spec.w * channels)];
+  for (int y = 0; y < spec.h; ++y)
+    rows[static_cast<size_t>(y)] = &pixels[static_cast<size_t>(y * spec.w * channels)];
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -1037,8 +1063,10 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--out-dir") out = value();
-    else if (a == "--font-dir") fonts = value();
+    if (a == "--out-dir")
+      out = value();
+    else if (a == "--font-dir")
+      fonts = value();
     else if (a == "--only") {
       const std::string v = value();
       char* end = nullptr;

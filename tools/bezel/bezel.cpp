@@ -386,7 +386,8 @@ int main(int argc, char** argv) {
   cairo_surface_destroy(spare);
 
   bool ok = write_png(dir + "/bezel_111.png", face_rgb, FACE_W, FACE_H, 8, PNG_COLOR_TYPE_RGB);
-  ok = write_png(dir + "/bezel_112.png", spare_bits, SPARE_W, SPARE_H, 1, PNG_COLOR_TYPE_GRAY) && ok;
+  ok =
+      write_png(dir + "/bezel_112.png", spare_bits, SPARE_W, SPARE_H, 1, PNG_COLOR_TYPE_GRAY) && ok;
   ok = write_png(dir + "/mask_113.png", mask, MASK_W, MASK_H, 8, PNG_COLOR_TYPE_RGB) && ok;
   return ok ? 0 : 1;
 }

@@ -71,10 +71,9 @@ std::vector<FontSpec> font_specs() {
           parse("8 8 8 8 8 8 8 8 8 8 8 8 8 "
                 "8 8 7 8 9 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8 8 7 8 8"),
           Face::Segment};
-  f[3] = {21, 212, "0123456789+-.", parse("12 12 12 12 12 12 12 12 12 12 12 12 5"),
+  f[3] = {21, 212, "0123456789+-.", parse("12 12 12 12 12 12 12 12 12 12 12 12 5"), Face::Segment};
+  f[4] = {29, 324, numeric, parse("15 15 16 14 15 15 15 15 16 14 15 6 11 6 10 12 8 14 8 14 10"),
           Face::Segment};
-  f[4] = {29, 324, numeric,
-          parse("15 15 16 14 15 15 15 15 16 14 15 6 11 6 10 12 8 14 8 14 10"), Face::Segment};
   f[5] = {14, 588, ascii_range('!', '~'),
           parse("4 5 7 6 10 8 3 3 4 5 6 3 4 4 3 6 6 6 6 7 6 6 7 6 6 4 4 6 7 6 7 11 "
                 "9 8 8 8 8 7 9 8 3 6 8 7 10 7 9 8 9 8 7 7 8 8 10 8 7 8 3 3 3 7 7 4 "
@@ -87,10 +86,10 @@ std::vector<FontSpec> font_specs() {
           Face::Sans};
   f[7] = {20, 224, "0123456789+,-.tdkn:cf",
           parse("11 11 11 11 11 11 11 11 11 11 10 4 7 4 6 8 6 10 6 9 9"), Face::Sans};
-  f[8] = {23, 256, numeric,
-          parse("12 12 12 12 12 12 12 12 12 12 12 5 8 5 7 9 7 11 6 11 9"), Face::Sans};
-  f[9] = {29, 324, numeric,
-          parse("15 15 15 15 15 15 15 15 15 15 15 6 11 6 10 12 8 14 8 14 10"), Face::Sans};
+  f[8] = {23, 256, numeric, parse("12 12 12 12 12 12 12 12 12 12 12 5 8 5 7 9 7 11 6 11 9"),
+          Face::Sans};
+  f[9] = {29, 324, numeric, parse("15 15 15 15 15 15 15 15 15 15 15 6 11 6 10 12 8 14 8 14 10"),
+          Face::Sans};
   return f;
 }
 
@@ -118,7 +117,7 @@ struct Pt {
 
 struct Shape {
   enum Kind { Poly, Ring } kind = Poly;
-  std::vector<Pt> pts;         // convex, either winding
+  std::vector<Pt> pts;                    // convex, either winding
   double cx = 0, cy = 0, r0 = 0, r1 = 0;  // ring: r0 <= distance <= r1
   bool contains(double x, double y) const {
     if (kind == Ring) {
@@ -132,8 +131,10 @@ struct Shape {
       const double cr = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
       const int s = cr > 0 ? 1 : (cr < 0 ? -1 : 0);
       if (s == 0) continue;
-      if (sign == 0) sign = s;
-      else if (s != sign) return false;
+      if (sign == 0)
+        sign = s;
+      else if (s != sign)
+        return false;
     }
     return true;
   }
@@ -157,7 +158,8 @@ Shape ring(double cx, double cy, double r0, double r1) {
 Shape bar(Pt a, Pt b, double t) {
   const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
   const double nx = -dy / len * t / 2, ny = dx / len * t / 2;
-  return poly({{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
+  return poly(
+      {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
 }
 
 void rasterise(Cell& cell, const std::vector<Shape>& shapes, double dx = 0, double dy = 0) {
@@ -214,10 +216,12 @@ unsigned segments_of(char ch) {
     case '-': return MID;
     case 'A': return T | UR | LR | LL | UL | MID;
     case 'B': return T | UR | LR | B | CU | CD | MR;
-    case 'C': case 'c': return T | B | LL | UL;
+    case 'C':
+    case 'c': return T | B | LL | UL;
     case 'D': return T | UR | LR | B | CU | CD;
     case 'E': return T | B | LL | UL | ML | MR;
-    case 'F': case 'f': return T | UL | LL | ML | MR;
+    case 'F':
+    case 'f': return T | UL | LL | ML | MR;
     case 'G': return T | LR | B | LL | UL | MR;
     case 'H': return UR | LR | LL | UL | MID;
     case 'I': return T | B | CU | CD;
@@ -262,13 +266,15 @@ Shape hseg(double xa, double xb, double y, double t, double g) {
     xa = m - h;
     xb = m + h;
   }
-  return poly({{xa, y}, {xa + h, y - h}, {xb - h, y - h}, {xb, y}, {xb - h, y + h}, {xa + h, y + h}});
+  return poly(
+      {{xa, y}, {xa + h, y - h}, {xb - h, y - h}, {xb, y}, {xb - h, y + h}, {xa + h, y + h}});
 }
 Shape vseg(double ya, double yb, double x, double t, double g) {
   const double h = t / 2;
   ya += g;
   yb -= g;
-  return poly({{x, ya}, {x + h, ya + h}, {x + h, yb - h}, {x, yb}, {x - h, yb - h}, {x - h, ya + h}});
+  return poly(
+      {{x, ya}, {x + h, ya + h}, {x + h, yb - h}, {x, yb}, {x - h, yb - h}, {x - h, ya + h}});
 }
 
 std::vector<Shape> segment_shapes(unsigned segs, const SegBox& b) {
@@ -321,13 +327,13 @@ void draw_segment_glyph(Cell& cell, int font, char ch) {
   const double dot = std::max(1.3, t * 1.1);
   std::vector<Shape> s;
   auto square = [&](double cx, double cy, double size) {
-    s.push_back(poly({{cx - size / 2, cy - size / 2}, {cx + size / 2, cy - size / 2},
-                      {cx + size / 2, cy + size / 2}, {cx - size / 2, cy + size / 2}}));
+    s.push_back(poly({{cx - size / 2, cy - size / 2},
+                      {cx + size / 2, cy - size / 2},
+                      {cx + size / 2, cy + size / 2},
+                      {cx - size / 2, cy + size / 2}}));
   };
   switch (ch) {
-    case '.':
-      square(cell.w / 2.0, st.bottom - dot / 2, dot);
-      break;
+    case '.': square(cell.w / 2.0, st.bottom - dot / 2, dot); break;
     case ',':
       square(cell.w / 2.0, st.bottom - dot / 2, dot);
       s.push_back(bar({cell.w / 2.0 + dot / 2 - t / 2, st.bottom - t / 2},
@@ -353,7 +359,8 @@ void draw_segment_glyph(Cell& cell, int font, char ch) {
       break;
     case '%': {
       const double sq = std::max(1.5, t * 1.3);
-      s.push_back(bar({box.x1 - t / 2, st.top + t / 2}, {box.x0 + t / 2, st.bottom - t / 2}, t * 0.9));
+      s.push_back(
+          bar({box.x1 - t / 2, st.top + t / 2}, {box.x0 + t / 2, st.bottom - t / 2}, t * 0.9));
       square(box.x0 + sq / 2, st.top + sq / 2, sq);
       square(box.x1 - sq / 2, st.bottom - sq / 2, sq);
       break;
@@ -368,8 +375,8 @@ void draw_segment_glyph(Cell& cell, int font, char ch) {
       // Degree: a small raised box of four segments.
       const double size = (st.bottom - st.top) * 0.36;
       const double cx = cell.w / 2.0;
-      SegBox small{cx - size / 2 - t / 2, st.top, cx + size / 2 + t / 2, st.top + size + t, t * 0.9,
-                   st.gap};
+      SegBox small{cx - size / 2 - t / 2, st.top,  cx + size / 2 + t / 2,
+                   st.top + size + t,     t * 0.9, st.gap};
       // Top, both upper sides and the middle: the segment display's degree sign.
       s = segment_shapes(T | UR | UL | MID, small);
       break;
@@ -398,10 +405,12 @@ void draw_segment_glyph(Cell& cell, int font, char ch) {
       // A straight, square-cornered left side tells B from 8 and D from O.
       const double xl = box.x0 + t / 2, xr = box.x1 - t / 2;
       const double yt = box.y0 + t / 2, yb = box.y1 - t / 2, ym = (yt + yb) / 2;
-      s.push_back(poly({{box.x0, box.y0}, {box.x0 + t, box.y0}, {box.x0 + t, box.y1}, {box.x0, box.y1}}));
+      s.push_back(
+          poly({{box.x0, box.y0}, {box.x0 + t, box.y0}, {box.x0 + t, box.y1}, {box.x0, box.y1}}));
       auto top_bar = [&](double y) {
         const double h = t / 2, end = xr - t * 0.4 - st.gap;
-        s.push_back(poly({{box.x0, y - h}, {end - h, y - h}, {end, y}, {end - h, y + h}, {box.x0, y + h}}));
+        s.push_back(
+            poly({{box.x0, y - h}, {end - h, y - h}, {end, y}, {end - h, y + h}, {box.x0, y + h}}));
       };
       top_bar(yt);
       top_bar(yb);
@@ -422,9 +431,7 @@ void draw_segment_glyph(Cell& cell, int font, char ch) {
       s.push_back(bar({xr, yt - t / 2}, {xc, yb}, t));
       break;
     }
-    default:
-      s = segment_shapes(segments_of(ch), box);
-      break;
+    default: s = segment_shapes(segments_of(ch), box); break;
   }
   rasterise(cell, s);
 }
@@ -513,8 +520,8 @@ void ink_columns(const Bitmap& b, int* first, int* last) {
 // side bearings, with the advance centred in the cell; with centre_ink the
 // ink itself is centred on x_center instead. A glyph whose ink would not fit
 // is squeezed horizontally, and one that would overhang is moved inside.
-void place(Cell& cell, FT_Face face, int px, char ch, int baseline, double x_center,
-           double max_ink, bool centre_ink = false) {
+void place(Cell& cell, FT_Face face, int px, char ch, int baseline, double x_center, double max_ink,
+           bool centre_ink = false) {
   Bitmap b = render(face, px, ch);
   int f, l;
   ink_columns(b, &f, &l);
@@ -534,7 +541,8 @@ void place(Cell& cell, FT_Face face, int px, char ch, int baseline, double x_cen
   if (ox + l > cell.w - 1) ox = cell.w - 1 - l;
   const int oy = baseline - b.top;
   for (int y = 0; y < b.h; ++y)
-    for (int x = 0; x < b.w; ++x) cell.put_max(ox + x, oy + y, b.c[static_cast<size_t>(y * b.w + x)]);
+    for (int x = 0; x < b.w; ++x)
+      cell.put_max(ox + x, oy + y, b.c[static_cast<size_t>(y * b.w + x)]);
 }
 
 // Height in pixels of a digit's ink at this size (rows above the baseline).
@@ -619,8 +627,10 @@ uint8_t quantise(float v) {
 }
 
 Strip build_strip(Library& lib, int font, const FontSpec& spec) {
-  Strip s{spec.strip_width, spec.height, {0}, std::vector<uint8_t>(
-                                                  static_cast<size_t>(spec.strip_width * spec.height), 0)};
+  Strip s{spec.strip_width,
+          spec.height,
+          {0},
+          std::vector<uint8_t>(static_cast<size_t>(spec.strip_width * spec.height), 0)};
   int x = 0;
   for (size_t i = 0; i < spec.chars.size(); ++i) {
     Cell cell(spec.widths[i], spec.height);
@@ -660,9 +670,9 @@ bool write_source(const char* path, const std::vector<FontSpec>& specs,
       const int y = s.height - 1 - k;
       o += "    ";
       for (int x = 0; x < s.width; x += 2) {
-        const uint8_t b = static_cast<uint8_t>(
-            (s.nibbles[static_cast<size_t>(y * s.width + x)] << 4) |
-            s.nibbles[static_cast<size_t>(y * s.width + x + 1)]);
+        const uint8_t b =
+            static_cast<uint8_t>((s.nibbles[static_cast<size_t>(y * s.width + x)] << 4) |
+                                 s.nibbles[static_cast<size_t>(y * s.width + x + 1)]);
         char buf[8];
         std::snprintf(buf, sizeof buf, "0x%02x,", b);
         o += buf;
@@ -772,9 +782,12 @@ int main(int argc, char** argv) {
       }
       *v = argv[++i];
     };
-    if (a == "--out") value(&out);
-    else if (a == "--preview") value(&preview);
-    else if (a == "--font-dir") value(&dir);
+    if (a == "--out")
+      value(&out);
+    else if (a == "--preview")
+      value(&preview);
+    else if (a == "--font-dir")
+      value(&dir);
     else if (a == "--help") {
       usage(stdout);
       return 0;

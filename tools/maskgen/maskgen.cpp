@@ -82,7 +82,8 @@ void fill(Picture& p, const std::vector<Pt>& poly) {
   for (const Pt& q : poly) {
     x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
   }
-  paint(p, x0 - 1, y0 - 1, x1 + 1, y1 + 1, [&](double x, double y) { return in_polygon(x, y, poly); });
+  paint(p, x0 - 1, y0 - 1, x1 + 1, y1 + 1,
+        [&](double x, double y) { return in_polygon(x, y, poly); });
 }
 
 // ---------------------------------------------------------------------------
@@ -94,19 +95,30 @@ using Glyph = std::vector<std::vector<Pt>>;
 const Glyph& glyph(char c) {
   static const Glyph N = {{{0, 8}, {0, 0}, {4, 8}, {4, 0}}};
   static const Glyph E = {{{4, 0}, {0, 0}, {0, 8}, {4, 8}}, {{0, 4}, {3, 4}}};
-  static const Glyph S = {{{4, 1}, {3, 0}, {1, 0}, {0, 1}, {0, 3}, {1, 4}, {3, 4}, {4, 5}, {4, 7},
-                           {3, 8}, {1, 8}, {0, 7}}};
+  static const Glyph S = {{{4, 1},
+                           {3, 0},
+                           {1, 0},
+                           {0, 1},
+                           {0, 3},
+                           {1, 4},
+                           {3, 4},
+                           {4, 5},
+                           {4, 7},
+                           {3, 8},
+                           {1, 8},
+                           {0, 7}}};
   static const Glyph W = {{{0, 0}, {1, 8}, {2, 3}, {3, 8}, {4, 0}}};
-  static const Glyph D0 = {{{1, 0}, {3, 0}, {4, 1}, {4, 7}, {3, 8}, {1, 8}, {0, 7}, {0, 1}, {1, 0}}};
+  static const Glyph D0 = {
+      {{1, 0}, {3, 0}, {4, 1}, {4, 7}, {3, 8}, {1, 8}, {0, 7}, {0, 1}, {1, 0}}};
   static const Glyph D1 = {{{0.8, 1.4}, {2.2, 0}, {2.2, 8}}};
   static const Glyph D2 = {{{0, 1}, {1, 0}, {3, 0}, {4, 1}, {4, 3}, {0, 8}, {4, 8}}};
   static const Glyph D3 = {{{0, 1}, {1, 0}, {3, 0}, {4, 1}, {4, 3}, {3, 4}, {1.5, 4}},
                            {{3, 4}, {4, 5}, {4, 7}, {3, 8}, {1, 8}, {0, 7}}};
   static const Glyph D4 = {{{3, 8}, {3, 0}, {0, 5.5}, {4, 5.5}}};
-  static const Glyph D5 = {{{4, 0}, {0.3, 0}, {0, 3.6}, {3, 3.4}, {4, 4.5}, {4, 7}, {3, 8}, {1, 8},
-                            {0, 7}}};
-  static const Glyph D6 = {{{3.6, 0}, {1.6, 0}, {0, 2}, {0, 7}, {1, 8}, {3, 8}, {4, 7}, {4, 5},
-                            {3, 4}, {1, 4}, {0, 5}}};
+  static const Glyph D5 = {
+      {{4, 0}, {0.3, 0}, {0, 3.6}, {3, 3.4}, {4, 4.5}, {4, 7}, {3, 8}, {1, 8}, {0, 7}}};
+  static const Glyph D6 = {
+      {{3.6, 0}, {1.6, 0}, {0, 2}, {0, 7}, {1, 8}, {3, 8}, {4, 7}, {4, 5}, {3, 4}, {1, 4}, {0, 5}}};
   static const Glyph NONE = {};
   switch (c) {
     case 'N': return N;
@@ -152,7 +164,8 @@ void draw_text(Picture& p, const std::string& text, double cx, double top) {
 // 178.5 + h (mod 360). shift moves everything sideways (mask B is -0.5).
 Picture heading_tape(double shift) {
   Picture p(360, 20);
-  static const char* LABELS[12] = {"N", "3", "6", "E", "12", "15", "S", "21", "24", "W", "30", "33"};
+  static const char* LABELS[12] = {"N", "3",  "6",  "E", "12", "15",
+                                   "S", "21", "24", "W", "30", "33"};
   for (int h = 0; h < 360; h += 10) {
     const double centre = 178.5 + h + shift;
     for (double c : {centre, centre - 360, centre + 360}) {
@@ -161,9 +174,8 @@ Picture heading_tape(double shift) {
       // A 10-degree tick is two rows deep, a 30-degree tick four; each ends
       // in a fainter half row.
       const double depth = major ? 4.5 : 2.5;
-      paint(p, c - 1, 0, c + 1, depth + 1, [&](double x, double y) {
-        return std::fabs(x - c) <= 0.5 && y <= depth;
-      });
+      paint(p, c - 1, 0, c + 1, depth + 1,
+            [&](double x, double y) { return std::fabs(x - c) <= 0.5 && y <= depth; });
       if (major) draw_text(p, LABELS[h / 30], c, 8.0);
     }
   }
@@ -176,10 +188,10 @@ Picture aircraft_outline() {
   Picture p(128, 153);
   const double cx = 64;
   // Right half, from the spinner down to the tail; mirrored for the left.
-  const std::vector<Pt> half = {
-      {0, 4},   {3, 5},    {5.5, 9},  {7, 16},   {8, 26},   {8.5, 40},  {62, 44},  {63, 47},
-      {63, 55}, {61, 58},  {8.5, 60}, {7.5, 88}, {6, 112},  {4, 126},   {25, 130}, {26, 133},
-      {26, 138}, {24, 141}, {3, 142}, {1.5, 150}, {0, 151}};
+  const std::vector<Pt> half = {{0, 4},   {3, 5},     {5.5, 9},  {7, 16},   {8, 26},   {8.5, 40},
+                                {62, 44}, {63, 47},   {63, 55},  {61, 58},  {8.5, 60}, {7.5, 88},
+                                {6, 112}, {4, 126},   {25, 130}, {26, 133}, {26, 138}, {24, 141},
+                                {3, 142}, {1.5, 150}, {0, 151}};
   std::vector<Pt> outline;
   for (const Pt& q : half) outline.push_back({cx + q.x, q.y});
   for (auto it = half.rbegin(); it != half.rend(); ++it) outline.push_back({cx - it->x, it->y});
@@ -265,8 +277,8 @@ bool write_preview(const char* path, const std::vector<Named>& pics) {
   for (const Named& n : pics) {
     for (int r = 0; r < n.pic.h; ++r)
       for (int c = 0; c < n.pic.w; ++c)
-        px[static_cast<size_t>((y0 + r) * w + c)] =
-            static_cast<unsigned char>(40 + std::lround(n.pic.cov[static_cast<size_t>(r * n.pic.w + c)] * 215));
+        px[static_cast<size_t>((y0 + r) * w + c)] = static_cast<unsigned char>(
+            40 + std::lround(n.pic.cov[static_cast<size_t>(r * n.pic.w + c)] * 215));
     y0 += n.pic.h + 4;
   }
   FILE* f = std::fopen(path, "wb");
@@ -297,8 +309,10 @@ int main(int argc, char** argv) {
       }
       *v = argv[++i];
     };
-    if (a == "--out") value(&out);
-    else if (a == "--preview") value(&preview);
+    if (a == "--out")
+      value(&out);
+    else if (a == "--preview")
+      value(&preview);
     else if (a == "--help") {
       usage(stdout);
       return 0;
@@ -317,7 +331,8 @@ int main(int argc, char** argv) {
   const std::vector<Named> pics = {
       {"HEADING_TAPE_MASK_A", "360 x 20: heading h centred on column 178.5 + h", heading_tape(0.0)},
       {"HEADING_TAPE_MASK_B", "360 x 20: the same half a pixel to the left", heading_tape(-0.5)},
-      {"AIRCRAFT_OUTLINE_MASK", "128 x 153: the aircraft seen from above, nose up", aircraft_outline()},
+      {"AIRCRAFT_OUTLINE_MASK", "128 x 153: the aircraft seen from above, nose up",
+       aircraft_outline()},
       {"CDI_DOT_MASK", "16 x 16: a deviation dot (hollow ring)", cdi_dot()},
       {"COURSE_ARROW_MASK", "24 x 24: the course pointer's arrowhead, pointing up", course_arrow()},
   };

@@ -9,7 +9,8 @@ namespace {
 constexpr double PI = 3.14159265358979323846;
 constexpr double NM_DEGREES = 1.0 / 60.0;
 
-void offset(double lat, double lon, double east_nm, double north_nm, double* out_lat, double* out_lon) {
+void offset(double lat, double lon, double east_nm, double north_nm, double* out_lat,
+            double* out_lon) {
   *out_lat = lat + north_nm * NM_DEGREES;
   *out_lon = lon + east_nm * NM_DEGREES / std::cos(lat * PI / 180.0);
 }
@@ -49,7 +50,9 @@ uint64_t Flood::next_random() {
   return z ^ (z >> 31);
 }
 
-double Flood::uniform() { return static_cast<double>(next_random() >> 11) * (1.0 / 9007199254740992.0); }
+double Flood::uniform() {
+  return static_cast<double>(next_random() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 // One damaged item in place of a message: a wrong CRC, a frame cut short,
 // line noise between frames, or a text line of another protocol.
@@ -77,7 +80,8 @@ Bytes Flood::damage(const Bytes& message) {
     }
     default: {  // a stray NMEA line from a receiver sharing the port
       char line[96];
-      std::snprintf(line, sizeof line, "$GPRMC,%02ld%02ld%02ld,A,4724.000,N,00938.400,E,100.0,90.0,121226,,*%02X\r\n",
+      std::snprintf(line, sizeof line,
+                    "$GPRMC,%02ld%02ld%02ld,A,4724.000,N,00938.400,E,100.0,90.0,121226,,*%02X\r\n",
                     (12 + second_ / 3600) % 24, (second_ / 60) % 60, second_ % 60,
                     static_cast<unsigned>(next_random() & 0xFF));
       return Bytes(line, line + std::char_traits<char>::length(line));
@@ -94,7 +98,8 @@ std::vector<Bytes> Flood::next_second() {
   const double own_period = 2 * PI * 2.0 / 100.0 * 3600.0;
   const double a = 2 * PI * t0 / own_period;
   double own_lat, own_lon;
-  offset(config_.latitude, config_.longitude, 2.0 * std::sin(a), 2.0 * std::cos(a), &own_lat, &own_lon);
+  offset(config_.latitude, config_.longitude, 2.0 * std::sin(a), 2.0 * std::cos(a), &own_lat,
+         &own_lon);
 
   auto add = [&](const Bytes& message) {
     if (config_.corrupt > 0 && uniform() < config_.corrupt) {
@@ -136,12 +141,14 @@ std::vector<Bytes> Flood::next_second() {
     r.track_valid = d.track_valid;
     r.vertical_fpm = d.vertical_fpm;
     char callsign[12];
-    std::snprintf(callsign, sizeof callsign, "FL%05u", static_cast<unsigned>(&d - targets_.data()) % 100000u);
+    std::snprintf(callsign, sizeof callsign, "FL%05u",
+                  static_cast<unsigned>(&d - targets_.data()) % 100000u);
     r.callsign = callsign;
     offset(own_lat, own_lon, d.centre_nm * std::sin(b) + d.radius_nm * std::sin(phase),
            d.centre_nm * std::cos(b) + d.radius_nm * std::cos(phase), &r.latitude, &r.longitude);
     r.altitude_ft = static_cast<int>(4500 + d.rel_alt_ft);
-    r.speed_kt = d.airborne ? static_cast<int>(std::lround(2 * PI * d.radius_nm / d.period_s * 3600.0)) : 5;
+    r.speed_kt =
+        d.airborne ? static_cast<int>(std::lround(2 * PI * d.radius_nm / d.period_s * 3600.0)) : 5;
     r.track_deg = std::fmod(90.0 + phase * 180.0 / PI, 360.0);
     add(report(r));
   }

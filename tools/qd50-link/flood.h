@@ -10,8 +10,8 @@
 
 struct FloodConfig {
   int targets = 500;
-  int rate = 2000;        // messages per second, heartbeat and ownship included
-  double corrupt = 0.0;   // share of damaged items, 0..1
+  int rate = 2000;       // messages per second, heartbeat and ownship included
+  double corrupt = 0.0;  // share of damaged items, 0..1
   uint64_t seed = 1;
   double latitude = 47.4, longitude = 9.64;
 };

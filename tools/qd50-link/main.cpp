@@ -16,8 +16,8 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -50,7 +50,8 @@ int error_exit(const std::string& what) {
 }
 
 // "HOST:PORT" or "HOST" (default port) into an IPv4 socket address.
-bool parse_endpoint(const std::string& text, int default_port, sockaddr_in* out, std::string* problem) {
+bool parse_endpoint(const std::string& text, int default_port, sockaddr_in* out,
+                    std::string* problem) {
   std::string host = text, port_text;
   const size_t colon = text.rfind(':');
   if (colon != std::string::npos) {
@@ -138,7 +139,8 @@ int print_incoming(int s, Deframer& deframer, Clock::time_point start) {
 
 void send_to(int s, const sockaddr_in& to, const Bytes& bytes) {
   if (!bytes.empty())
-    (void)::sendto(s, bytes.data(), bytes.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    (void)::sendto(s, bytes.data(), bytes.size(), MSG_NOSIGNAL,
+                   reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
 // --- The demonstration scenario ------------------------------------------
@@ -160,8 +162,8 @@ struct DemoTarget {
 
 std::vector<DemoTarget> demo_targets() {
   std::vector<DemoTarget> t;
-  auto add = [&](uint32_t address, const char* callsign, double bearing, double nm, double radius, double period,
-                 double rel_alt) {
+  auto add = [&](uint32_t address, const char* callsign, double bearing, double nm, double radius,
+                 double period, double rel_alt) {
     DemoTarget d{};
     d.base.address = address;
     d.base.callsign = callsign;
@@ -188,7 +190,8 @@ std::vector<DemoTarget> demo_targets() {
 }
 
 // Offsets in nautical miles east and north of a point, to a position.
-void offset(double lat, double lon, double east_nm, double north_nm, double* out_lat, double* out_lon) {
+void offset(double lat, double lon, double east_nm, double north_nm, double* out_lat,
+            double* out_lon) {
   *out_lat = lat + north_nm * NM_DEGREES;
   *out_lon = lon + east_nm * NM_DEGREES / std::cos(lat * PI / 180.0);
 }
@@ -198,9 +201,9 @@ void offset(double lat, double lon, double east_nm, double north_nm, double* out
 struct RawTarget {
   uint32_t address;
   const char* callsign;
-  int category;     // identification type code 4 category (A1 light ... A3 large)
-  bool gillham;     // altitude in 100-ft Gillham code instead of 25-ft steps
-  bool surface;     // taxiing: surface position messages, placed from the centre
+  int category;  // identification type code 4 category (A1 light ... A3 large)
+  bool gillham;  // altitude in 100-ft Gillham code instead of 25-ft steps
+  bool surface;  // taxiing: surface position messages, placed from the centre
   double centre_bearing, centre_nm, radius_nm, period_s, rel_alt_ft;
 };
 
@@ -213,25 +216,28 @@ const RawTarget kRawTargets[] = {
 
 // A 1090_LONG message (33): 24-bit little-endian time stamp, then the frame.
 Bytes long_1090(const adsb_enc::Frame& f, uint32_t stamp) {
-  Bytes m = {33, static_cast<uint8_t>(stamp), static_cast<uint8_t>(stamp >> 8), static_cast<uint8_t>(stamp >> 16)};
+  Bytes m = {33, static_cast<uint8_t>(stamp), static_cast<uint8_t>(stamp >> 8),
+             static_cast<uint8_t>(stamp >> 16)};
   m.insert(m.end(), f.begin(), f.end());
   return with_crc(m);
 }
 
 // One second of a raw target: identification, an even and an odd position
 // (airborne or surface) and, when airborne, its velocity, as DF 17 squitters.
-std::vector<Bytes> raw_messages(const RawTarget& r, double lat, double lon, int altitude_ft, double speed_kt,
-                                double track_deg, uint32_t stamp) {
+std::vector<Bytes> raw_messages(const RawTarget& r, double lat, double lon, int altitude_ft,
+                                double speed_kt, double track_deg, uint32_t stamp) {
   using namespace adsb_enc;
   std::vector<Bytes> out;
   auto send = [&](const Me& me) { out.push_back(long_1090(frame(17, 5, r.address, me), stamp)); };
   send(identification(4, r.category, r.callsign));
   if (r.surface) {
-    for (bool odd : {false, true}) send(surface_position(7, movement_code(speed_kt), track_deg, odd, lat, lon));
+    for (bool odd : {false, true})
+      send(surface_position(7, movement_code(speed_kt), track_deg, odd, lat, lon));
     return out;
   }
-  const uint32_t alt = r.gillham ? altitude_gillham(static_cast<int32_t>(std::lround(altitude_ft / 100.0) * 100))
-                                 : altitude_q(altitude_ft);
+  const uint32_t alt =
+      r.gillham ? altitude_gillham(static_cast<int32_t>(std::lround(altitude_ft / 100.0) * 100))
+                : altitude_q(altitude_ft);
   for (bool odd : {false, true}) send(airborne_position(11, alt, odd, lat, lon));
   const double t = track_deg * PI / 180.0;
   send(velocity_ground(speed_kt * std::sin(t), speed_kt * std::cos(t), 0, 100));
@@ -253,7 +259,8 @@ int run_demo(const DemoOptions& o) {
     const double t = static_cast<double>(second);
     const double a = 2 * PI * t / own_period;
     double own_lat, own_lon;
-    offset(o.latitude, o.longitude, own_radius * std::sin(a), own_radius * std::cos(a), &own_lat, &own_lon);
+    offset(o.latitude, o.longitude, own_radius * std::sin(a), own_radius * std::cos(a), &own_lat,
+           &own_lon);
     const uint32_t time_of_day = static_cast<uint32_t>(12 * 3600 + second);
     send_to(s, to, frame(heartbeat(time_of_day)));
     Report own;
@@ -285,12 +292,15 @@ int run_demo(const DemoOptions& o) {
       const double east = d.centre_nm * std::sin(b) + d.radius_nm * std::sin(phase);
       const double north = d.centre_nm * std::cos(b) + d.radius_nm * std::cos(phase);
       double lat, lon;
-      if (d.surface) offset(o.latitude, o.longitude, east, north, &lat, &lon);
-      else offset(own_lat, own_lon, east, north, &lat, &lon);
+      if (d.surface)
+        offset(o.latitude, o.longitude, east, north, &lat, &lon);
+      else
+        offset(own_lat, own_lon, east, north, &lat, &lon);
       const double speed = 2 * PI * d.radius_nm / d.period_s * 3600.0;
       const double track = std::fmod(90.0 + phase * 180.0 / PI, 360.0);
       const uint32_t stamp = static_cast<uint32_t>(second * 1000) & 0xFFFFFFu;
-      for (const Bytes& m : raw_messages(d, lat, lon, static_cast<int>(4500 + d.rel_alt_ft), speed, track, stamp))
+      for (const Bytes& m :
+           raw_messages(d, lat, lon, static_cast<int>(4500 + d.rel_alt_ft), speed, track, stamp))
         send_to(s, to, frame(m));
     }
     const Clock::time_point next = start + std::chrono::seconds(second + 1);
@@ -333,14 +343,18 @@ int run_replay(const ReplayOptions& o) {
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (!gdl_rx_byte(bytes[i], &rx)) continue;
     std::this_thread::sleep_until(due);
-    send_to(s, to, Bytes(bytes.begin() + static_cast<long>(begin), bytes.begin() + static_cast<long>(i) + 1));
+    send_to(
+        s, to,
+        Bytes(bytes.begin() + static_cast<long>(begin), bytes.begin() + static_cast<long>(i) + 1));
     begin = i + 1;
     ++frames;
     if (o.rate > 0) {
-      due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frames / o.rate));
+      due = start + std::chrono::duration_cast<Clock::duration>(
+                        std::chrono::duration<double>(frames / o.rate));
     } else if (rx.length >= 1 && rx.buffer[0] == 0x00) {
       // A heartbeat closes each second of the recording.
-      due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o.speed));
+      due +=
+          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o.speed));
     }
   }
   if (begin < bytes.size()) {
@@ -374,7 +388,8 @@ int run_flood(FloodOptions o) {
     if (!file) return error_exit("cannot write " + o.out + ": " + std::strerror(errno));
     for (long second = 0; second < seconds; ++second)
       for (const Bytes& item : flood.next_second())
-        file.write(reinterpret_cast<const char*>(item.data()), static_cast<std::streamsize>(item.size()));
+        file.write(reinterpret_cast<const char*>(item.data()),
+                   static_cast<std::streamsize>(item.size()));
     file.close();
     if (!file) return error_exit("cannot write " + o.out);
     std::fprintf(stderr, "qd50-link: flood wrote %ld s: %ld messages, %ld damaged items\n", seconds,
@@ -395,12 +410,13 @@ int run_flood(FloodOptions o) {
       const size_t from = items.size() * static_cast<size_t>(b) / BATCHES;
       const size_t until = items.size() * static_cast<size_t>(b + 1) / BATCHES;
       for (size_t i = from; i < until; ++i) send_to(s, to, items[i]);
-      std::this_thread::sleep_until(start + std::chrono::milliseconds(second * 1000 + (b + 1) * 1000 / BATCHES));
+      std::this_thread::sleep_until(
+          start + std::chrono::milliseconds(second * 1000 + (b + 1) * 1000 / BATCHES));
     }
   }
   ::close(s);
-  std::fprintf(stderr, "qd50-link: flood sent %ld messages, %ld damaged items\n", flood.counts().messages,
-               flood.counts().corrupted);
+  std::fprintf(stderr, "qd50-link: flood sent %ld messages, %ld damaged items\n",
+               flood.counts().messages, flood.counts().corrupted);
   return 0;
 }
 
@@ -481,16 +497,19 @@ std::vector<std::string> route_second(const NmeaOptions& o, long t) {
   int leg = 0;
   while (along > legs[leg]) along -= legs[leg++];
   const Waypoint &from = kRoute[leg], &to = kRoute[(leg + 1) % kRouteLength];
-  const Plane pa = to_plane(from.latitude, from.longitude), pb = to_plane(to.latitude, to.longitude);
+  const Plane pa = to_plane(from.latitude, from.longitude),
+              pb = to_plane(to.latitude, to.longitude);
   const Plane d = {(pb.e - pa.e) / legs[leg], (pb.n - pa.n) / legs[leg]};
   const Plane right = {d.n, -d.e};
   // Weaving across the course, starting at its widest to the right (positive
   // offsets lie right of it).
   const double w = 2 * PI / o.xtk_period;
   const double offset = o.xtk_amplitude * std::cos(w * static_cast<double>(t));
-  const double offset_rate_kt = -o.xtk_amplitude * w * std::sin(w * static_cast<double>(t)) * 3600.0;
+  const double offset_rate_kt =
+      -o.xtk_amplitude * w * std::sin(w * static_cast<double>(t)) * 3600.0;
   const Plane p = {pa.e + along * d.e + offset * right.e, pa.n + along * d.n + offset * right.n};
-  const Plane v = {o.speed_kt * d.e + offset_rate_kt * right.e, o.speed_kt * d.n + offset_rate_kt * right.n};
+  const Plane v = {o.speed_kt * d.e + offset_rate_kt * right.e,
+                   o.speed_kt * d.n + offset_rate_kt * right.n};
   double lat, lon;
   from_plane(p, &lat, &lon);
   const double track = bearing_deg(v.e, v.n), speed = std::hypot(v.e, v.n);
@@ -531,7 +550,8 @@ int run_nmea(const NmeaOptions& o) {
       std::string second;
       for (const std::string& s : route_second(o, t)) second += s;
       if (static_cast<long>(second.size()) > per_second)
-        return error_exit("the sentences of one second do not fit " + std::to_string(o.baud) + " baud");
+        return error_exit("the sentences of one second do not fit " + std::to_string(o.baud) +
+                          " baud");
       second.resize(static_cast<size_t>(per_second), '\0');
       bytes += second;
     }
@@ -554,8 +574,8 @@ int run_nmea(const NmeaOptions& o) {
     for (const std::string& sentence : route_second(o, t)) {
       sent += static_cast<double>(sentence.size());
       std::this_thread::sleep_until(
-          start + std::chrono::duration_cast<Clock::duration>(
-                      std::chrono::duration<double>(static_cast<double>(t) + sent / bytes_per_second)));
+          start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                      static_cast<double>(t) + sent / bytes_per_second)));
       send_to(s, to, Bytes(sentence.begin(), sentence.end()));
     }
     std::this_thread::sleep_until(start + std::chrono::seconds(t + 1));
@@ -595,74 +615,128 @@ int run_listen(const ListenOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"qd50-link: a stand-in for the QD-Link module, speaking GDL90 over UDP with the QD-50-C simulator"};
+  CLI::App app{
+      "qd50-link: a stand-in for the QD-Link module, speaking GDL90 over UDP with the QD-50-C "
+      "simulator"};
   app.set_version_flag("--version", std::string("qd50-link ") + QD50_VERSION);
   app.require_subcommand(1, 1);
 
   DemoOptions demo;
-  CLI::App* demo_cmd = app.add_subcommand("demo", "Send a heartbeat, an ownship report and moving traffic every second");
-  demo_cmd->add_option("--to", demo.to, "The instrument's link port (default 127.0.0.1:4000)")->type_name("HOST:PORT");
-  demo_cmd->add_option("--from-port", demo.from_port, "Local UDP port to send from (default 4001; 0 any)")
+  CLI::App* demo_cmd = app.add_subcommand(
+      "demo", "Send a heartbeat, an ownship report and moving traffic every second");
+  demo_cmd->add_option("--to", demo.to, "The instrument's link port (default 127.0.0.1:4000)")
+      ->type_name("HOST:PORT");
+  demo_cmd
+      ->add_option("--from-port", demo.from_port,
+                   "Local UDP port to send from (default 4001; 0 any)")
       ->check(CLI::Range(0, 65535));
-  demo_cmd->add_option("--seconds", demo.seconds, "Stop after S seconds (default: run until stopped)")
+  demo_cmd
+      ->add_option("--seconds", demo.seconds, "Stop after S seconds (default: run until stopped)")
       ->check(CLI::NonNegativeNumber);
-  demo_cmd->add_option("--lat", demo.latitude, "Centre of the ownship's circle, degrees north")->check(CLI::Range(-85.0, 85.0));
-  demo_cmd->add_option("--lon", demo.longitude, "Centre of the ownship's circle, degrees east")->check(CLI::Range(-180.0, 180.0));
-  demo_cmd->add_flag("--print", demo.print, "Also print what the instrument sends back to the sending port");
+  demo_cmd->add_option("--lat", demo.latitude, "Centre of the ownship's circle, degrees north")
+      ->check(CLI::Range(-85.0, 85.0));
+  demo_cmd->add_option("--lon", demo.longitude, "Centre of the ownship's circle, degrees east")
+      ->check(CLI::Range(-180.0, 180.0));
+  demo_cmd->add_flag("--print", demo.print,
+                     "Also print what the instrument sends back to the sending port");
 
   ReplayOptions replay;
-  CLI::App* replay_cmd = app.add_subcommand("replay", "Send a raw GDL90 recording (0x7E-framed byte stream)");
-  replay_cmd->add_option("FILE", replay.file, "The recording")->required()->check(CLI::ExistingFile);
-  replay_cmd->add_option("--to", replay.to, "The instrument's link port (default 127.0.0.1:4000)")->type_name("HOST:PORT");
-  replay_cmd->add_option("--from-port", replay.from_port, "Local UDP port to send from (default 4001; 0 any)")
+  CLI::App* replay_cmd =
+      app.add_subcommand("replay", "Send a raw GDL90 recording (0x7E-framed byte stream)");
+  replay_cmd->add_option("FILE", replay.file, "The recording")
+      ->required()
+      ->check(CLI::ExistingFile);
+  replay_cmd->add_option("--to", replay.to, "The instrument's link port (default 127.0.0.1:4000)")
+      ->type_name("HOST:PORT");
+  replay_cmd
+      ->add_option("--from-port", replay.from_port,
+                   "Local UDP port to send from (default 4001; 0 any)")
       ->check(CLI::Range(0, 65535));
-  replay_cmd->add_option("--speed", replay.speed, "Heartbeat pacing faster (2) or slower (0.5) than recorded")
+  replay_cmd
+      ->add_option("--speed", replay.speed,
+                   "Heartbeat pacing faster (2) or slower (0.5) than recorded")
       ->check(CLI::PositiveNumber);
-  replay_cmd->add_option("--rate", replay.rate, "Ignore heartbeats: send N frames per second")->check(CLI::PositiveNumber);
+  replay_cmd->add_option("--rate", replay.rate, "Ignore heartbeats: send N frames per second")
+      ->check(CLI::PositiveNumber);
 
   NmeaOptions nmea;
   CLI::App* nmea_cmd = app.add_subcommand(
-      "nmea", "Be a GPS navigator flying a route: $GPRMC, $GPRMB and $PGRMH at the serial line's rate");
-  nmea_cmd->add_option("--to", nmea.to, "Where the simulator takes GPS datagrams (--gps-port; default 127.0.0.1:4002)")
+      "nmea",
+      "Be a GPS navigator flying a route: $GPRMC, $GPRMB and $PGRMH at the serial line's rate");
+  nmea_cmd
+      ->add_option("--to", nmea.to,
+                   "Where the simulator takes GPS datagrams (--gps-port; default 127.0.0.1:4002)")
       ->type_name("HOST:PORT");
-  nmea_cmd->add_option("--output", nmea.output, "Write the line's bytes to FILE (for --gps-input) instead of sending")
+  nmea_cmd
+      ->add_option("--output", nmea.output,
+                   "Write the line's bytes to FILE (for --gps-input) instead of sending")
       ->type_name("FILE");
-  nmea_cmd->add_option("--seconds", nmea.seconds, "Fly S seconds of the route (default: until stopped)")
+  nmea_cmd
+      ->add_option("--seconds", nmea.seconds, "Fly S seconds of the route (default: until stopped)")
       ->check(CLI::NonNegativeNumber);
   nmea_cmd->add_option("--baud", nmea.baud, "Serial line speed, 4800 or 9600 (default 4800)")
       ->check(CLI::IsMember({4800, 9600}));
-  nmea_cmd->add_option("--speed", nmea.speed_kt, "Ground speed along the route, knots (default 120)")
+  nmea_cmd
+      ->add_option("--speed", nmea.speed_kt, "Ground speed along the route, knots (default 120)")
       ->check(CLI::Range(1.0, 999.0));
-  nmea_cmd->add_option("--variation", nmea.variation, "Magnetic variation, degrees east positive (default 9)")
+  nmea_cmd
+      ->add_option("--variation", nmea.variation,
+                   "Magnetic variation, degrees east positive (default 9)")
       ->check(CLI::Range(-90.0, 90.0));
-  nmea_cmd->add_option("--weave", nmea.xtk_amplitude, "How far the aircraft weaves either side of the course, NM (default 0.6)")
+  nmea_cmd
+      ->add_option("--weave", nmea.xtk_amplitude,
+                   "How far the aircraft weaves either side of the course, NM (default 0.6)")
       ->check(CLI::Range(0.0, 20.0));
   nmea_cmd->add_option("--weave-period", nmea.xtk_period, "Seconds per weave (default 600)")
       ->check(CLI::Range(10.0, 3600.0));
 
   ListenOptions listen;
-  CLI::App* listen_cmd = app.add_subcommand("listen", "Print each message the instrument sends, decoded, with its CRC verdict");
-  listen_cmd->add_option("--bind", listen.bind, "Where to listen (default 127.0.0.1:4001)")->type_name("HOST:PORT");
-  listen_cmd->add_option("--seconds", listen.seconds, "Stop after S seconds")->check(CLI::NonNegativeNumber);
-  listen_cmd->add_option("--count", listen.count, "Stop after N messages")->check(CLI::NonNegativeNumber);
+  CLI::App* listen_cmd = app.add_subcommand(
+      "listen", "Print each message the instrument sends, decoded, with its CRC verdict");
+  listen_cmd->add_option("--bind", listen.bind, "Where to listen (default 127.0.0.1:4001)")
+      ->type_name("HOST:PORT");
+  listen_cmd->add_option("--seconds", listen.seconds, "Stop after S seconds")
+      ->check(CLI::NonNegativeNumber);
+  listen_cmd->add_option("--count", listen.count, "Stop after N messages")
+      ->check(CLI::NonNegativeNumber);
 
   FloodOptions flood;
-  CLI::App* flood_cmd = app.add_subcommand("flood", "Load test: many moving targets (more than the instrument's pool), some frames damaged");
-  flood_cmd->add_option("--targets", flood.config.targets, "Targets around the ownship (default 500)")->check(CLI::Range(0, 100000));
-  flood_cmd->add_option("--rate", flood.config.rate, "Messages per second, heartbeat and ownship included (default 2000)")
+  CLI::App* flood_cmd = app.add_subcommand(
+      "flood",
+      "Load test: many moving targets (more than the instrument's pool), some frames damaged");
+  flood_cmd
+      ->add_option("--targets", flood.config.targets, "Targets around the ownship (default 500)")
+      ->check(CLI::Range(0, 100000));
+  flood_cmd
+      ->add_option("--rate", flood.config.rate,
+                   "Messages per second, heartbeat and ownship included (default 2000)")
       ->check(CLI::Range(2, 1000000));
-  flood_cmd->add_option("--corrupt", flood.corrupt_percent, "Percent of items damaged: bad CRC, truncated, garbage, \"$\" lines (default 0)")
+  flood_cmd
+      ->add_option("--corrupt", flood.corrupt_percent,
+                   "Percent of items damaged: bad CRC, truncated, garbage, \"$\" lines (default 0)")
       ->check(CLI::Range(0.0, 100.0));
-  flood_cmd->add_option("--seed", flood.config.seed, "Seed; the same seed sends the same bytes (default 1)");
-  flood_cmd->add_option("--seconds", flood.seconds, "Stop after S seconds (default: until stopped; 60 with --out)")
+  flood_cmd->add_option("--seed", flood.config.seed,
+                        "Seed; the same seed sends the same bytes (default 1)");
+  flood_cmd
+      ->add_option("--seconds", flood.seconds,
+                   "Stop after S seconds (default: until stopped; 60 with --out)")
       ->check(CLI::NonNegativeNumber);
-  flood_cmd->add_option("--out", flood.out, "Write the stream to FILE (for qd50-sim --link-input) instead of sending it")
+  flood_cmd
+      ->add_option("--out", flood.out,
+                   "Write the stream to FILE (for qd50-sim --link-input) instead of sending it")
       ->type_name("FILE");
-  flood_cmd->add_option("--to", flood.to, "The instrument's link port (default 127.0.0.1:4000)")->type_name("HOST:PORT");
-  flood_cmd->add_option("--from-port", flood.from_port, "Local UDP port to send from (default 4001; 0 any)")
+  flood_cmd->add_option("--to", flood.to, "The instrument's link port (default 127.0.0.1:4000)")
+      ->type_name("HOST:PORT");
+  flood_cmd
+      ->add_option("--from-port", flood.from_port,
+                   "Local UDP port to send from (default 4001; 0 any)")
       ->check(CLI::Range(0, 65535));
-  flood_cmd->add_option("--lat", flood.config.latitude, "Centre of the ownship's circle, degrees north")->check(CLI::Range(-85.0, 85.0));
-  flood_cmd->add_option("--lon", flood.config.longitude, "Centre of the ownship's circle, degrees east")->check(CLI::Range(-180.0, 180.0));
+  flood_cmd
+      ->add_option("--lat", flood.config.latitude, "Centre of the ownship's circle, degrees north")
+      ->check(CLI::Range(-85.0, 85.0));
+  flood_cmd
+      ->add_option("--lon", flood.config.longitude, "Centre of the ownship's circle, degrees east")
+      ->check(CLI::Range(-180.0, 180.0));
 
   try {
     app.parse(argc, argv);

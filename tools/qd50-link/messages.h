@@ -24,7 +24,7 @@ struct Report {
   uint8_t address_type = 0;  // 0 ADS-B ICAO, 2 TIS-B ICAO, ...
   uint32_t address = 0;
   double latitude = 0, longitude = 0;  // degrees
-  int altitude_ft = 0;      // pressure altitude
+  int altitude_ft = 0;                 // pressure altitude
   bool airborne = true;
   bool track_valid = true;  // false: track type "not valid"
   int speed_kt = 0;
