@@ -10,12 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/images.h"
 #include "soft_keys.h"
-#include "support/png_read.h"
-#include "support/run_sim.h"
-#include "support/temp_path.h"
-#include "widgets/widgets.h"
+#include "support/knob_label.h"
+#include "support/sim_session.h"
 
 namespace {
 
@@ -24,25 +21,11 @@ constexpr Color WHITE = 0xFFFFFFFF;
 constexpr Color GREY = 0xFF808080;
 constexpr Color MAGENTA = 0xFFFF00FF;
 
-// The knob label plate, drawn opaque over everything.
-constexpr int PLATE_X0 = 94, PLATE_Y0 = 194, PLATE_X1 = 226, PLATE_Y1 = 240;
+// Every run starts from the defaults, the demonstration flying.
+const SimSession sim("fields_");
 
-std::string temp(const std::string& name) { return temp_path("fields_" + name); }
-
-int run(const std::string& options, const std::string& script, std::string* output) {
-  const std::string file = temp("script.txt");
-  std::ofstream(file) << script;
-  return run_sim("--headless --no-link " + options + " --script " + file, output);
-}
-
-PngPicture frame(const std::string& name) {
-  PngPicture p;
-  EXPECT_TRUE(png_read(temp(name), &p)) << name;
-  if (p.pixels.empty()) p.pixels.assign(SCREEN_PIXELS, 0);
-  p.width = SCREEN_W;
-  return p;
-}
-
+// The knob label's content: title and value in their colours, in the
+// small style, and the arrows.
 struct Label {
   const char* title;
   Color title_colour;
@@ -56,41 +39,11 @@ Label change_level(const char* name, int left, int right) {
   return {"DISPLAY", GREY, name, MAGENTA, left, right};
 }
 
-// Every opaque pixel of the knob label the firmware draws for this content
-// must be in the frame; returns the first that differs (empty when none).
+// The first pixel of that label the frame does not show ("" when none; for
+// NO_LABEL, "" when no plate is shown).
 std::string label_mismatch(const PngPicture& f, const Label& l) {
-  static FrameLayer want;
-  images_load();
-  knob_label_init();
-  knob_label_set_title(l.title, 0, l.title_colour);
-  knob_label_set_value(l.value, 0, l.value_colour);
-  knob_label_show_left_arrow(l.left);
-  knob_label_show_right_arrow(l.right);
-  gfx_clear(want);
-  knob_label_draw(want);
-  int opaque = 0;
-  for (int y = PLATE_Y0; y < PLATE_Y1; ++y)
-    for (int x = PLATE_X0; x < PLATE_X1; ++x) {
-      const Color w = want[y * SCREEN_W + x];
-      if ((w >> 24) != 0xFF) continue;
-      ++opaque;
-      if (f.at(x, y) != w) {
-        std::ostringstream s;
-        s << "pixel " << x << "," << y << " is " << std::hex << f.at(x, y) << " not " << w;
-        return s.str();
-      }
-    }
-  if (l.title[0] == '\0' && l.value[0] == '\0') {
-    // No label at all: the plate is not drawn either.
-    static FrameLayer plate;
-    gfx_clear(plate);
-    image_copy(plate, 43, 94, 194);
-    int same = 0;
-    for (int y = PLATE_Y0; y < PLATE_Y1; ++y)
-      for (int x = PLATE_X0; x < PLATE_X1; ++x) same += f.at(x, y) == plate[y * SCREEN_W + x];
-    return same > 2000 ? "a knob label plate is shown" : "";
-  }
-  return opaque > 1000 ? "" : "no label to compare";
+  return knob_label_mismatch(
+      f, {l.title, 0, l.title_colour, l.value, 0, l.value_colour, l.left, l.right});
 }
 
 std::string left_key(const PngPicture& f, Color colour) {
@@ -100,22 +53,9 @@ std::string right_key(const PngPicture& f, int y = 225) {
   return soft_key_read(f.pixels.data(), 238, y, WHITE, soft_key_texts());
 }
 
-int setting(const std::string& file, const std::string& name) {
-  std::ifstream in(temp(file));
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    int index, value;
-    std::string n;
-    if (s >> index >> n >> value && n == name) return value;
-  }
-  ADD_FAILURE() << name << " not in " << file;
-  return -1;
-}
-
 // The layout-bank dump: entry -> stored type, checking each line's fields.
 std::map<int, int> layout_bank(const std::string& file) {
-  std::ifstream in(temp(file));
+  std::ifstream in(sim.path(file));
   std::map<int, int> bank;
   std::string line;
   while (std::getline(in, line)) {
@@ -143,35 +83,35 @@ std::string at(double t) {
 const std::string OPEN_MENU = "0.5 click left\n1 click left\n";
 
 TEST(FieldsCli, NextTurnsToDoneAfterOneTurnEvenAtTheEndOfTheList) {
-  const std::string script = OPEN_MENU + "1.5 frame " + temp("opened.png") +
+  const std::string script = OPEN_MENU + "1.5 frame " + sim.path("opened.png") +
                              "\n"
                              "2 turn cw 4\n"
                              "3 frame " +
-                             temp("at_end.png") +
+                             sim.path("at_end.png") +
                              "\n"
                              "3.5 turn cw\n"
                              "4 frame " +
-                             temp("past_end.png") +
+                             sim.path("past_end.png") +
                              "\n"
                              "4.5 click left\n"
                              "5 frame " +
-                             temp("closed.png") +
+                             sim.path("closed.png") +
                              "\n"
                              "5 settings " +
-                             temp("closed.txt") +
+                             sim.path("closed.txt") +
                              "\n"
                              "5 quit\n";
   std::string out;
-  ASSERT_EQ(run("", script, &out), 0) << out;
-  const PngPicture opened = frame("opened.png");
+  ASSERT_EQ(sim.run("", script, &out), 0) << out;
+  const PngPicture opened = sim.frame("opened.png");
   EXPECT_EQ(left_key(opened, GREEN), "NEXT");
   EXPECT_EQ(label_mismatch(opened, {"EDIT FIELDS", GREEN, "SEL FIELD", GREEN, 1, 1}), "");
-  const PngPicture at_end = frame("at_end.png");
+  const PngPicture at_end = sim.frame("at_end.png");
   EXPECT_EQ(left_key(at_end, WHITE), "DONE");
   EXPECT_EQ(label_mismatch(at_end, {"PUSH TO", GREEN, "CHANGE", GREEN, 1, 1}), "");
-  EXPECT_EQ(left_key(frame("past_end.png"), WHITE), "DONE");
+  EXPECT_EQ(left_key(sim.frame("past_end.png"), WHITE), "DONE");
   // DONE closes everything: no setup menu, the keys are back.
-  const PngPicture closed = frame("closed.png");
+  const PngPicture closed = sim.frame("closed.png");
   EXPECT_EQ(left_key(closed, WHITE), "MENU");
   EXPECT_EQ(right_key(closed), "1:3");
   EXPECT_EQ(label_mismatch(closed, NO_LABEL), "");
@@ -182,22 +122,22 @@ TEST(FieldsCli, BaroUnderTheAltitudeBoxCannotBeChanged) {
                              "1.5 turn cw 3\n"
                              "2.5 click knob\n"
                              "3 frame " +
-                             temp("baro.png") +
+                             sim.path("baro.png") +
                              "\n"
                              "3.5 turn cw\n"
                              "4 turn ccw 2\n"
                              "4.5 frame " +
-                             temp("baro_after.png") +
+                             sim.path("baro_after.png") +
                              "\n"
                              "5 click left\n"
                              "5.5 layout " +
-                             temp("baro_bank.txt") +
+                             sim.path("baro_bank.txt") +
                              "\n"
                              "5.5 quit\n";
   std::string out;
-  ASSERT_EQ(run("", script, &out), 0) << out;
-  EXPECT_EQ(label_mismatch(frame("baro.png"), change_level("BARO", 0, 0)), "");
-  EXPECT_EQ(label_mismatch(frame("baro_after.png"), change_level("BARO", 0, 0)), "");
+  ASSERT_EQ(sim.run("", script, &out), 0) << out;
+  EXPECT_EQ(label_mismatch(sim.frame("baro.png"), change_level("BARO", 0, 0)), "");
+  EXPECT_EQ(label_mismatch(sim.frame("baro_after.png"), change_level("BARO", 0, 0)), "");
   EXPECT_EQ(layout_bank("baro_bank.txt")[7], 63);
 }
 
@@ -208,28 +148,29 @@ TEST(FieldsCli, NarrowedListsWithoutDemonstrationGpsOrProbe) {
   std::string script = OPEN_MENU +
                        "1.5 click knob\n"
                        "2 frame " +
-                       temp("main.png") +
+                       sim.path("main.png") +
                        "\n"
                        "2.5 turn cw\n"
                        "3 frame " +
-                       temp("main_after.png") +
+                       sim.path("main_after.png") +
                        "\n"
                        "3.5 click knob\n"
                        "4 turn cw 2\n"
                        "5 click knob\n"
                        "5.5 frame " +
-                       temp("list0.png") + "\n";
+                       sim.path("list0.png") + "\n";
   for (int k = 1; k <= 7; ++k) {
     const double t = 5.5 + k;
     script += at(t) + " turn cw\n" + at(t + 0.5) + " frame " +
-              temp("list" + std::to_string(k) + ".png") + "\n";
+              sim.path("list" + std::to_string(k) + ".png") + "\n";
   }
   script += "13 quit\n";
   std::string out;
-  ASSERT_EQ(run("--set DEMO_MODE=0 --set UNIT_FUNCTION=1 --sim oat_installed=0", script, &out), 0)
+  ASSERT_EQ(sim.run("--set DEMO_MODE=0 --set UNIT_FUNCTION=1 --sim oat_installed=0", script, &out),
+            0)
       << out;
-  EXPECT_EQ(label_mismatch(frame("main.png"), change_level("HDG ROSE", 0, 0)), "");
-  EXPECT_EQ(label_mismatch(frame("main_after.png"), change_level("HDG ROSE", 0, 0)), "");
+  EXPECT_EQ(label_mismatch(sim.frame("main.png"), change_level("HDG ROSE", 0, 0)), "");
+  EXPECT_EQ(label_mismatch(sim.frame("main_after.png"), change_level("HDG ROSE", 0, 0)), "");
   const Label list[] = {
       change_level("-NONE-", 0, 1),  change_level("BARO ALT", 1, 1),
       change_level("HDG", 1, 1),     change_level("BUS VOLTS", 1, 1),
@@ -237,7 +178,7 @@ TEST(FieldsCli, NarrowedListsWithoutDemonstrationGpsOrProbe) {
       change_level("GLOAD", 1, 0),   change_level("GLOAD", 1, 0),
   };
   for (int k = 0; k <= 7; ++k)
-    EXPECT_EQ(label_mismatch(frame("list" + std::to_string(k) + ".png"), list[k]), "")
+    EXPECT_EQ(label_mismatch(sim.frame("list" + std::to_string(k) + ".png"), list[k]), "")
         << "step " << k;
 }
 
@@ -257,22 +198,23 @@ TEST_P(FieldsCliDemo, NoneHdgStepsAndMagneticHeading) {
                              "2 click knob\n"
                              "2.5 turn cw\n"
                              "3 frame " +
-                             temp(tag + "hdg.png") +
+                             sim.path(tag + "hdg.png") +
                              "\n"
                              "3.5 turn ccw\n"
                              "4 frame " +
-                             temp(tag + "none.png") +
+                             sim.path(tag + "none.png") +
                              "\n"
                              "4.5 turn cw 6\n"
                              "6 frame " +
-                             temp(tag + "sixth.png") +
+                             sim.path(tag + "sixth.png") +
                              "\n"
                              "6 quit\n";
   std::string out;
-  ASSERT_EQ(run("--set DEMO_MODE=" + std::to_string(GetParam().demo_mode), script, &out), 0) << out;
-  EXPECT_EQ(label_mismatch(frame(tag + "hdg.png"), change_level("HDG", 1, 1)), "");
-  EXPECT_EQ(label_mismatch(frame(tag + "none.png"), change_level("-NONE-", 0, 1)), "");
-  EXPECT_EQ(label_mismatch(frame(tag + "sixth.png"), change_level(GetParam().sixth, 1, 1)), "");
+  ASSERT_EQ(sim.run("--set DEMO_MODE=" + std::to_string(GetParam().demo_mode), script, &out), 0)
+      << out;
+  EXPECT_EQ(label_mismatch(sim.frame(tag + "hdg.png"), change_level("HDG", 1, 1)), "");
+  EXPECT_EQ(label_mismatch(sim.frame(tag + "none.png"), change_level("-NONE-", 0, 1)), "");
+  EXPECT_EQ(label_mismatch(sim.frame(tag + "sixth.png"), change_level(GetParam().sixth, 1, 1)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FieldsCliDemo,
@@ -284,30 +226,31 @@ TEST(FieldsCli, RightButtonCyclesTheAttitudeLayoutsButNotWithTheMenuOpen) {
   for (int k = 1; k <= 4; ++k) {
     const double t = k;
     script += at(t) + " click right\n" + at(t + 0.5) + " frame " +
-              temp("cycle" + std::to_string(k) + ".png") + "\n" + at(t + 0.5) + " settings " +
-              temp("cycle" + std::to_string(k) + ".txt") + "\n";
+              sim.path("cycle" + std::to_string(k) + ".png") + "\n" + at(t + 0.5) + " settings " +
+              sim.path("cycle" + std::to_string(k) + ".txt") + "\n";
   }
   script +=
       "5 click left\n"
       "5.5 click right\n"
       "6 settings " +
-      temp("cycle_menu.txt") +
+      sim.path("cycle_menu.txt") +
       "\n"
       "6 frame " +
-      temp("cycle_menu.png") +
+      sim.path("cycle_menu.png") +
       "\n"
       "6 quit\n";
   std::string out;
-  ASSERT_EQ(run("", script, &out), 0) << out;
+  ASSERT_EQ(sim.run("", script, &out), 0) << out;
   const int layouts[] = {1, 2, 3, 0};
   const char* keys[] = {"2:3", "3:3", "AI", "1:3"};
   for (int k = 1; k <= 4; ++k) {
-    EXPECT_EQ(setting("cycle" + std::to_string(k) + ".txt", "FIELD_LAYOUT"), layouts[k - 1]);
-    const PngPicture f = frame("cycle" + std::to_string(k) + ".png");
+    EXPECT_EQ(sim.setting("cycle" + std::to_string(k) + ".txt", "FIELD_LAYOUT"), layouts[k - 1]);
+    const PngPicture f = sim.frame("cycle" + std::to_string(k) + ".png");
     EXPECT_EQ(right_key(f, k == 3 ? 226 : 225), keys[k - 1]) << k;
   }
-  EXPECT_EQ(setting("cycle_menu.txt", "FIELD_LAYOUT"), 0) << "the open menu takes the right button";
-  EXPECT_EQ(left_key(frame("cycle_menu.png"), GREEN), "NEXT");
+  EXPECT_EQ(sim.setting("cycle_menu.txt", "FIELD_LAYOUT"), 0)
+      << "the open menu takes the right button";
+  EXPECT_EQ(left_key(sim.frame("cycle_menu.png"), GREEN), "NEXT");
 }
 
 TEST(FieldsCli, RightButtonAlternatesTheTrafficLayouts) {
@@ -315,26 +258,26 @@ TEST(FieldsCli, RightButtonAlternatesTheTrafficLayouts) {
       "0.5 click left\n"
       "1 click right\n"
       "1.5 settings " +
-      temp("traffic1.txt") +
+      sim.path("traffic1.txt") +
       "\n"
       "1.5 frame " +
-      temp("traffic1.png") +
+      sim.path("traffic1.png") +
       "\n"
       "2 click right\n"
       "2.5 settings " +
-      temp("traffic2.txt") +
+      sim.path("traffic2.txt") +
       "\n"
       "3 click right\n"
       "3.5 settings " +
-      temp("traffic3.txt") +
+      sim.path("traffic3.txt") +
       "\n"
       "3.5 quit\n";
   std::string out;
-  ASSERT_EQ(run("--set UNIT_FUNCTION=4", script, &out), 0) << out;
-  EXPECT_EQ(setting("traffic1.txt", "FIELD_LAYOUT"), 1);
-  EXPECT_EQ(right_key(frame("traffic1.png"), 226), "AI") << "the transponder layout";
-  EXPECT_EQ(setting("traffic2.txt", "FIELD_LAYOUT"), 0);
-  EXPECT_EQ(setting("traffic3.txt", "FIELD_LAYOUT"), 1);
+  ASSERT_EQ(sim.run("--set UNIT_FUNCTION=4", script, &out), 0) << out;
+  EXPECT_EQ(sim.setting("traffic1.txt", "FIELD_LAYOUT"), 1);
+  EXPECT_EQ(right_key(sim.frame("traffic1.png"), 226), "AI") << "the transponder layout";
+  EXPECT_EQ(sim.setting("traffic2.txt", "FIELD_LAYOUT"), 0);
+  EXPECT_EQ(sim.setting("traffic3.txt", "FIELD_LAYOUT"), 1);
 }
 
 // Changes stay in memory while the menu is open, reach the layout bank when
@@ -346,25 +289,25 @@ TEST(FieldsCli, BankWrittenOnCloseAndDefaultsBackOnRestart) {
                              "2 click knob\n"
                              "2.5 turn cw\n"
                              "3 layout " +
-                             temp("bank_open.txt") +
+                             sim.path("bank_open.txt") +
                              "\n"
                              "3.5 click left\n"
                              "4 layout " +
-                             temp("bank_closed.txt") +
+                             sim.path("bank_closed.txt") +
                              "\n"
                              "4.5 press left\n"
                              "4.6 press right\n"
                              "5 release left\n"
                              "5 release right\n"
                              "5.5 layout " +
-                             temp("bank_restart.txt") +
+                             sim.path("bank_restart.txt") +
                              "\n"
                              "5.5 frame " +
-                             temp("restart.png") +
+                             sim.path("restart.png") +
                              "\n"
                              "5.5 quit\n";
   std::string out;
-  ASSERT_EQ(run("", script, &out), 0) << out;
+  ASSERT_EQ(sim.run("", script, &out), 0) << out;
   const std::map<int, int> open = layout_bank("bank_open.txt");
   const std::map<int, int> closed = layout_bank("bank_closed.txt");
   const std::map<int, int> restarted = layout_bank("bank_restart.txt");
@@ -372,13 +315,13 @@ TEST(FieldsCli, BankWrittenOnCloseAndDefaultsBackOnRestart) {
   EXPECT_EQ(closed.at(5), 15) << "HDG at position 5 of layout 0";
   EXPECT_EQ(restarted.at(5), 0);
   EXPECT_EQ(restarted, open) << "every entry back to its default";
-  EXPECT_EQ(left_key(frame("restart.png"), WHITE), "MENU");
+  EXPECT_EQ(left_key(sim.frame("restart.png"), WHITE), "MENU");
 }
 
 TEST(FieldsCli, LayoutDumpOfAFreshStartNamesTheDefaults) {
   std::string out;
-  ASSERT_EQ(run("", "0 layout " + temp("fresh.txt") + "\n0 quit\n", &out), 0) << out;
-  std::ifstream in(temp("fresh.txt"));
+  ASSERT_EQ(sim.run("", "0 layout " + sim.path("fresh.txt") + "\n0 quit\n", &out), 0) << out;
+  std::ifstream in(sim.path("fresh.txt"));
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 64u);
@@ -391,7 +334,7 @@ TEST(FieldsCli, LayoutDumpOfAFreshStartNamesTheDefaults) {
 
 TEST(FieldsCli, LayoutDumpToAnUnwritablePlaceIsReported) {
   std::string out;
-  EXPECT_EQ(run("", "0 layout /nonexistent-dir/x.txt\n0 quit\n", &out), 1);
+  EXPECT_EQ(sim.run("", "0 layout /nonexistent-dir/x.txt\n0 quit\n", &out), 1);
   EXPECT_NE(out.find("/nonexistent-dir/x.txt"), std::string::npos) << out;
 }
 

@@ -1,44 +1,17 @@
 // The heading knob steps as a pilot works them: the real simulator,
 // headless, driven by scripts of clicks on the pictured knob and buttons,
 // checked on the frames and settings it writes.
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "heading_fixture.h"
 #include "support/knob_label.h"
-#include "support/png_read.h"
 #include "support/run_sim.h"
-#include "support/temp_path.h"
+#include "support/sim_session.h"
 
 namespace {
 
-std::string temp(const std::string& name) { return temp_path("heading_" + name); }
-
-int run(const std::string& options, const std::string& script, std::string* output) {
-  const std::string file = temp("script.txt");
-  std::ofstream(file) << script;
-  return run_sim("--headless --no-link --set DEMO_MODE=0 " + options + " --script " + file, output);
-}
-
-PngPicture frame(const std::string& name) {
-  PngPicture p;
-  EXPECT_TRUE(png_read(temp(name), &p)) << name;
-  return p;
-}
-
-int setting(const std::string& file, const std::string& name) {
-  std::ifstream in(temp(file));
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    int index, value;
-    std::string n;
-    if (s >> index >> n >> value && n == name) return value;
-  }
-  ADD_FAILURE() << name << " not in " << file;
-  return -1;
-}
+// Every run flies the simulated sensors, without the demonstration.
+const SimSession sim("heading_", "--set DEMO_MODE=0");
 
 std::string bug_label(const PngPicture& f, const char* value) {
   return knob_label_mismatch(f, "HDG BUG", 0, value, 1, 1, 1);
@@ -51,22 +24,22 @@ TEST(HeadingKnobCli, HeadingBugWrapsThrough360) {
       "0.5 click left\n"
       "1.5 turn cw\n"
       "2.5 frame " +
-      temp("bug360.png") +
+      sim.path("bug360.png") +
       "\n"
       "3 turn cw\n"
       "4 frame " +
-      temp("bug001.png") +
+      sim.path("bug001.png") +
       "\n"
       "4.5 click knob\n"
       "5.5 frame " +
-      temp("bug_closed.png") +
+      sim.path("bug_closed.png") +
       "\n"
       "5.5 quit\n";
   std::string out;
-  ASSERT_EQ(run("--set UNIT_FUNCTION=1 --set HEADING_BUG=359", script, &out), 0) << out;
-  EXPECT_EQ(bug_label(frame("bug360.png"), "360"), "");
-  EXPECT_EQ(bug_label(frame("bug001.png"), "001"), "");
-  EXPECT_EQ(knob_plate_magenta(frame("bug_closed.png")), 0);
+  ASSERT_EQ(sim.run("--set UNIT_FUNCTION=1 --set HEADING_BUG=359", script, &out), 0) << out;
+  EXPECT_EQ(bug_label(sim.frame("bug360.png"), "360"), "");
+  EXPECT_EQ(bug_label(sim.frame("bug001.png"), "001"), "");
+  EXPECT_EQ(knob_plate_magenta(sim.frame("bug_closed.png")), 0);
 }
 
 TEST(HeadingKnobCli, HeadingBugDownFromNorth) {
@@ -74,12 +47,12 @@ TEST(HeadingKnobCli, HeadingBugDownFromNorth) {
       "0.5 click left\n"
       "1.5 turn ccw\n"
       "2.5 frame " +
-      temp("bug359.png") +
+      sim.path("bug359.png") +
       "\n"
       "2.5 quit\n";
   std::string out;
-  ASSERT_EQ(run("--set UNIT_FUNCTION=1 --set HEADING_BUG=0", script, &out), 0) << out;
-  EXPECT_EQ(bug_label(frame("bug359.png"), "359"), "");
+  ASSERT_EQ(sim.run("--set UNIT_FUNCTION=1 --set HEADING_BUG=0", script, &out), 0) << out;
+  EXPECT_EQ(bug_label(sim.frame("bug359.png"), "359"), "");
 }
 
 // Holding the knob in HDG BUG takes the bug to the gyro heading.
@@ -89,19 +62,19 @@ TEST(HeadingKnobCli, LongPressSynchronisesBugToGyro) {
       "1.5 turn cw\n"
       "2 hold knob 2.5\n"
       "5 frame " +
-      temp("bug_sync.png") +
+      sim.path("bug_sync.png") +
       "\n"
       "5 settings " +
-      temp("bug_sync.txt") +
+      sim.path("bug_sync.txt") +
       "\n"
       "5 quit\n";
   std::string out;
-  ASSERT_EQ(run("--set UNIT_FUNCTION=1 --set HEADING_BUG=10 --sim heading_deg=123", script, &out),
-            0)
+  ASSERT_EQ(
+      sim.run("--set UNIT_FUNCTION=1 --set HEADING_BUG=10 --sim heading_deg=123", script, &out), 0)
       << out;
-  EXPECT_EQ(bug_label(frame("bug_sync.png"), "123"), "");
+  EXPECT_EQ(bug_label(sim.frame("bug_sync.png"), "123"), "");
   // The long press did not change the unit function.
-  EXPECT_EQ(setting("bug_sync.txt", "UNIT_FUNCTION"), 1);
+  EXPECT_EQ(sim.setting("bug_sync.txt", "UNIT_FUNCTION"), 1);
 }
 
 // With an autopilot on serial 2 the attitude page's sequence ends with
@@ -113,21 +86,21 @@ TEST(HeadingKnobCli, AutopilotLeftClickKeepsOff) {
       "1 click knob\n1.5 click knob\n2 click knob\n2.5 click knob\n3 click knob\n3.5 click knob\n"
       "4 turn cw 3\n"
       "5 frame " +
-      temp("ap_dtrk.png") +
+      sim.path("ap_dtrk.png") +
       "\n"
       "5.5 click left\n"
       "6.5 frame " +
-      temp("ap_closed.png") +
+      sim.path("ap_closed.png") +
       "\n"
       "6.5 settings " +
-      temp("ap.txt") +
+      sim.path("ap.txt") +
       "\n"
       "6.5 quit\n";
   std::string out;
-  ASSERT_EQ(run("--set SERIAL_2=3", script, &out), 0) << out;
-  EXPECT_EQ(knob_label_mismatch(frame("ap_dtrk.png"), "AUTOPILOT", 0, "WPT DTRK", 0, 1, 1), "");
-  EXPECT_EQ(knob_plate_magenta(frame("ap_closed.png")), 0);
-  EXPECT_EQ(setting("ap.txt", "AUTOPILOT_MODE"), 0);
+  ASSERT_EQ(sim.run("--set SERIAL_2=3", script, &out), 0) << out;
+  EXPECT_EQ(knob_label_mismatch(sim.frame("ap_dtrk.png"), "AUTOPILOT", 0, "WPT DTRK", 0, 1, 1), "");
+  EXPECT_EQ(knob_plate_magenta(sim.frame("ap_closed.png")), 0);
+  EXPECT_EQ(sim.setting("ap.txt", "AUTOPILOT_MODE"), 0);
 }
 
 // The same, confirmed with the knob: the mode is applied and stored, and
@@ -139,17 +112,17 @@ TEST(HeadingKnobCli, AutopilotPushApplies) {
       "4 turn cw 3\n"
       "5 click knob\n"
       "6 frame " +
-      temp("ap_applied.png") +
+      sim.path("ap_applied.png") +
       "\n"
       "6 settings " +
-      temp("ap_applied.txt") +
+      sim.path("ap_applied.txt") +
       "\n"
       "6 quit\n";
   std::string out;
-  ASSERT_EQ(run("--set SERIAL_2=3", script, &out), 0) << out;
-  EXPECT_EQ(setting("ap_applied.txt", "AUTOPILOT_MODE"), 3);
+  ASSERT_EQ(sim.run("--set SERIAL_2=3", script, &out), 0) << out;
+  EXPECT_EQ(sim.setting("ap_applied.txt", "AUTOPILOT_MODE"), 3);
   // "NO DATA" in yellow where the tape was: the GPS tape has no track.
-  const PngPicture f = frame("ap_applied.png");
+  const PngPicture f = sim.frame("ap_applied.png");
   int yellow = 0;
   for (int y = 54; y <= 66; ++y)
     for (int x = 130; x <= 190; ++x) {
@@ -167,18 +140,18 @@ TEST(HeadingKnobCli, DgAdjustNudgesHeading) {
       "1 click knob\n1.5 click knob\n"
       "2 turn cw 5\n"
       "3 frame " +
-      temp("dg_005.png") +
+      sim.path("dg_005.png") +
       "\n"
       "3.5 click knob\n"
       "4 click knob\n4.5 click knob\n"
       "5 frame " +
-      temp("dg_again.png") +
+      sim.path("dg_again.png") +
       "\n"
       "5 quit\n";
   std::string out;
-  ASSERT_EQ(run("--sim heading_deg=0", script, &out), 0) << out;
-  EXPECT_EQ(knob_label_mismatch(frame("dg_005.png"), "DG ADJ", 0, "005", 1, 1, 1), "");
-  EXPECT_EQ(knob_label_mismatch(frame("dg_again.png"), "DG ADJ", 0, "005", 1, 1, 1), "");
+  ASSERT_EQ(sim.run("--sim heading_deg=0", script, &out), 0) << out;
+  EXPECT_EQ(knob_label_mismatch(sim.frame("dg_005.png"), "DG ADJ", 0, "005", 1, 1, 1), "");
+  EXPECT_EQ(knob_label_mismatch(sim.frame("dg_again.png"), "DG ADJ", 0, "005", 1, 1, 1), "");
 }
 
 // Every picture of display mode 1 in every style composes and is written.
@@ -186,7 +159,7 @@ TEST(HeadingKnobCli, HeadingPicturesInEveryStyle) {
   for (int style = 0; style <= 2; ++style)
     for (int layout = 0; layout <= 2; ++layout) {
       std::string out;
-      const std::string file = temp("mode1.png");
+      const std::string file = sim.path("mode1.png");
       ASSERT_EQ(
           run_sim(
               "--headless --no-link --set UNIT_FUNCTION=1 --set UI_STYLE=" + std::to_string(style) +

@@ -21,9 +21,7 @@
 #include "hal/hal.h"
 #include "link_fixture.h"
 #include "setup/config.h"
-#include "support/png_read.h"
-#include "support/run_sim.h"
-#include "support/temp_path.h"
+#include "support/sim_session.h"
 #include "traffic/traffic_page.h"
 
 namespace {
@@ -35,7 +33,9 @@ constexpr Color CYAN = 0xFF00FDFD, TAN = 0xFFEEC187, CALLSIGN_CYAN = 0xFF00FFFF;
 constexpr double OWN_LAT = 47.0, OWN_LON = 9.0;
 constexpr double PI = 3.14159265358979323846;
 
-std::string temp(const std::string& name) { return temp_path("tpage_" + name); }
+// Every run shows the traffic page on the simulated sensors.
+const SimSession sim("tpage_", "--set DEMO_MODE=0 --set UNIT_FUNCTION=4");
+std::string temp(const std::string& name) { return sim.path(name); }
 
 Bytes heartbeat_message(int second) {
   const uint32_t ts = static_cast<uint32_t>(43200 + second);
@@ -113,32 +113,12 @@ void write_steady(const std::string& path, int seconds, const std::vector<Report
 // first knob click ends the start-up screen.
 int run_page(const std::string& options, const std::string& capture, const std::string& script,
              std::string* output) {
-  const std::string file = temp("script.txt");
-  std::ofstream(file) << "0 click knob\n" << script;
-  std::string args = "--headless --no-link --set DEMO_MODE=0 --set UNIT_FUNCTION=4 " + options +
-                     " --script " + file;
-  if (!capture.empty()) args += " --link-input " + capture;
-  return run_sim(args, output);
+  const std::string input = capture.empty() ? "" : " --link-input " + capture;
+  return sim.run(options + input, "0 click knob\n" + script, output);
 }
 
-PngPicture frame(const std::string& name) {
-  PngPicture p;
-  EXPECT_TRUE(png_read(temp(name), &p)) << name;
-  return p;
-}
-
-int setting(const std::string& file, const std::string& name) {
-  std::ifstream in(temp(file));
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    int index, value;
-    std::string n;
-    if (s >> index >> n >> value && n == name) return value;
-  }
-  ADD_FAILURE() << name << " not in " << file;
-  return -1;
-}
+PngPicture frame(const std::string& name) { return sim.frame(name); }
+int setting(const std::string& file, const std::string& name) { return sim.setting(file, name); }
 
 Color rgb(Color c) { return c & 0xFFFFFF; }
 

@@ -14,14 +14,15 @@
 #include "hal/hal.h"
 #include "setup/config.h"
 #include "strip_reference.h"
-#include "support/png_read.h"
 #include "support/run_sim.h"
-#include "support/temp_path.h"
+#include "support/sim_session.h"
 #include "widgets/widgets.h"
 
 namespace {
 
-std::string temp(const std::string& name) { return temp_path("xpdr_" + name); }
+// Every run starts on the transponder layout, flying the simulated sensors.
+const SimSession sim("xpdr_", "--set DEMO_MODE=0 --set FIELD_LAYOUT=3");
+std::string temp(const std::string& name) { return sim.path(name); }
 
 // A script with a running clock: each action half a second after the last
 // (knob steps a tenth of a second apart), starting once a left click has
@@ -74,13 +75,8 @@ class Script {
   double t_ = 1.0;
 };
 
-const std::string TRANSPONDER_LAYOUT = "--set DEMO_MODE=0 --set FIELD_LAYOUT=3 ";
-
 int run(const std::string& options, const Script& script, std::string* output) {
-  const std::string file = temp("script.txt");
-  std::ofstream(file) << script.text();
-  return run_sim("--headless --no-link " + TRANSPONDER_LAYOUT + options + " --script " + file,
-                 output);
+  return sim.run(options, script.text(), output);
 }
 
 // name -> value as "T sims" wrote it (texts keep their quotes).
@@ -99,11 +95,7 @@ std::map<std::string, std::string> sims(const std::string& name) {
   return values;
 }
 
-PngPicture frame(const std::string& name) {
-  PngPicture p;
-  EXPECT_TRUE(png_read(temp(name), &p)) << name;
-  return p;
-}
+PngPicture frame(const std::string& name) { return sim.frame(name); }
 
 // The firmware's layers and fonts as the simulator had them at the start.
 void firmware_defaults(int ui_font) {
