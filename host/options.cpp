@@ -1,5 +1,7 @@
 #include "host/options.h"
 
+#include <arpa/inet.h>
+
 #include <CLI/CLI.hpp>
 
 #include <vector>
@@ -25,6 +27,21 @@ bool parse_port(const std::string& text, int* port) {
   }
   if (v < 1 || v > 65535) return false;
   *port = v;
+  return true;
+}
+
+// A local UDP input's "[ADDR:]PORT": a dotted IPv4 address before the last
+// ":" (127.0.0.1, the loopback, when there is no ":") and a port 1..65535.
+// Nothing is changed unless the whole text is good.
+bool parse_address_port(const std::string& text, std::string* address, int* port) {
+  const size_t colon = text.rfind(':');
+  const std::string where = colon == std::string::npos ? "127.0.0.1" : text.substr(0, colon);
+  const std::string digits = colon == std::string::npos ? text : text.substr(colon + 1);
+  in_addr unused;
+  int p;
+  if (::inet_pton(AF_INET, where.c_str(), &unused) != 1 || !parse_port(digits, &p)) return false;
+  *address = where;
+  *port = p;
   return true;
 }
 
@@ -195,12 +212,10 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
       return fail("--link-serial: expected DEVICE[:BAUD], got '" + link_serial + "'");
     o.host.link_serial = device;
   }
-  if (!sim_port.empty()) {
-    const size_t colon = sim_port.rfind(':');
-    const std::string port = colon == std::string::npos ? sim_port : sim_port.substr(colon + 1);
-    if (colon != std::string::npos) o.sim_address = sim_port.substr(0, colon);
-    if (!parse_port(port, &o.sim_port_number) ||
-        (colon != std::string::npos && o.sim_address.empty()))
+  // Given at all, an [ADDR:]PORT must be good: an empty one is refused, not
+  // taken for the option left out.
+  if (app.count("--sim-port") > 0) {
+    if (!parse_address_port(sim_port, &o.sim_address, &o.sim_port_number))
       return fail("--sim-port: expected [ADDR:]PORT (port 1..65535), got '" + sim_port + "'");
     o.sim_port = true;
   }
@@ -214,14 +229,9 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
     o.host.calib_words = std::move(image.calib);
     o.host.layout_words = std::move(image.layout);
   }
-  if (!gps_port.empty()) {
-    const size_t colon = gps_port.rfind(':');
-    const std::string port = colon == std::string::npos ? gps_port : gps_port.substr(colon + 1);
-    if (colon != std::string::npos) o.host.gps_port_address = gps_port.substr(0, colon);
-    if ((colon != std::string::npos && o.host.gps_port_address.empty()) ||
-        !parse_port(port, &o.host.gps_port))
-      return fail("--gps-port: expected [ADDR:]PORT (port 1..65535), got '" + gps_port + "'");
-  }
+  if (app.count("--gps-port") > 0 &&
+      !parse_address_port(gps_port, &o.host.gps_port_address, &o.host.gps_port))
+    return fail("--gps-port: expected [ADDR:]PORT (port 1..65535), got '" + gps_port + "'");
   if (o.host.gps_input.empty() && gps_port.empty()) o.host.gps_port = 0;
   if (!script.empty()) {
     std::string problem;

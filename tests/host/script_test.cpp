@@ -314,7 +314,7 @@ TEST(Options, GpsNavigator) {
   const Case cases[] = {
       {{}, "", "", 0},
       {{"--gps-input", "route.nmea"}, "route.nmea", "", 0},
-      {{"--gps-port", "4002"}, "", "", 4002},
+      {{"--gps-port", "4002"}, "", "127.0.0.1", 4002},
       {{"--gps-port", "0.0.0.0:10110"}, "", "0.0.0.0", 10110},
   };
   for (const Case& c : cases) {
@@ -330,6 +330,73 @@ TEST(Options, GpsNavigator) {
   std::string text;
   ASSERT_EQ(parse({"--nav-json", "n.json"}, &o, &text), OptionsResult::Run);
   EXPECT_EQ(o.nav_json, "n.json");
+}
+
+// The local UDP inputs (the sim feed and the GPS navigator) read their
+// "[ADDR:]PORT" alike: every value gives the same result through either.
+TEST(Options, AddressAndPortOfTheLocalInputs) {
+  struct Case {
+    const char* value;
+    const char* address;  // nullptr: refused
+    int port;
+  };
+  const Case cases[] = {
+      {"4002", "127.0.0.1", 4002},  // the loopback unless an address is given
+      {"1", "127.0.0.1", 1},
+      {"65535", "127.0.0.1", 65535},
+      {"08080", "127.0.0.1", 8080},
+      {"127.0.0.1:5000", "127.0.0.1", 5000},
+      {"0.0.0.0:10110", "0.0.0.0", 10110},
+      {"192.168.1.20:49152", "192.168.1.20", 49152},
+      // The port missing, out of range or not a number.
+      {"", nullptr, 0},
+      {"127.0.0.1:", nullptr, 0},
+      {"0", nullptr, 0},
+      {"127.0.0.1:0", nullptr, 0},
+      {"65536", nullptr, 0},
+      {"123456", nullptr, 0},
+      {"x", nullptr, 0},
+      {"40o2", nullptr, 0},
+      {"-1", nullptr, 0},
+      {"+4002", nullptr, 0},
+      {" 4002", nullptr, 0},
+      {"127.0.0.1:x", nullptr, 0},
+      {"127.0.0.1:4002:", nullptr, 0},
+      // The address empty or not a dotted IPv4 address.
+      {":4002", nullptr, 0},
+      {"localhost:4002", nullptr, 0},
+      {"300.1.2.3:4002", nullptr, 0},
+      {"1.2.3:4002", nullptr, 0},
+      {"::1:4002", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    for (const char* option : {"--sim-port", "--gps-port"}) {
+      Options o;
+      std::string text;
+      const OptionsResult result = parse({option, c.value}, &o, &text);
+      const std::string what = std::string(option) + " '" + c.value + "'";
+      if (!c.address) {
+        EXPECT_EQ(result, OptionsResult::Error) << what;
+        EXPECT_EQ(text, std::string(option) + ": expected [ADDR:]PORT (port 1..65535), got '" +
+                            c.value + "'");
+        continue;
+      }
+      ASSERT_EQ(result, OptionsResult::Run) << what << ": " << text;
+      const bool sim = std::string(option) == "--sim-port";
+      EXPECT_EQ(sim ? o.sim_address : o.host.gps_port_address, c.address) << what;
+      EXPECT_EQ(sim ? o.sim_port_number : o.host.gps_port, c.port) << what;
+      EXPECT_EQ(o.sim_port, sim) << what;
+      EXPECT_EQ(o.host.gps_enabled(), !sim) << what;
+    }
+  }
+  // The option without its value.
+  for (const char* option : {"--sim-port", "--gps-port"}) {
+    Options o;
+    std::string text;
+    EXPECT_EQ(parse({option}, &o, &text), OptionsResult::Error) << option;
+    EXPECT_NE(text.find(option), std::string::npos) << text;
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+  }
 }
 
 TEST(Options, HelpAndVersionPrint) {
