@@ -23,6 +23,17 @@ class HostCore : public testing::Test {
   void TearDown() override { host_destroy(); }
   static void down(int x, int y) { host_on_mouse(MouseKind::Down, x, y); }
   static void up(int x, int y) { host_on_mouse(MouseKind::Up, x, y); }
+  // A click on a control lands at its centre, as scripts and keys click.
+  static void down(ControlId id) {
+    int x, y;
+    control_centre(id, &x, &y);
+    down(x, y);
+  }
+  static void up(ControlId id) {
+    int x, y;
+    control_centre(id, &x, &y);
+    up(x, y);
+  }
 };
 
 // Corners of every click rectangle hit; one pixel outside does not.
@@ -56,26 +67,26 @@ TEST_F(HostCore, ClickRectanglesAreInclusive) {
 }
 
 TEST_F(HostCore, ButtonUpOutsideKeepsTheControlHeld) {
-  down(176, 404);
+  down(CTRL_LEFT);
   ASSERT_EQ(hal_left_down(), 1);
   up(100, 100);  // released away from the button
   EXPECT_EQ(hal_left_down(), 1);
-  up(176, 404);
+  up(CTRL_LEFT);
   EXPECT_EQ(hal_left_down(), 0);
-  down(232, 422);
-  up(291, 404);  // an up on another control releases only that one
+  down(CTRL_KNOB);
+  up(CTRL_RIGHT);  // an up on another control releases only that one
   EXPECT_EQ(hal_knob_down(), 1);
   EXPECT_EQ(hal_right_down(), 0);
 }
 
 TEST_F(HostCore, KnobReleasedAwayFromItBecomesALongPress) {
   // A click on the left button ends the start-up screen.
-  down(176, 404);
+  down(CTRL_LEFT);
   for (int i = 0; i < 3; ++i) host_on_paint();
-  up(176, 404);
+  up(CTRL_LEFT);
   for (int i = 0; i < 3; ++i) host_on_paint();
   ASSERT_EQ(settings_get(UNIT_FUNCTION), 0);
-  down(232, 422);
+  down(CTRL_KNOB);
   up(100, 100);  // the mouse let go away from the knob: still held
   for (int i = 0; i < 99; ++i) host_on_paint();
   EXPECT_EQ(settings_get(UNIT_FUNCTION), 0) << "not yet a long press";
@@ -84,15 +95,15 @@ TEST_F(HostCore, KnobReleasedAwayFromItBecomesALongPress) {
 }
 
 TEST_F(HostCore, RotationStepIsOverwrittenNotAccumulated) {
-  down(250, 390);
-  down(250, 390);
+  down(CTRL_CW);
+  down(CTRL_CW);
   EXPECT_EQ(hal_take_rotation(), 1);  // two clicks before the read: one step
   EXPECT_EQ(hal_take_rotation(), 0);  // reading resets it
-  down(250, 390);
-  down(215, 390);
+  down(CTRL_CW);
+  down(CTRL_CCW);
   EXPECT_EQ(hal_take_rotation(), -1);  // clockwise then anticlockwise: -1
-  down(250, 390);
-  up(250, 390);  // an up on an arrow does nothing
+  down(CTRL_CW);
+  up(CTRL_CW);  // an up on an arrow does nothing
   EXPECT_EQ(hal_take_rotation(), 1);
 }
 
@@ -102,9 +113,9 @@ TEST_F(HostCore, ClickOutsideEveryControlChangesNothing) {
   EXPECT_EQ(hal_knob_down() + hal_left_down() + hal_right_down(), 0);
   EXPECT_EQ(hal_take_rotation(), 0);
   // With controls held and a step pending, clicks elsewhere leave them be.
-  down(176, 404);
-  down(291, 404);
-  down(250, 390);
+  down(CTRL_LEFT);
+  down(CTRL_RIGHT);
+  down(CTRL_CW);
   for (int x : {10, 200, 230, 265, 470}) {
     down(x, 380);
     up(x, 380);
