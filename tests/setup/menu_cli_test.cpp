@@ -166,7 +166,7 @@ TEST_P(MenuWalk, ShowsAndStores) {
     if (!step.settings.empty()) s.settings(step.name);
     if (step.label.title) s.frame(step.name);
   }
-  run(walk.options, s);
+  ASSERT_NO_FATAL_FAILURE(run(walk.options, s));
   for (const Step& step : walk.steps) {
     if (step.label.title && step.shown) {
       EXPECT_EQ(label_mismatch(step.name, step.label), "");
