@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 FrameLayer layer_overlay;
 FrameLayer layer_base;
 FrameLayer layer_scratch;
@@ -23,11 +27,126 @@ void gfx_copy(Color* dest, const Color* src, int stride, int /*height*/, int x, 
     std::memcpy(dest + (y + j) * stride + x, src + j * width, sizeof(Color) * width);
 }
 
-// The mixing fraction of a source alpha byte, as the blend computes it.
-static inline float alpha_fraction(Color c) { return static_cast<float>(c >> 24) / 255.0f; }
+// The channel arithmetic of the mix, without shortcuts: the four channels
+// side by side in one vector of floats (GCC and Clang vector extensions, so
+// the same lanes on any processor). Each lane does exactly what one channel
+// did alone: two products, their sum, the cap and the truncation. The bytes
+// of a colour are its channels in memory order, and they go back in the same
+// order, so the lanes need no particular byte order.
+using Bytes = uint8_t __attribute__((vector_size(4)));
+using Lanes = float __attribute__((vector_size(16)));
+using Words = int __attribute__((vector_size(16)));
+
+static inline Lanes channels(Color c) {
+  Bytes b;
+  std::memcpy(&b, &c, sizeof b);
+  return __builtin_convertvector(b, Lanes);
+}
+
+static inline Color mix_channels(Color under, Color over, float keep, float t) {
+  const Lanes a = channels(under) * keep;
+  const Lanes b = channels(over) * t;
+  Lanes sum = a + b;
+  // A NaN or negative t is a caller's fault; keep the channel in 0..255
+  // rather than converting an out-of-range float.
+  const Lanes top = Lanes{255.0f, 255.0f, 255.0f, 255.0f};
+  const Lanes none = Lanes{0.0f, 0.0f, 0.0f, 0.0f};
+  sum = sum >= top ? top : sum;
+  sum = sum > none ? sum : none;
+  const Bytes out = __builtin_convertvector(__builtin_convertvector(sum, Words), Bytes);
+  Color c;
+  std::memcpy(&c, &out, sizeof c);
+  return c;
+}
+
+// The mixing fraction of every alpha byte, a / 255 rounded to single
+// precision, and its complement 1 - t, exactly as the mix computes them.
+struct AlphaFractions {
+  float t[256];
+  float keep[256];
+  AlphaFractions() {
+    for (int a = 0; a < 256; ++a) {
+      t[a] = static_cast<float>(a) / 255.0f;
+      keep[a] = 1.0f - t[a];
+    }
+  }
+};
+static const AlphaFractions ALPHA;
+
+// The blend's mix. Its fraction comes from the table, so it is never NaN and
+// the cap can be a plain minimum. With SSE2 the four channels are widened,
+// mixed and narrowed in registers; the operations per lane are the same
+// single-precision products, sum and truncation as above.
+#if defined(__SSE2__)
+static inline Color sse_mix(Color under, Color over, float keep, float t) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i u = _mm_unpacklo_epi16(
+      _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(under)), zero), zero);
+  const __m128i o = _mm_unpacklo_epi16(
+      _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(over)), zero), zero);
+  const __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(u), _mm_set1_ps(keep)),
+                                _mm_mul_ps(_mm_cvtepi32_ps(o), _mm_set1_ps(t)));
+  const __m128 capped = _mm_max_ps(_mm_min_ps(sum, _mm_set1_ps(255.0f)), _mm_setzero_ps());
+  const __m128i words = _mm_cvttps_epi32(capped);
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(words, zero), zero);
+  return static_cast<Color>(_mm_cvtsi128_si32(bytes));
+}
+static inline Color blend_mix(Color under, Color over, Color a) {
+  return sse_mix(under, over, ALPHA.keep[a], ALPHA.t[a]);
+}
+#else
+static inline Color blend_mix(Color under, Color over, Color a) {
+  return mix_channels(under, over, ALPHA.keep[a], ALPHA.t[a]);
+}
+#endif
+
+// A layer repeats few pairs of colours: a shade whose colour goes with its
+// alpha, over a clear overlay or a solid sky; a text's flat body. The mix is
+// a pure function of the pair, so the last result for each source alpha is
+// kept and reused when the same pair comes again. An entry is only read back
+// for the very pair it was computed from ({0, 0} can never match a source
+// whose alpha is that entry's), so the result is always exactly the mix.
+struct MixEntry {
+  Color under, over, result;
+};
+static inline Color blend_pixel(Color under, Color over, MixEntry* last_mix) {
+  const Color a = over >> 24;
+  MixEntry& e = last_mix[a];
+  if (e.under == under && e.over == over) return e.result;
+  const Color result = blend_mix(under, over, a);
+  e = {under, over, result};
+  return result;
+}
+
+// Whether none of the eight pixels from p (and from q, when given) has any
+// alpha: the long clear stretches of an overlay are passed eight at a time.
+static inline bool clear8(const Color* p, const Color* q) {
+#if defined(__SSE2__)
+  const __m128i* a = reinterpret_cast<const __m128i*>(p);
+  __m128i m = _mm_or_si128(_mm_loadu_si128(a), _mm_loadu_si128(a + 1));
+  if (q) {
+    const __m128i* b = reinterpret_cast<const __m128i*>(q);
+    m = _mm_or_si128(m, _mm_or_si128(_mm_loadu_si128(b), _mm_loadu_si128(b + 1)));
+  }
+  const __m128i alpha = _mm_and_si128(m, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
+#else
+  Color m = 0;
+  for (int k = 0; k < 8; ++k) m |= p[k] | (q ? q[k] : 0);
+  return (m >> 24) == 0;
+#endif
+}
+
+// The first pixel at or after i whose alpha is not 0.
+static inline int clear_run_end(const Color* s, int i, int width) {
+  while (i + 8 <= width && clear8(s + i, nullptr)) i += 8;
+  while (i < width && (s[i] >> 24) == 0) ++i;
+  return i;
+}
 
 void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride, int /*height*/,
                int x, int y, int width, int height_src) {
+  MixEntry last_mix[256] = {};
   for (int j = 0; j < height_src; ++j) {
     const Color* s = src + j * width;
     const Color* u = underlay + (y + j) * stride + x;
@@ -40,48 +159,46 @@ void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride,
       // left as it is when blending in place.
       Color a = s[i] >> 24;
       if (a == 0) {
-        int end = i + 1;
-        while (end < width && (s[end] >> 24) == 0) ++end;
+        const int end = clear_run_end(s, i + 1, width);
         if (!in_place) std::memmove(d + i, u + i, sizeof(Color) * static_cast<size_t>(end - i));
         i = end - 1;
       } else if (a == 255) {
         d[i] = s[i];
       } else {
-        d[i] = color_mix(u[i], s[i], alpha_fraction(s[i]));
+        d[i] = blend_pixel(u[i], s[i], last_mix);
       }
     }
   }
 }
 
+// One pixel of a blend: the underlay, the source, or their mix.
+static inline Color blend_one(Color under, Color over, MixEntry* last_mix) {
+  const Color a = over >> 24;
+  if (a == 0) return under;
+  if (a == 255) return over;
+  return blend_pixel(under, over, last_mix);
+}
+
+void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int passes) {
+  if (passes < 0) passes = 0;
+  if (passes > MERGE_SHADE_PASSES_MAX) passes = MERGE_SHADE_PASSES_MAX;
+  // Each step keeps its own recent results: the pairs of one step repeat,
+  // the steps' pairs differ.
+  MixEntry merged[256] = {}, shaded[MERGE_SHADE_PASSES_MAX][256] = {}, again[256] = {};
+  for (int p = 0; p < SCREEN_PIXELS; ++p) {
+    // Where neither the overlay nor the shade has alpha, every step leaves
+    // the base as it is.
+    while (p + 8 <= SCREEN_PIXELS && clear8(overlay + p, shade + p)) p += 8;
+    if (p >= SCREEN_PIXELS) break;
+    Color over = overlay[p];
+    if (((over | shade[p]) >> 24) == 0) continue;
+    Color b = blend_one(base[p], over, merged);
+    for (int k = 0; k < passes; ++k) over = blend_one(over, shade[p], shaded[k]);
+    base[p] = blend_one(b, over, again);
+  }
+}
+
 void gfx_wait() {}
-
-// The channel arithmetic of the mix, without shortcuts: the four channels
-// side by side in one vector of floats (GCC and Clang vector extensions, so
-// the same lanes on any processor). Each lane does exactly what one channel
-// did alone: two products, their sum, the cap and the truncation.
-using Lanes = float __attribute__((vector_size(16)));
-using Words = int __attribute__((vector_size(16)));
-
-static inline Lanes channels(Color c) {
-  return Lanes{static_cast<float>(c & 0xFF), static_cast<float>((c >> 8) & 0xFF),
-               static_cast<float>((c >> 16) & 0xFF), static_cast<float>(c >> 24)};
-}
-
-static Color mix_channels(Color under, Color over, float t) {
-  const float keep = 1.0f - t;
-  const Lanes a = channels(under) * keep;
-  const Lanes b = channels(over) * t;
-  Lanes sum = a + b;
-  // A NaN or negative t is a caller's fault; keep the channel in 0..255
-  // rather than converting an out-of-range float.
-  const Lanes top = Lanes{255.0f, 255.0f, 255.0f, 255.0f};
-  const Lanes none = Lanes{0.0f, 0.0f, 0.0f, 0.0f};
-  sum = sum >= top ? top : sum;
-  sum = sum > none ? sum : none;
-  const Words v = __builtin_convertvector(sum, Words);
-  return static_cast<Color>(v[0]) | static_cast<Color>(v[1]) << 8 | static_cast<Color>(v[2]) << 16 |
-         static_cast<Color>(v[3]) << 24;
-}
 
 // Rotated pictures are sampled mostly over transparent black or at whole
 // pixel positions. Mixing two transparent blacks gives 0 for any t, and
@@ -91,7 +208,12 @@ Color color_mix(Color under, Color over, float t) {
   if ((under | over) == 0) return 0;
   if (t == 0.0f) return under;
   if (t == 1.0f) return over;
-  return mix_channels(under, over, t);
+#if defined(__SSE2__)
+  // Within 0..1 the sum is a finite number, where the register cap is the
+  // same as the lane-wise one; NaN and the like keep the careful path.
+  if (t > 0.0f && t < 1.0f) return sse_mix(under, over, 1.0f - t, t);
+#endif
+  return mix_channels(under, over, 1.0f - t, t);
 }
 
 Color color_scale(Color color, float k) {
