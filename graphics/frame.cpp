@@ -180,7 +180,7 @@ static inline Color blend_one(Color under, Color over, MixEntry* last_mix) {
 }
 
 void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int passes) {
-  if (passes < 0) passes = 0;
+  if (passes < 0 || !shade) passes = 0;
   if (passes > MERGE_SHADE_PASSES_MAX) passes = MERGE_SHADE_PASSES_MAX;
   // Each step keeps its own recent results: the pairs of one step repeat,
   // the steps' pairs differ.
@@ -188,10 +188,10 @@ void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int
   for (int p = 0; p < SCREEN_PIXELS; ++p) {
     // Where neither the overlay nor the shade has alpha, every step leaves
     // the base as it is.
-    while (p + 8 <= SCREEN_PIXELS && clear8(overlay + p, shade + p)) p += 8;
+    while (p + 8 <= SCREEN_PIXELS && clear8(overlay + p, shade ? shade + p : nullptr)) p += 8;
     if (p >= SCREEN_PIXELS) break;
     Color over = overlay[p];
-    if (((over | shade[p]) >> 24) == 0) continue;
+    if (((over | (shade ? shade[p] : 0)) >> 24) == 0) continue;
     Color b = blend_one(base[p], over, merged);
     for (int k = 0; k < passes; ++k) over = blend_one(over, shade[p], shaded[k]);
     base[p] = blend_one(b, over, again);

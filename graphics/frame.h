@@ -35,7 +35,8 @@ void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride,
 // overlay `passes` times (0 to MERGE_SHADE_PASSES_MAX); the shaded overlay is
 // blended over the base again. Pixel for pixel the same as those full-screen
 // gfx_blend calls in that order, except that the overlay itself is left as
-// it was (the composer clears it next).
+// it was (the composer clears it next). Without a shade (null) the overlay
+// is simply blended over the base twice.
 constexpr int MERGE_SHADE_PASSES_MAX = 2;
 void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int passes);
 // Waits for the previous bulk operation (immediate in software).

@@ -115,16 +115,18 @@ bool shading_fits() {
 void attitude_composition(Color* output, bool t) {
   attitude_draw(layer_overlay, layer_base);
   const bool shaded = g_compose.style == STYLE_LEGACY || g_compose.style == STYLE_VINTAGE;
-  if (shaded && !t && shading_fits()) {
+  if (!shaded) {
+    // The overlay goes over the base twice, in one pass over the screen.
+    gfx_merge_shaded(layer_base, layer_overlay, nullptr, 0);
+  } else if (!t && shading_fits()) {
     // Merge, shade twice and merge again in one pass over the screen.
     gfx_merge_shaded(layer_base, layer_overlay, image_pixels(IMG_SHADING), 2);
   } else {
+    // The transponder layout puts the soft-key bar over the shaded overlay.
     merge_layers(layer_base);
-    if (shaded) {
-      image_blend(layer_overlay, IMG_SHADING, 0, 0);
-      image_blend(layer_overlay, IMG_SHADING, 0, 0);
-      if (t) soft_key_bar();
-    }
+    image_blend(layer_overlay, IMG_SHADING, 0, 0);
+    image_blend(layer_overlay, IMG_SHADING, 0, 0);
+    if (t) soft_key_bar();
     merge_layers(layer_base);
   }
   gfx_clear(layer_overlay);

@@ -118,6 +118,12 @@ TEST(BlendPaths, MergedShadeEqualsTheBlendSequence) {
       gfx_merge_shaded(got.data(), overlay.data(), shade.data(), passes);
       for (int i = 0; i < SCREEN_PIXELS; ++i)
         ASSERT_EQ(got[i], want_base[i]) << "passes " << passes << " clear " << clear << " at " << i;
+      if (passes == 0) {
+        // Without a shade picture: the overlay over the base twice.
+        std::vector<Color> unshaded = base;
+        gfx_merge_shaded(unshaded.data(), overlay.data(), nullptr, 2);
+        ASSERT_EQ(unshaded, want_base) << "no shade, clear " << clear;
+      }
     }
 }
 
