@@ -100,24 +100,6 @@ static inline Color blend_mix(Color under, Color over, Color a) {
 }
 #endif
 
-// A layer repeats few pairs of colours: a shade whose colour goes with its
-// alpha, over a clear overlay or a solid sky; a text's flat body. The mix is
-// a pure function of the pair, so the last result for each source alpha is
-// kept and reused when the same pair comes again. An entry is only read back
-// for the very pair it was computed from ({0, 0} can never match a source
-// whose alpha is that entry's), so the result is always exactly the mix.
-struct MixEntry {
-  Color under, over, result;
-};
-static inline Color blend_pixel(Color under, Color over, MixEntry* last_mix) {
-  const Color a = over >> 24;
-  MixEntry& e = last_mix[a];
-  if (e.under == under && e.over == over) return e.result;
-  const Color result = blend_mix(under, over, a);
-  e = {under, over, result};
-  return result;
-}
-
 // Whether none of the eight pixels from p (and from q, when given) has any
 // alpha: the long clear stretches of an overlay are passed eight at a time.
 static inline bool clear8(const Color* p, const Color* q) {
@@ -144,57 +126,125 @@ static inline int clear_run_end(const Color* s, int i, int width) {
   return i;
 }
 
+// One pixel of a blend: the underlay, the source, or their mix. Alpha 0 and
+// 255 give the underlay and the source exactly (t = 0 or 1), so these
+// shortcuts are bit-identical to the mix.
+static inline Color blend_one(Color under, Color over) {
+  const Color a = over >> 24;
+  if (a == 0) return under;
+  if (a == 255) return over;
+  return blend_mix(under, over, a);
+}
+
+#if defined(__SSE2__)
+// Four pixels blended at once, without shortcuts. Each channel goes through
+// exactly the single-precision arithmetic of the one-pixel mix: the fraction
+// a / 255 (a correctly rounded division, as in the table), 1 - t, the two
+// products, their sum, the cap and the truncation. Alpha 0 and 255 need no
+// special case: t = 0 gives under x 1 + over x 0 = under and t = 1 gives
+// over, exactly.
+template <int K>
+static inline __m128i mix_lane(__m128i under, __m128i over, __m128 keep, __m128 t) {
+  const __m128 k = _mm_shuffle_ps(keep, keep, _MM_SHUFFLE(K, K, K, K));
+  const __m128 f = _mm_shuffle_ps(t, t, _MM_SHUFFLE(K, K, K, K));
+  const __m128 sum =
+      _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(under), k), _mm_mul_ps(_mm_cvtepi32_ps(over), f));
+  return _mm_cvttps_epi32(_mm_max_ps(_mm_min_ps(sum, _mm_set1_ps(255.0f)), _mm_setzero_ps()));
+}
+
+static inline __m128i blend4(__m128i under, __m128i over) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 t = _mm_div_ps(_mm_cvtepi32_ps(_mm_srli_epi32(over, 24)), _mm_set1_ps(255.0f));
+  const __m128 keep = _mm_sub_ps(_mm_set1_ps(1.0f), t);
+  const __m128i ulo = _mm_unpacklo_epi8(under, zero), uhi = _mm_unpackhi_epi8(under, zero);
+  const __m128i olo = _mm_unpacklo_epi8(over, zero), ohi = _mm_unpackhi_epi8(over, zero);
+  const __m128i p0 =
+      mix_lane<0>(_mm_unpacklo_epi16(ulo, zero), _mm_unpacklo_epi16(olo, zero), keep, t);
+  const __m128i p1 =
+      mix_lane<1>(_mm_unpackhi_epi16(ulo, zero), _mm_unpackhi_epi16(olo, zero), keep, t);
+  const __m128i p2 =
+      mix_lane<2>(_mm_unpacklo_epi16(uhi, zero), _mm_unpacklo_epi16(ohi, zero), keep, t);
+  const __m128i p3 =
+      mix_lane<3>(_mm_unpackhi_epi16(uhi, zero), _mm_unpackhi_epi16(ohi, zero), keep, t);
+  return _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
+}
+
+static inline __m128i load4(const Color* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+static inline void store4(Color* p, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+static inline bool clear4(__m128i v) {
+  const __m128i alpha = _mm_srli_epi32(v, 24);
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
 void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride, int /*height*/,
                int x, int y, int width, int height_src) {
-  MixEntry last_mix[256] = {};
   for (int j = 0; j < height_src; ++j) {
     const Color* s = src + j * width;
     const Color* u = underlay + (y + j) * stride + x;
     Color* d = dest + (y + j) * stride + x;
     const bool in_place = d == u;
-    for (int i = 0; i < width; ++i) {
-      // Alpha 0 and 255 give the underlay and the source exactly (t = 0 or 1),
-      // so these shortcuts are bit-identical to the mix. Overlays are mostly
-      // clear: a run of clear pixels is the underlay, copied at once, or
-      // left as it is when blending in place.
-      Color a = s[i] >> 24;
-      if (a == 0) {
+    int i = 0;
+    // Overlays are mostly clear: a run of clear pixels is the underlay,
+    // copied at once, or left as it is when blending in place.
+#if defined(__SSE2__)
+    while (i + 4 <= width) {
+      const __m128i over = load4(s + i);
+      if (clear4(over)) {
+        const int end = clear_run_end(s, i + 4, width);
+        if (!in_place) std::memmove(d + i, u + i, sizeof(Color) * static_cast<size_t>(end - i));
+        i = end;
+        continue;
+      }
+      store4(d + i, blend4(load4(u + i), over));
+      i += 4;
+    }
+#endif
+    for (; i < width; ++i) {
+      if ((s[i] >> 24) == 0) {
         const int end = clear_run_end(s, i + 1, width);
         if (!in_place) std::memmove(d + i, u + i, sizeof(Color) * static_cast<size_t>(end - i));
         i = end - 1;
-      } else if (a == 255) {
-        d[i] = s[i];
       } else {
-        d[i] = blend_pixel(u[i], s[i], last_mix);
+        d[i] = blend_one(u[i], s[i]);
       }
     }
   }
 }
 
-// One pixel of a blend: the underlay, the source, or their mix.
-static inline Color blend_one(Color under, Color over, MixEntry* last_mix) {
-  const Color a = over >> 24;
-  if (a == 0) return under;
-  if (a == 255) return over;
-  return blend_pixel(under, over, last_mix);
-}
-
 void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int passes) {
   if (passes < 0 || !shade) passes = 0;
   if (passes > MERGE_SHADE_PASSES_MAX) passes = MERGE_SHADE_PASSES_MAX;
-  // Each step keeps its own recent results: the pairs of one step repeat,
-  // the steps' pairs differ.
-  MixEntry merged[256] = {}, shaded[MERGE_SHADE_PASSES_MAX][256] = {}, again[256] = {};
-  for (int p = 0; p < SCREEN_PIXELS; ++p) {
+  int p = 0;
+  while (p < SCREEN_PIXELS) {
     // Where neither the overlay nor the shade has alpha, every step leaves
     // the base as it is.
-    while (p + 8 <= SCREEN_PIXELS && clear8(overlay + p, shade ? shade + p : nullptr)) p += 8;
-    if (p >= SCREEN_PIXELS) break;
+    if (p + 8 <= SCREEN_PIXELS && clear8(overlay + p, shade ? shade + p : nullptr)) {
+      p += 8;
+      continue;
+    }
+#if defined(__SSE2__)
+    if (p + 4 <= SCREEN_PIXELS) {
+      __m128i over = load4(overlay + p);
+      __m128i b = blend4(load4(base + p), over);
+      if (passes > 0) {
+        const __m128i h = load4(shade + p);
+        for (int k = 0; k < passes; ++k) over = blend4(over, h);
+      }
+      store4(base + p, blend4(b, over));
+      p += 4;
+      continue;
+    }
+#endif
     Color over = overlay[p];
-    if (((over | (shade ? shade[p] : 0)) >> 24) == 0) continue;
-    Color b = blend_one(base[p], over, merged);
-    for (int k = 0; k < passes; ++k) over = blend_one(over, shade[p], shaded[k]);
-    base[p] = blend_one(b, over, again);
+    const Color b = blend_one(base[p], over);
+    for (int k = 0; k < passes; ++k) over = blend_one(over, shade[p]);
+    base[p] = blend_one(b, over);
+    ++p;
   }
 }
 
