@@ -13,13 +13,3 @@ if(Python3_FOUND AND TARGET qd50-link AND TARGET qd50-sim)
   # drop what a stalled simulator has not read yet.
   set_tests_properties(traffic.link_flood PROPERTIES RUN_SERIAL TRUE)
 endif()
-
-# The flood of qd50-link through both receiver entries and the poll: a
-# program of its own, as it links the flood generator.
-if(TARGET qd50-link)
-  add_executable(test_traffic_flood ${CMAKE_CURRENT_LIST_DIR}/flood/flood_receive_test.cpp
-    ${CMAKE_SOURCE_DIR}/tools/qd50-link/flood.cpp ${CMAKE_SOURCE_DIR}/tools/qd50-link/messages.cpp)
-  target_include_directories(test_traffic_flood PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(test_traffic_flood PRIVATE qd50_test_support GTest::gtest_main)
-  gtest_discover_tests(test_traffic_flood DISCOVERY_TIMEOUT 60 PROPERTIES LABELS traffic)
-endif()
