@@ -127,13 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       continue;
     }
-    if (next_run_frame >= runs.frames.size() ||
-        runs.frames[next_run_frame].size() != rx.length ||
+    if (next_run_frame >= runs.frames.size() || runs.frames[next_run_frame].size() != rx.length ||
         std::memcmp(runs.frames[next_run_frame].data(), rx.buffer, rx.length) != 0)
       differs("frame in runs", next_run_frame);
     ++next_run_frame;
-    if (rx.length >= 2 && gdl_crc(rx.buffer, rx.length - 2u) !=
-                              crc_byte_at_a_time(rx.buffer, rx.length - 2u))
+    if (rx.length >= 2 &&
+        gdl_crc(rx.buffer, rx.length - 2u) != crc_byte_at_a_time(rx.buffer, rx.length - 2u))
       differs("CRC against the byte-wise rule", rx.length);
     if (rx.length >= 3 && rx.buffer[rx.length - 1] == 0xC3) gdl_crc_append(rx.buffer, rx.length);
     link_silence_reset();

@@ -96,27 +96,24 @@ struct FramerCase {
 };
 
 const FramerCase FRAMER_CASES[] = {
-      {"plain frame", {0x7E, 0x0A, 0x0B, 0x7E}, {{0x0A, 0x0B}}, RX_IDLE},
-      {"doubled opening flag", {0x7E, 0x7E, 0x0A, 0x7E}, {{0x0A}}, RX_IDLE},
-      // The closing flag of A is not the opening flag of B: B's bytes arrive
-      // in RX_IDLE and the last flag opens a new frame.
-      {"shared flag", {0x7E, 0x0A, 0x7E, 0x0B, 0x7E}, {{0x0A}}, RX_IN_FRAME},
-      {"each with own flags", {0x7E, 0x0A, 0x7E, 0x7E, 0x0B, 0x7E}, {{0x0A}, {0x0B}}, RX_IDLE},
-      {"escape 7D 5E", {0x7E, 0x01, 0x7D, 0x5E, 0x7E}, {{0x01, 0x7E}}, RX_IDLE},
-      {"escape 7D 5D", {0x7E, 0x01, 0x7D, 0x5D, 0x7E}, {{0x01, 0x7D}}, RX_IDLE},
-      {"escaped flag does not end",
-       {0x7E, 0x01, 0x7D, 0x7E, 0x02, 0x7E},
-       {{0x01, 0x5E, 0x02}},
-       RX_IDLE},
-      {"garbage before flag", {0x00, 0x55, 0x7D, 0x7E, 0x0A, 0x7E}, {{0x0A}}, RX_IDLE},
-      {"dollar inside a frame is data",
-       {0x7E, '$', 0x0D, 0x0A, 0x7E},
-       {{'$', 0x0D, 0x0A}},
-       RX_IDLE},
-      {"unfinished frame", {0x7E, 0x0A, 0x0B}, {}, RX_IN_FRAME},
-      {"escape at the end", {0x7E, 0x0A, 0x7D}, {}, RX_ESCAPE},
-      {"escaped escape then flag", {0x7E, 0x7D, 0x7D, 0x7E}, {{0x5D}}, RX_IDLE},
-      {"escape before the closing flag", {0x7E, 0x0A, 0x7D, 0x7E, 0x7E}, {{0x0A, 0x5E}}, RX_IDLE},
+    {"plain frame", {0x7E, 0x0A, 0x0B, 0x7E}, {{0x0A, 0x0B}}, RX_IDLE},
+    {"doubled opening flag", {0x7E, 0x7E, 0x0A, 0x7E}, {{0x0A}}, RX_IDLE},
+    // The closing flag of A is not the opening flag of B: B's bytes arrive
+    // in RX_IDLE and the last flag opens a new frame.
+    {"shared flag", {0x7E, 0x0A, 0x7E, 0x0B, 0x7E}, {{0x0A}}, RX_IN_FRAME},
+    {"each with own flags", {0x7E, 0x0A, 0x7E, 0x7E, 0x0B, 0x7E}, {{0x0A}, {0x0B}}, RX_IDLE},
+    {"escape 7D 5E", {0x7E, 0x01, 0x7D, 0x5E, 0x7E}, {{0x01, 0x7E}}, RX_IDLE},
+    {"escape 7D 5D", {0x7E, 0x01, 0x7D, 0x5D, 0x7E}, {{0x01, 0x7D}}, RX_IDLE},
+    {"escaped flag does not end",
+     {0x7E, 0x01, 0x7D, 0x7E, 0x02, 0x7E},
+     {{0x01, 0x5E, 0x02}},
+     RX_IDLE},
+    {"garbage before flag", {0x00, 0x55, 0x7D, 0x7E, 0x0A, 0x7E}, {{0x0A}}, RX_IDLE},
+    {"dollar inside a frame is data", {0x7E, '$', 0x0D, 0x0A, 0x7E}, {{'$', 0x0D, 0x0A}}, RX_IDLE},
+    {"unfinished frame", {0x7E, 0x0A, 0x0B}, {}, RX_IN_FRAME},
+    {"escape at the end", {0x7E, 0x0A, 0x7D}, {}, RX_ESCAPE},
+    {"escaped escape then flag", {0x7E, 0x7D, 0x7D, 0x7E}, {{0x5D}}, RX_IDLE},
+    {"escape before the closing flag", {0x7E, 0x0A, 0x7D, 0x7E, 0x7E}, {{0x0A, 0x5E}}, RX_IDLE},
 };
 
 TEST_F(FramingTest, FramerTable) {
@@ -237,11 +234,13 @@ TEST_F(FramingTest, RunsFrameExactlyAsByteByByteWhereverTheyAreCut) {
                        concat({text("$GPRMC,1\r\n"), framed(HEARTBEAT_BODY)}));
   streams.emplace_back("open text line swallows a frame",
                        concat({text("$GPRMC,1\r"), framed(HEARTBEAT_BODY)}));
-  streams.emplace_back("overlong text line", concat({text("$" + std::string(600, 'A')),
-                                                     framed(HEARTBEAT_BODY)}));
+  streams.emplace_back("overlong text line",
+                       concat({text("$" + std::string(600, 'A')), framed(HEARTBEAT_BODY)}));
   streams.emplace_back("frames, garbage, flags and escapes",
-                       concat({framed(HEARTBEAT_BODY), {0x7D, 0x7D, 0x41, 0x7E, 0x7E, 0x7E},
-                               framed(with_crc({0x0B, 0x7E, 0x7D, 0x7E})), {0x24, 0x7E},
+                       concat({framed(HEARTBEAT_BODY),
+                               {0x7D, 0x7D, 0x41, 0x7E, 0x7E, 0x7E},
+                               framed(with_crc({0x0B, 0x7E, 0x7D, 0x7E})),
+                               {0x24, 0x7E},
                                framed(HEARTBEAT_BODY)}));
   for (const auto& [name, stream] : streams) {
     const RxTrace byte_by_byte = trace_bytewise(stream);

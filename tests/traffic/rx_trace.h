@@ -14,8 +14,8 @@
 
 struct RxTrace {
   std::vector<std::vector<uint8_t>> frames;
-  std::vector<bool> output_on;   // the output switch after each frame
-  uint32_t state = 0;            // the record at the end
+  std::vector<bool> output_on;  // the output switch after each frame
+  uint32_t state = 0;           // the record at the end
   uint8_t flags = 0;
   uint16_t length = 0;
   std::vector<uint8_t> pending;  // buffer[0, length) at the end
