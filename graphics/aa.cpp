@@ -1,6 +1,7 @@
 #include "graphics/aa.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,20 @@ inline void splat(Canvas* canvas, int x, int y, int32_t coverage, Color color) {
   *p = aa_blend_coverage(p, coverage, color);
 }
 
+// aa_blend_alpha, inlined into the sprite loops.
+inline Color blend_alpha(int a, Color color, Color pixel) {
+  if (a == 0) return pixel;
+  if (a == 255 || (pixel >> 24) == 0) return (color & 0x00FFFFFFu) | (static_cast<Color>(a) << 24);
+  Color out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int o = channel(pixel, shift), n = channel(color, shift);
+    out |= static_cast<Color>(o + a * (n - o) / 255) << shift;
+  }
+  const int oa = channel(pixel, 24);
+  out |= static_cast<Color>(oa + a * (a - oa) / 255) << 24;
+  return out;
+}
+
 }  // namespace
 
 Color aa_blend_coverage(const Color* pixel, int32_t coverage, Color color) {
@@ -48,17 +63,7 @@ Color aa_blend_coverage(const Color* pixel, int32_t coverage, Color color) {
 }
 
 Color aa_blend_alpha(uint8_t alpha, Color color, Color pixel) {
-  const int a = alpha;
-  if (a == 0) return pixel;
-  if (a == 255 || (pixel >> 24) == 0) return (color & 0x00FFFFFFu) | (static_cast<Color>(a) << 24);
-  Color out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int o = channel(pixel, shift), n = channel(color, shift);
-    out |= static_cast<Color>(o + a * (n - o) / 255) << shift;
-  }
-  const int oa = channel(pixel, 24);
-  out |= static_cast<Color>(oa + a * (a - oa) / 255) << 24;
-  return out;
+  return blend_alpha(alpha, color, pixel);
 }
 
 void aa_plot(Canvas* canvas, float x, float y, Color color) {
@@ -111,7 +116,7 @@ bool aa_line(Canvas* canvas, float x0, float y0, float x1, float y1, Color color
 }
 
 uint8_t aa_sample_alpha(const Canvas* sprite, float x, float y) {
-  if (!usable(x) || !usable(y)) return 0;
+  if (!sprite->pixels || !usable(x) || !usable(y)) return 0;
   const int fx = cell(x), fy = cell(y);
   const int64_t wx = static_cast<int64_t>((x - static_cast<float>(fx)) * 65536.0f);
   const int64_t wy = static_cast<int64_t>((y - static_cast<float>(fy)) * 65536.0f);
@@ -125,86 +130,217 @@ uint8_t aa_sample_alpha(const Canvas* sprite, float x, float y) {
   return static_cast<uint8_t>(v > 255 ? 255 : v);
 }
 
+
 namespace {
 
-// Sprites up to this size are sampled from a bordered copy of their alpha
-// plane: the four neighbours of a sample need no bounds tests, and a sample
-// wholly off the sprite costs nothing. The arithmetic is aa_sample_alpha's.
-constexpr int PLANE_MAX = 64;
-struct AlphaPlane {
-  int width, height, stride;
-  uint8_t alpha[(PLANE_MAX + 2) * (PLANE_MAX + 2)];
+// Where a rotated sprite lands: its turn, the top-left of its bounding box
+// and the box's columns and rows that lie on the destination.
+struct SpriteBox {
+  float c, s;    // cos and sin of -angle
+  float hw, hh;  // half the sprite's width and height
+  int x0, y0;
+  int cols, rows;
 };
 
-void plane_fill(const Canvas* sprite, AlphaPlane* plane) {
-  plane->width = sprite->width;
-  plane->height = sprite->height;
-  plane->stride = sprite->width + 2;
-  const int rows = sprite->height + 2;
-  for (int i = 0; i < plane->stride * rows; ++i) plane->alpha[i] = 0;
-  for (int y = 0; y < sprite->height; ++y)
-    for (int x = 0; x < sprite->width; ++x)
-      plane->alpha[(y + 1) * plane->stride + x + 1] =
-          static_cast<uint8_t>(sprite->pixels[y * sprite->width + x] >> 24);
-}
-
-inline uint8_t plane_sample(const AlphaPlane& plane, float x, float y) {
-  // Beyond one pixel outside the sprite all four neighbours read 0.
-  if (!(x > -1.0f && y > -1.0f && x < static_cast<float>(plane.width) &&
-        y < static_cast<float>(plane.height)))
-    return 0;
-  const int fx = cell(x), fy = cell(y);
-  const uint8_t* p = plane.alpha + (fy + 1) * plane.stride + (fx + 1);
-  const int64_t a00 = p[0], a10 = p[1], a01 = p[plane.stride], a11 = p[plane.stride + 1];
-  if ((a00 | a10 | a01 | a11) == 0) return 0;
-  const int64_t wx = static_cast<int64_t>((x - static_cast<float>(fx)) * 65536.0f);
-  const int64_t wy = static_cast<int64_t>((y - static_cast<float>(fy)) * 65536.0f);
-  const int64_t top = a00 * (65536 - wx) + a10 * wx;
-  const int64_t bottom = a01 * (65536 - wx) + a11 * wx;
-  const int64_t v = (top * (65536 - wy) + bottom * wy) >> 32;
-  return static_cast<uint8_t>(v > 255 ? 255 : v);
-}
-
-}  // namespace
-
-bool aa_draw_sprite_rotated(Canvas* dest, const Canvas* background, const Canvas* sprite,
-                            Color color, float cx, float cy, int angle_degrees) {
+// The fit test and box of a w x h sprite turned by -angle about (cx, cy).
+// False when the box does not lie wholly inside dest.
+bool sprite_box(const Canvas* dest, int width, int height, float cx, float cy, int angle_degrees,
+                SpriteBox* box) {
   if (!usable(cx) || !usable(cy)) return false;
   const float a = -static_cast<float>(angle_degrees) * PI_F / 180.0f;
   const float c = std::cos(a), s = std::sin(a);
-  const float w = static_cast<float>(sprite->width), h = static_cast<float>(sprite->height);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float bw = std::fabs(c * w) + std::fabs(s * h);
   const float bh = std::fabs(s * w) + std::fabs(c * h);
   // All or nothing: a symbol that would be cut by the edge is not drawn.
   if (bw / 2.0f > cx || cx + bw / 2.0f >= static_cast<float>(dest->width) || bh / 2.0f > cy ||
       cy + bh / 2.0f >= static_cast<float>(dest->height))
     return false;
-  const int x0 = static_cast<int>(cx - bw / 2.0f), y0 = static_cast<int>(cy - bh / 2.0f);
+  box->c = c;
+  box->s = s;
+  box->hw = w / 2.0f;
+  box->hh = h / 2.0f;
+  box->x0 = static_cast<int>(cx - bw / 2.0f);
+  box->y0 = static_cast<int>(cy - bh / 2.0f);
+  // The box's rounded-up size can reach one pixel past the fit test; that
+  // pixel is left alone rather than written on the next row or past the end.
   const int cols = static_cast<int>(std::ceil(bw)) + 1, rows = static_cast<int>(std::ceil(bh)) + 1;
-  const float hw = w / 2.0f, hh = h / 2.0f;
-  AlphaPlane plane;
-  const bool planar = sprite->pixels && sprite->width > 0 && sprite->height > 0 &&
-                      sprite->width <= PLANE_MAX && sprite->height <= PLANE_MAX;
-  if (planar) plane_fill(sprite, &plane);
+  box->cols = cols < dest->width - box->x0 ? cols : dest->width - box->x0;
+  box->rows = rows < dest->height - box->y0 ? rows : dest->height - box->y0;
+  return true;
+}
+
+// The background pixel under (x, y); a background smaller than the
+// destination reads as clear there.
+inline Color under(const Canvas* background, int x, int y) {
+  if (x < background->width && y < background->height)
+    return background->pixels[y * background->width + x];
+  return 0;
+}
+
+// The drawing rule itself, sampling each pixel with aa_sample_alpha: used for
+// sprites too large for a prepared plane.
+void draw_sampled(Canvas* dest, const Canvas* background, const Canvas* sprite, Color color,
+                  float cx, float cy, const SpriteBox& b) {
   const bool in_place = dest == background;
-  for (int j = 0; j < rows; ++j) {
-    const int ty = y0 + j;
-    // The box's rounded-up size can reach one pixel past the fit test.
-    if (ty >= dest->height) break;
+  for (int j = 0; j < b.rows; ++j) {
+    const int ty = b.y0 + j;
     const float py = static_cast<float>(ty) - cy;
-    for (int i = 0; i < cols; ++i) {
-      const int tx = x0 + i;
-      if (tx >= dest->width) break;
+    for (int i = 0; i < b.cols; ++i) {
+      const int tx = b.x0 + i;
       const float px = static_cast<float>(tx) - cx;
-      const float u = hw + c * px - s * py, v = hh + s * px + c * py;
-      const uint8_t alpha = planar ? plane_sample(plane, u, v) : aa_sample_alpha(sprite, u, v);
+      const uint8_t alpha =
+          aa_sample_alpha(sprite, b.hw + b.c * px - b.s * py, b.hh + b.s * px + b.c * py);
       // Drawing over itself, an empty sample leaves the pixel as it is.
       if (alpha == 0 && in_place) continue;
-      Color under = 0;
-      if (tx < background->width && ty < background->height)
-        under = background->pixels[ty * background->width + tx];
-      dest->pixels[ty * dest->width + tx] = aa_blend_alpha(alpha, color, under);
+      dest->pixels[ty * dest->width + tx] = aa_blend_alpha(alpha, color, under(background, tx, ty));
     }
   }
+}
+
+// The most columns a sprite's box can have: ceil(64 * sqrt 2) + 1 = 92.
+constexpr int BOX_MAX = AA_SPRITE_MAX * 3 / 2 + 4;
+
+// aa_sample_alpha on the bordered plane: beyond one pixel outside the sprite
+// all four neighbours read 0; inside, the same 16.16 arithmetic.
+inline int plane_sample(const AaSprite& plane, float x, float y) {
+  if (!(x > -1.0f && y > -1.0f && x < static_cast<float>(plane.width) &&
+        y < static_cast<float>(plane.height)))
+    return 0;
+  const int stride = plane.width + 2;
+  const int fx = cell(x), fy = cell(y);
+  const uint8_t* p = plane.alpha + (fy + 1) * stride + (fx + 1);
+  const int64_t a00 = p[0], a10 = p[1], a01 = p[stride], a11 = p[stride + 1];
+  if ((a00 | a10 | a01 | a11) == 0) return 0;
+  const int64_t wx = static_cast<int64_t>((x - static_cast<float>(fx)) * 65536.0f);
+  const int64_t wy = static_cast<int64_t>((y - static_cast<float>(fy)) * 65536.0f);
+  const int64_t top = a00 * (65536 - wx) + a10 * wx;
+  const int64_t bottom = a01 * (65536 - wx) + a11 * wx;
+  const int64_t v = (top * (65536 - wy) + bottom * wy) >> 32;
+  return v > 255 ? 255 : static_cast<int>(v);
+}
+
+// One coordinate of the sample point along a box row is start + slope * i
+// at column i (i = 0 .. cols - 1), and the sample can only be non-zero where
+// it lies strictly between -1 and the sprite's size: beyond, all four
+// neighbours are outside the sprite.
+//
+// The float coordinate the sampler computes differs from the exact one by
+// under 2^-16 (every operand is a box-local offset below 128 in size) and
+// the double arithmetic here by far less, so with the limits widened by
+// 1/64 and the ends rounded outwards no column that could sample non-zero is
+// left out. Along a row where the coordinate hardly moves the row is either
+// wholly beyond (both ends past the same widened limit) or kept whole.
+struct Axis {
+  double lo, hi;  // the widened limits
+  double slope;
+  double inv;     // 1 / slope, or 0 for a flat axis
+};
+
+Axis axis(double slope, double size) {
+  constexpr double MARGIN = 1.0 / 64.0;
+  const bool flat = std::fabs(slope) < 1.0e-4;
+  return Axis{-1.0 - MARGIN, size + MARGIN, slope, flat ? 0.0 : 1.0 / slope};
+}
+
+// Narrows [*first, *last] to the columns where the coordinate can lie
+// within the limits.
+inline void narrow(double start, const Axis& ax, int cols, int* first, int* last) {
+  if (ax.inv == 0.0) {
+    const double end = start + ax.slope * (cols - 1);
+    if ((start <= ax.lo && end <= ax.lo) || (start >= ax.hi && end >= ax.hi)) *last = *first - 1;
+    return;
+  }
+  double a = (ax.lo - start) * ax.inv, z = (ax.hi - start) * ax.inv;
+  if (ax.inv < 0.0) std::swap(a, z);
+  // Clamped before the int conversion: far-off ends mean "no limit".
+  a = a < -2.0 ? -2.0 : (a > cols + 2.0 ? cols + 2.0 : a);
+  z = z < -2.0 ? -2.0 : (z > cols + 2.0 ? cols + 2.0 : z);
+  // Columns below floor(a) or above ceil(z) are beyond by a whole column
+  // less the rounding of a and z, which is far below one.
+  int f = static_cast<int>(a), l = static_cast<int>(z);
+  if (static_cast<double>(f) > a) --f;
+  if (static_cast<double>(l) < z) ++l;
+  if (f > *first) *first = f;
+  if (l < *last) *last = l;
+}
+
+}  // namespace
+
+bool aa_sprite_prepare(const Canvas* sprite, AaSprite* plane) {
+  plane->width = 0;
+  plane->height = 0;
+  for (int i = 0; i < 4; ++i) plane->alpha[i] = 0;  // the border of an empty plane
+  if (!sprite || !sprite->pixels || sprite->width < 1 || sprite->height < 1 ||
+      sprite->width > AA_SPRITE_MAX || sprite->height > AA_SPRITE_MAX)
+    return false;
+  const int stride = sprite->width + 2, rows = sprite->height + 2;
+  for (int i = 0; i < stride * rows; ++i) plane->alpha[i] = 0;
+  for (int y = 0; y < sprite->height; ++y)
+    for (int x = 0; x < sprite->width; ++x)
+      plane->alpha[(y + 1) * stride + x + 1] =
+          static_cast<uint8_t>(sprite->pixels[y * sprite->width + x] >> 24);
+  plane->width = sprite->width;
+  plane->height = sprite->height;
+  return true;
+}
+
+bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSprite* sprite,
+                              Color color, float cx, float cy, int angle_degrees) {
+  SpriteBox b;
+  if (!sprite_box(dest, sprite->width, sprite->height, cx, cy, angle_degrees, &b)) return false;
+  const bool in_place = dest == background;
+  // Down the box only py changes: the column products c px and s px are the
+  // same on every row, and the sample point is (hw + c px) - s py and
+  // (hh + s px) + c py, exactly the order of the drawing rule.
+  float hu[BOX_MAX], hv[BOX_MAX];
+  for (int i = 0; i < b.cols; ++i) {
+    const float px = static_cast<float>(b.x0 + i) - cx;
+    hu[i] = b.hw + b.c * px;
+    hv[i] = b.hh + b.s * px;
+  }
+  const Axis along_u = axis(b.c, sprite->width), along_v = axis(b.s, sprite->height);
+  const double dx0 = static_cast<double>(b.x0) - static_cast<double>(cx);
+  // Pixel coordinates convert to float exactly on any real surface; the
+  // bound below holds only then.
+  const bool narrowable = dest->width <= (1 << 22) && dest->height <= (1 << 22);
+  for (int j = 0; j < b.rows; ++j) {
+    const int ty = b.y0 + j;
+    const float py = static_cast<float>(ty) - cy;
+    const float spy = b.s * py, cpy = b.c * py;
+    // The columns whose sample can be non-zero; every other one samples 0.
+    const double dy = static_cast<double>(ty) - static_cast<double>(cy);
+    int first = 0, last = b.cols - 1;
+    if (narrowable) {
+      narrow(b.hw + b.c * dx0 - b.s * dy, along_u, b.cols, &first, &last);
+      narrow(b.hh + b.s * dx0 + b.c * dy, along_v, b.cols, &first, &last);
+    }
+    if (first < 0) first = 0;
+    if (last > b.cols - 1) last = b.cols - 1;
+    Color* row = dest->pixels + ty * dest->width + b.x0;
+    if (in_place) {
+      // An empty sample leaves the pixel as it is.
+      for (int i = first; i <= last; ++i) {
+        const int alpha = plane_sample(*sprite, hu[i] - spy, hv[i] + cpy);
+        if (alpha != 0) row[i] = blend_alpha(alpha, color, row[i]);
+      }
+      continue;
+    }
+    for (int i = 0; i < b.cols; ++i) {
+      const int alpha = i >= first && i <= last ? plane_sample(*sprite, hu[i] - spy, hv[i] + cpy) : 0;
+      row[i] = blend_alpha(alpha, color, under(background, b.x0 + i, ty));
+    }
+  }
+  return true;
+}
+
+bool aa_draw_sprite_rotated(Canvas* dest, const Canvas* background, const Canvas* sprite,
+                            Color color, float cx, float cy, int angle_degrees) {
+  AaSprite plane;
+  if (aa_sprite_prepare(sprite, &plane))
+    return aa_draw_prepared_rotated(dest, background, &plane, color, cx, cy, angle_degrees);
+  SpriteBox b;
+  if (!sprite_box(dest, sprite->width, sprite->height, cx, cy, angle_degrees, &b)) return false;
+  draw_sampled(dest, background, sprite, color, cx, cy, b);
   return true;
 }
