@@ -25,41 +25,102 @@ inline int cell(float v) {
   return v < 0.0f ? t - 1 : t;
 }
 
-inline void splat(Canvas* canvas, int x, int y, int32_t coverage, Color color) {
-  if (x < 0 || y < 0 || x >= canvas->width || y >= canvas->height) return;
-  Color* p = canvas->pixels + y * canvas->width + x;
-  *p = aa_blend_coverage(p, coverage, color);
+// t / 255 truncated toward zero, for |t| <= 255 * 255 (a weight times a
+// channel difference): the magnitude times 32897 / 2^23, which is 1/255
+// closely enough that the quotient never changes over that range (a test
+// checks every value), and the sign put back.
+inline int div255(int t) {
+  const int sign = t >> 31;  // 0 or -1
+  const int magnitude = (t ^ sign) - sign;
+  return (((magnitude * 32897) >> 23) ^ sign) - sign;
+}
+
+// The pixel covered by colour at weight a (1..254): per channel
+// old + (new - old) x a / 255, the alpha likewise towards a.
+inline Color mix(int a, Color color, Color pixel) {
+  Color out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int o = channel(pixel, shift), n = channel(color, shift);
+    out |= static_cast<Color>(o + div255(a * (n - o))) << shift;
+  }
+  const int oa = channel(pixel, 24);
+  return out | static_cast<Color>(oa + div255(a * (a - oa))) << 24;
 }
 
 // aa_blend_alpha, inlined into the sprite loops.
 inline Color blend_alpha(int a, Color color, Color pixel) {
   if (a == 0) return pixel;
   if (a == 255 || (pixel >> 24) == 0) return (color & 0x00FFFFFFu) | (static_cast<Color>(a) << 24);
-  Color out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int o = channel(pixel, shift), n = channel(color, shift);
-    out |= static_cast<Color>(o + a * (n - o) / 255) << shift;
-  }
-  const int oa = channel(pixel, 24);
-  out |= static_cast<Color>(oa + a * (a - oa) / 255) << 24;
-  return out;
+  return mix(a, color, pixel);
+}
+
+// The weight aa_blend_coverage applies: the colour's alpha times the
+// coverage, of which the low 8 bits count.
+inline int coverage_weight(int32_t coverage, Color color) {
+  return static_cast<int>(((static_cast<int64_t>(color >> 24) * coverage) >> 16) & 0xFF);
+}
+
+inline Color blend_weight(int a, Color color, Color pixel) {
+  if (a == 255) return color | 0xFF000000u;
+  if (a == 0) return pixel;
+  return mix(a, color, pixel);
+}
+
+constexpr Color OPAQUE_BLACK = 0xFF000000u;
+
+// Every blend of one colour over opaque black, the ground of the traffic
+// picture, by weight: the same for aa_blend_alpha and aa_blend_coverage
+// (neither uses the colour's own alpha there). The few colours a page draws
+// with keep their tables; the values are the formula's, so which colours
+// happen to be kept never changes a pixel.
+constexpr int BLACK_SLOTS = 8;
+struct OverBlack {
+  Color rgb[BLACK_SLOTS];
+  bool used[BLACK_SLOTS];
+  int next;  // the slot a new colour takes
+  Color table[BLACK_SLOTS][256];
+};
+OverBlack g_black;
+
+const Color* over_black(Color color) {
+  const Color rgb = color & 0x00FFFFFFu;
+  for (int i = 0; i < BLACK_SLOTS; ++i)
+    if (g_black.used[i] && g_black.rgb[i] == rgb) return g_black.table[i];
+  const int slot = g_black.next;
+  g_black.next = (slot + 1) % BLACK_SLOTS;
+  g_black.rgb[slot] = rgb;
+  g_black.used[slot] = true;
+  Color* t = g_black.table[slot];
+  t[0] = OPAQUE_BLACK;
+  for (int a = 1; a < 255; ++a) t[a] = mix(a, rgb, OPAQUE_BLACK);
+  t[255] = rgb | OPAQUE_BLACK;
+  return t;
+}
+
+inline void splat(Canvas* canvas, int x, int y, int32_t coverage, Color color,
+                  const Color* black) {
+  if (x < 0 || y < 0 || x >= canvas->width || y >= canvas->height) return;
+  Color* p = canvas->pixels + y * canvas->width + x;
+  const int a = coverage_weight(coverage, color);
+  *p = *p == OPAQUE_BLACK ? black[a] : blend_weight(a, color, *p);
+}
+
+// aa_plot with the colour's table over black already found.
+void plot(Canvas* canvas, float x, float y, Color color, const Color* black) {
+  if (!usable(x) || !usable(y)) return;
+  const int fx = cell(x), fy = cell(y);
+  const float dx = x - static_cast<float>(fx), dy = y - static_cast<float>(fy);
+  auto fixed = [](float w) { return static_cast<int32_t>(w * 65536.0f); };
+  splat(canvas, fx, fy, fixed((1.0f - dx) * (1.0f - dy)), color, black);
+  splat(canvas, fx + 1, fy, fixed(dx * (1.0f - dy)), color, black);
+  splat(canvas, fx, fy + 1, fixed((1.0f - dx) * dy), color, black);
+  splat(canvas, fx + 1, fy + 1, fixed(dx * dy), color, black);
 }
 
 }  // namespace
 
 Color aa_blend_coverage(const Color* pixel, int32_t coverage, Color color) {
-  const int a = static_cast<int>(((static_cast<int64_t>(color >> 24) * coverage) >> 16) & 0xFF);
-  if (a == 255) return color | 0xFF000000u;
-  if (a == 0) return *pixel;
-  const Color old = *pixel;
-  Color out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int o = channel(old, shift), n = channel(color, shift);
-    out |= static_cast<Color>(o + (n - o) * a / 255) << shift;
-  }
-  const int oa = channel(old, 24);
-  out |= static_cast<Color>(oa + (a - oa) * a / 255) << 24;
-  return out;
+  return blend_weight(coverage_weight(coverage, color), color, *pixel);
 }
 
 Color aa_blend_alpha(uint8_t alpha, Color color, Color pixel) {
@@ -67,25 +128,19 @@ Color aa_blend_alpha(uint8_t alpha, Color color, Color pixel) {
 }
 
 void aa_plot(Canvas* canvas, float x, float y, Color color) {
-  if (!usable(x) || !usable(y)) return;
-  const int fx = cell(x), fy = cell(y);
-  const float dx = x - static_cast<float>(fx), dy = y - static_cast<float>(fy);
-  auto fixed = [](float w) { return static_cast<int32_t>(w * 65536.0f); };
-  splat(canvas, fx, fy, fixed((1.0f - dx) * (1.0f - dy)), color);
-  splat(canvas, fx + 1, fy, fixed(dx * (1.0f - dy)), color);
-  splat(canvas, fx, fy + 1, fixed((1.0f - dx) * dy), color);
-  splat(canvas, fx + 1, fy + 1, fixed(dx * dy), color);
+  plot(canvas, x, y, color, over_black(color));
 }
 
 void aa_circle(Canvas* canvas, Color color, int cx, int cy, float radius) {
   if (!(radius > 0.0f) || radius > MAX_RADIUS) return;
   const float step = 1.0f / (2.0f * radius);
   const float fcx = static_cast<float>(cx), fcy = static_cast<float>(cy);
+  const Color* black = over_black(color);
   auto pair = [&](float theta) {
     const float px = fcx + radius * std::cos(theta);
     const float s = radius * std::sin(theta);
-    aa_plot(canvas, px, fcy + s, color);
-    aa_plot(canvas, px, fcy - s, color);
+    plot(canvas, px, fcy + s, color, black);
+    plot(canvas, px, fcy - s, color, black);
   };
   for (float theta = 0.0f; theta < PI_F; theta += step) pair(theta);
   // The last step stops short of pi; close the circle on its far side.
@@ -94,10 +149,11 @@ void aa_circle(Canvas* canvas, Color color, int cx, int cy, float radius) {
 
 bool aa_line(Canvas* canvas, float x0, float y0, float x1, float y1, Color color) {
   if (!usable(x0) || !usable(y0) || !usable(x1) || !usable(y1)) return false;
+  const Color* black = over_black(color);
   const float dx = x1 - x0, dy = y1 - y0;
   const float length = std::sqrt(dx * dx + dy * dy);
   if (length == 0.0f) {
-    aa_plot(canvas, x0, y0, color);
+    plot(canvas, x0, y0, color, black);
     return false;
   }
   const float ux = dx / length, uy = dy / length;
@@ -108,7 +164,7 @@ bool aa_line(Canvas* canvas, float x0, float y0, float x1, float y1, Color color
     const bool passed_y = (dy > 0.0f && y > y1) || (dy < 0.0f && y < y1);
     if (passed_x || passed_y) break;
     if (x < 0.0f || x >= w || y >= h) break;
-    aa_plot(canvas, x, y, color);
+    plot(canvas, x, y, color, black);
     x += ux;
     y += uy;
   }
@@ -290,6 +346,7 @@ bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSp
   SpriteBox b;
   if (!sprite_box(dest, sprite->width, sprite->height, cx, cy, angle_degrees, &b)) return false;
   const bool in_place = dest == background;
+  const Color* black = over_black(color);
   // Down the box only py changes: the column products c px and s px are the
   // same on every row, and the sample point is (hw + c px) - s py and
   // (hh + s px) + c py, exactly the order of the drawing rule.
@@ -322,13 +379,16 @@ bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSp
       // An empty sample leaves the pixel as it is.
       for (int i = first; i <= last; ++i) {
         const int alpha = plane_sample(*sprite, hu[i] - spy, hv[i] + cpy);
-        if (alpha != 0) row[i] = blend_alpha(alpha, color, row[i]);
+        if (alpha == 0) continue;
+        const Color p = row[i];
+        row[i] = p == OPAQUE_BLACK ? black[alpha] : blend_alpha(alpha, color, p);
       }
       continue;
     }
     for (int i = 0; i < b.cols; ++i) {
       const int alpha = i >= first && i <= last ? plane_sample(*sprite, hu[i] - spy, hv[i] + cpy) : 0;
-      row[i] = blend_alpha(alpha, color, under(background, b.x0 + i, ty));
+      const Color p = under(background, b.x0 + i, ty);
+      row[i] = p == OPAQUE_BLACK ? black[alpha] : blend_alpha(alpha, color, p);
     }
   }
   return true;

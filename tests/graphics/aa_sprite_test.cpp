@@ -231,6 +231,89 @@ TEST(SpriteIdentity, TooLargeForAPlaneStillFollowsTheRule) {
   }
 }
 
+// aa_blend_coverage's rule with plain divisions.
+Color plain_coverage(Color pixel, int32_t coverage, Color color) {
+  const int a = static_cast<int>(((static_cast<int64_t>(color >> 24) * coverage) >> 16) & 0xFF);
+  if (a == 255) return color | 0xFF000000u;
+  if (a == 0) return pixel;
+  Color out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int o = static_cast<int>((pixel >> shift) & 0xFF);
+    const int n = static_cast<int>((color >> shift) & 0xFF);
+    out |= static_cast<Color>(o + (n - o) * a / 255) << shift;
+  }
+  const int oa = static_cast<int>(pixel >> 24);
+  return out | static_cast<Color>(oa + (a - oa) * a / 255) << 24;
+}
+
+// Every weight, old and new channel value: the integer arithmetic that
+// replaces the divisions by 255 gives the plain quotient, truncated toward
+// zero, whichever way the channel moves.
+TEST(BlendExhaustive, EveryWeightAndChannelPair) {
+  for (int a = 0; a < 256; ++a) {
+    for (int o = 0; o < 256; ++o) {
+      for (int n = 0; n < 256; ++n) {
+        const Color pixel = 0x010101u * static_cast<Color>(o) | static_cast<Color>(n) << 24;
+        const Color color = 0x010101u * static_cast<Color>(n) | static_cast<Color>(a) << 24;
+        const Color want_alpha = plain_blend(a, color, pixel);
+        const Color got_alpha = aa_blend_alpha(static_cast<uint8_t>(a), color, pixel);
+        // Full coverage makes the weight the colour's alpha, a.
+        const Color want_cover = plain_coverage(pixel, 65536, color);
+        const Color got_cover = aa_blend_coverage(&pixel, 65536, color);
+        if (got_alpha != want_alpha || got_cover != want_cover) {
+          ADD_FAILURE() << "a " << a << " old " << o << " new " << n << std::hex << ": alpha blend "
+                        << got_alpha << " want " << want_alpha << ", coverage blend " << got_cover
+                        << " want " << want_cover;
+          return;
+        }
+      }
+    }
+  }
+}
+
+// aa_plot's rule with the plain blend: four cells, 16.16 weights.
+void plain_plot(Canvas* c, float x, float y, Color color) {
+  if (!(std::fabs(x) < 1.0e8f) || !(std::fabs(y) < 1.0e8f)) return;
+  const int fx = x < 0.0f ? static_cast<int>(x) - 1 : static_cast<int>(x);
+  const int fy = y < 0.0f ? static_cast<int>(y) - 1 : static_cast<int>(y);
+  const float dx = x - static_cast<float>(fx), dy = y - static_cast<float>(fy);
+  const float weights[4] = {(1.0f - dx) * (1.0f - dy), dx * (1.0f - dy), (1.0f - dx) * dy, dx * dy};
+  for (int k = 0; k < 4; ++k) {
+    const int px = fx + (k & 1), py = fy + (k >> 1);
+    if (px < 0 || py < 0 || px >= c->width || py >= c->height) continue;
+    Color& p = c->pixels[py * c->width + px];
+    p = plain_coverage(p, static_cast<int32_t>(weights[k] * 65536.0f), color);
+  }
+}
+
+TEST(PlotIdentity, PointsAndCirclesOverEveryGround) {
+  // More colours in turn than are kept ready over black, some translucent.
+  Noise n{11};
+  std::vector<Color> fast = background(W, H, 21), plain = fast;
+  Canvas f{fast.data(), W, H}, p{plain.data(), W, H};
+  for (int k = 0; k < 4000; ++k) {
+    const Color color = k % 13 == 0 ? 0x80FF8040u : 0xFF000000u | (k % 11) * 0x171321u;
+    const float x = static_cast<float>(n.next() % 5200) / 100.0f - 2.0f;
+    const float y = static_cast<float>(n.next() % 4400) / 100.0f - 2.0f;
+    aa_plot(&f, x, y, color);
+    plain_plot(&p, x, y, color);
+  }
+  ASSERT_EQ(fast, plain);
+  // A circle is its points, theta from 0 in steps of 1 / (2 r), then pi.
+  std::vector<Color> ring(W * H, 0xFF000000u), plain_ring = ring;
+  Canvas r{ring.data(), W, H}, pr{plain_ring.data(), W, H};
+  aa_circle(&r, 0xFF404040, 24, 20, 15.0f);
+  const float step = 1.0f / 30.0f;
+  auto pair = [&](float theta) {
+    const float px = 24.0f + 15.0f * std::cos(theta), s = 15.0f * std::sin(theta);
+    plain_plot(&pr, px, 20.0f + s, 0xFF404040);
+    plain_plot(&pr, px, 20.0f - s, 0xFF404040);
+  };
+  for (float theta = 0.0f; theta < 3.1415927f; theta += step) pair(theta);
+  pair(3.1415927f);
+  EXPECT_EQ(ring, plain_ring);
+}
+
 TEST(SpritePrepare, RefusesWhatItCannotHold) {
   std::vector<Color> px(4, 0xFFFFFFFF);
   const Canvas none{nullptr, 2, 2}, empty{px.data(), 0, 2}, fine{px.data(), 2, 2};
