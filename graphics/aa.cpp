@@ -1,6 +1,7 @@
 #include "graphics/aa.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -254,26 +255,61 @@ void draw_sampled(Canvas* dest, const Canvas* background, const Canvas* sprite, 
   }
 }
 
-// The most columns a sprite's box can have: ceil(64 * sqrt 2) + 1 = 92.
-constexpr int BOX_MAX = AA_SPRITE_MAX * 3 / 2 + 4;
+// The most columns a sprite's box can have: ceil(64 * sqrt 2) + 1 = 92;
+// three more for the last group of four.
+constexpr int BOX_MAX = AA_SPRITE_MAX * 3 / 2 + 4 + 3;
 
-// aa_sample_alpha on the bordered plane: beyond one pixel outside the sprite
-// all four neighbours read 0; inside, the same 16.16 arithmetic.
-inline int plane_sample(const AaSprite& plane, float x, float y) {
-  if (!(x > -1.0f && y > -1.0f && x < static_cast<float>(plane.width) &&
-        y < static_cast<float>(plane.height)))
-    return 0;
-  const int stride = plane.width + 2;
-  const int fx = cell(x), fy = cell(y);
-  const uint8_t* p = plane.alpha + (fy + 1) * stride + (fx + 1);
-  const int64_t a00 = p[0], a10 = p[1], a01 = p[stride], a11 = p[stride + 1];
-  if ((a00 | a10 | a01 | a11) == 0) return 0;
-  const int64_t wx = static_cast<int64_t>((x - static_cast<float>(fx)) * 65536.0f);
-  const int64_t wy = static_cast<int64_t>((y - static_cast<float>(fy)) * 65536.0f);
-  const int64_t top = a00 * (65536 - wx) + a10 * wx;
-  const int64_t bottom = a01 * (65536 - wx) + a11 * wx;
-  const int64_t v = (top * (65536 - wy) + bottom * wy) >> 32;
-  return v > 255 ? 255 : static_cast<int>(v);
+// Four lanes of single-precision floats and of 32-bit integers: each lane
+// computes exactly what the same scalar operation would.
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+
+inline F4 load4(const float* p) {
+  F4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// aa_sample_alpha on a prepared plane at (hu[i] - spy, hv[i] + cpy) for the
+// columns first..last of a box row, four at a time, into alpha[]. Points
+// beyond (-1, size) sample 0 by the rule; clamped to within the plane's clear
+// border they still do, and no read leaves the plane. Inside, the same
+// cell, the same 16.16 weights and the same 64-bit bilinear sum.
+void sample_row(const AaSprite& plane, const float* hu, const float* hv, float spy, float cpy,
+                int first, int last, int* alpha) {
+  const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+  const F4 low = zero - 2.5f;
+  const F4 high_u = zero + (static_cast<float>(plane.width) + 1.5f);
+  const F4 high_v = zero + (static_cast<float>(plane.height) + 1.5f);
+  constexpr int ORIGIN = AA_PLANE_BORDER * AA_PLANE_STRIDE + AA_PLANE_BORDER;
+  for (int i = first; i <= last; i += 4) {
+    F4 u = load4(hu + i) - spy;
+    F4 v = load4(hv + i) + cpy;
+    u = u < low ? low : u;
+    u = u > high_u ? high_u : u;
+    v = v < low ? low : v;
+    v = v > high_v ? high_v : v;
+    // The cell below the point: trunc, one less for negative coordinates
+    // (a true comparison is -1 in its lane).
+    const I4 fx = __builtin_convertvector(u, I4) + (u < zero);
+    const I4 fy = __builtin_convertvector(v, I4) + (v < zero);
+    const I4 wx = __builtin_convertvector((u - __builtin_convertvector(fx, F4)) * 65536.0f, I4);
+    const I4 wy = __builtin_convertvector((v - __builtin_convertvector(fy, F4)) * 65536.0f, I4);
+    const I4 at = fy * AA_PLANE_STRIDE + fx + ORIGIN;
+    const int lanes = last - i + 1 < 4 ? last - i + 1 : 4;
+    for (int k = 0; k < lanes; ++k) {
+      const uint8_t* p = plane.alpha + at[k];
+      const int64_t a00 = p[0], a10 = p[1];
+      const int64_t a01 = p[AA_PLANE_STRIDE], a11 = p[AA_PLANE_STRIDE + 1];
+      // No early way out for empty cells: along a row they come and go too
+      // irregularly for a branch to pay.
+      const int64_t x = wx[k], y = wy[k];
+      const int64_t top = a00 * (65536 - x) + a10 * x;
+      const int64_t bottom = a01 * (65536 - x) + a11 * x;
+      const int64_t value = (top * (65536 - y) + bottom * y) >> 32;
+      alpha[i + k] = value > 255 ? 255 : static_cast<int>(value);
+    }
+  }
 }
 
 // One coordinate of the sample point along a box row is start + slope * i
@@ -326,15 +362,16 @@ inline void narrow(double start, const Axis& ax, int cols, int* first, int* last
 bool aa_sprite_prepare(const Canvas* sprite, AaSprite* plane) {
   plane->width = 0;
   plane->height = 0;
-  for (int i = 0; i < 4; ++i) plane->alpha[i] = 0;  // the border of an empty plane
-  if (!sprite || !sprite->pixels || sprite->width < 1 || sprite->height < 1 ||
-      sprite->width > AA_SPRITE_MAX || sprite->height > AA_SPRITE_MAX)
-    return false;
-  const int stride = sprite->width + 2, rows = sprite->height + 2;
-  for (int i = 0; i < stride * rows; ++i) plane->alpha[i] = 0;
+  const bool usable_sprite = sprite && sprite->pixels && sprite->width >= 1 &&
+                             sprite->height >= 1 && sprite->width <= AA_SPRITE_MAX &&
+                             sprite->height <= AA_SPRITE_MAX;
+  // Clear every row a sample can read: the sprite's and the border's.
+  const int rows = (usable_sprite ? sprite->height : 0) + 2 * AA_PLANE_BORDER;
+  std::memset(plane->alpha, 0, static_cast<size_t>(rows) * AA_PLANE_STRIDE);
+  if (!usable_sprite) return false;
   for (int y = 0; y < sprite->height; ++y)
     for (int x = 0; x < sprite->width; ++x)
-      plane->alpha[(y + 1) * stride + x + 1] =
+      plane->alpha[(y + AA_PLANE_BORDER) * AA_PLANE_STRIDE + x + AA_PLANE_BORDER] =
           static_cast<uint8_t>(sprite->pixels[y * sprite->width + x] >> 24);
   plane->width = sprite->width;
   plane->height = sprite->height;
@@ -356,6 +393,8 @@ bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSp
     hu[i] = b.hw + b.c * px;
     hv[i] = b.hh + b.s * px;
   }
+  for (int i = b.cols; i < b.cols + 3; ++i) hu[i] = hv[i] = 0.0f;  // lanes past the end
+  int alpha[BOX_MAX];
   const Axis along_u = axis(b.c, sprite->width), along_v = axis(b.s, sprite->height);
   const double dx0 = static_cast<double>(b.x0) - static_cast<double>(cx);
   // Pixel coordinates convert to float exactly on any real surface; the
@@ -375,20 +414,20 @@ bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSp
     if (first < 0) first = 0;
     if (last > b.cols - 1) last = b.cols - 1;
     Color* row = dest->pixels + ty * dest->width + b.x0;
+    if (first <= last) sample_row(*sprite, hu, hv, spy, cpy, first, last, alpha);
     if (in_place) {
-      // An empty sample leaves the pixel as it is.
+      // An empty sample leaves the pixel as it is (over black, the table's
+      // first entry is black).
       for (int i = first; i <= last; ++i) {
-        const int alpha = plane_sample(*sprite, hu[i] - spy, hv[i] + cpy);
-        if (alpha == 0) continue;
         const Color p = row[i];
-        row[i] = p == OPAQUE_BLACK ? black[alpha] : blend_alpha(alpha, color, p);
+        row[i] = p == OPAQUE_BLACK ? black[alpha[i]] : blend_alpha(alpha[i], color, p);
       }
       continue;
     }
     for (int i = 0; i < b.cols; ++i) {
-      const int alpha = i >= first && i <= last ? plane_sample(*sprite, hu[i] - spy, hv[i] + cpy) : 0;
+      const int a = i >= first && i <= last ? alpha[i] : 0;
       const Color p = under(background, b.x0 + i, ty);
-      row[i] = p == OPAQUE_BLACK ? black[alpha] : blend_alpha(alpha, color, p);
+      row[i] = p == OPAQUE_BLACK ? black[a] : blend_alpha(a, color, p);
     }
   }
   return true;

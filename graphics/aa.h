@@ -38,12 +38,18 @@ bool aa_draw_sprite_rotated(Canvas* dest, const Canvas* background, const Canvas
 // The largest sprite side a prepared alpha plane holds (the traffic symbols
 // are 16 x 16 and smaller).
 constexpr int AA_SPRITE_MAX = 64;
-// A fixed sprite's alpha bytes inside a clear one-pixel border, copied once
-// so that each draw samples it without bounds tests or a fresh copy.
+// A prepared plane's rows are AA_PLANE_STRIDE bytes; the sprite's pixel
+// (x, y) sits at [(y + AA_PLANE_BORDER) * AA_PLANE_STRIDE + x + AA_PLANE_BORDER]
+// with clear alpha all round it.
+constexpr int AA_PLANE_BORDER = 3;
+constexpr int AA_PLANE_STRIDE = 128;
+static_assert(AA_SPRITE_MAX + 2 * AA_PLANE_BORDER <= AA_PLANE_STRIDE);
+// A fixed sprite's alpha bytes inside a clear border, copied once so that
+// each draw samples it without bounds tests or a fresh copy.
 struct AaSprite {
   int width;   // 0 when nothing usable was prepared
   int height;
-  uint8_t alpha[(AA_SPRITE_MAX + 2) * (AA_SPRITE_MAX + 2)];
+  uint8_t alpha[AA_PLANE_STRIDE * (AA_SPRITE_MAX + 2 * AA_PLANE_BORDER)];
 };
 // Copies the sprite's alpha plane. False, leaving an empty plane, when the
 // sprite has no pixels, a side below 1 or a side above AA_SPRITE_MAX.
