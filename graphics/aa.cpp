@@ -26,26 +26,21 @@ inline int cell(float v) {
   return v < 0.0f ? t - 1 : t;
 }
 
-// t / 255 truncated toward zero, for |t| <= 255 * 255 (a weight times a
-// channel difference): the magnitude times 32897 / 2^23, which is 1/255
-// closely enough that the quotient never changes over that range (a test
-// checks every value), and the sign put back.
-inline int div255(int t) {
-  const int sign = t >> 31;  // 0 or -1
-  const int magnitude = (t ^ sign) - sign;
-  return (((magnitude * 32897) >> 23) ^ sign) - sign;
+// The pixel covered by colour at weight a (1..254): per channel
+// old + (new - old) x a / 255 truncated toward zero, the alpha likewise
+// towards a. Computed as floor((old (255 - a) + new a + bias) / 255), the
+// bias 254 turning the floor into truncation where the channel falls, and
+// the division as a product with 32897 / 2^23, which is 1/255 closely enough
+// that no quotient changes below 255 x 256 (a test checks every input).
+inline int toward(int a, int o, int n) {
+  return ((o * (255 - a) + n * a + (n < o ? 254 : 0)) * 32897) >> 23;
 }
 
-// The pixel covered by colour at weight a (1..254): per channel
-// old + (new - old) x a / 255, the alpha likewise towards a.
 inline Color mix(int a, Color color, Color pixel) {
   Color out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int o = channel(pixel, shift), n = channel(color, shift);
-    out |= static_cast<Color>(o + div255(a * (n - o))) << shift;
-  }
-  const int oa = channel(pixel, 24);
-  return out | static_cast<Color>(oa + div255(a * (a - oa))) << 24;
+  for (int shift = 0; shift < 24; shift += 8)
+    out |= static_cast<Color>(toward(a, channel(pixel, shift), channel(color, shift))) << shift;
+  return out | static_cast<Color>(toward(a, channel(pixel, 24), a)) << 24;
 }
 
 // aa_blend_alpha, inlined into the sprite loops.
