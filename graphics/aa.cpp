@@ -93,8 +93,7 @@ const Color* over_black(Color color) {
   return t;
 }
 
-inline void splat(Canvas* canvas, int x, int y, int32_t coverage, Color color,
-                  const Color* black) {
+inline void splat(Canvas* canvas, int x, int y, int32_t coverage, Color color, const Color* black) {
   if (x < 0 || y < 0 || x >= canvas->width || y >= canvas->height) return;
   Color* p = canvas->pixels + y * canvas->width + x;
   const int a = coverage_weight(coverage, color);
@@ -181,7 +180,6 @@ uint8_t aa_sample_alpha(const Canvas* sprite, float x, float y) {
   const int64_t v = (top * (65536 - wy) + bottom * wy) >> 32;
   return static_cast<uint8_t>(v > 255 ? 255 : v);
 }
-
 
 namespace {
 
@@ -321,7 +319,7 @@ void sample_row(const AaSprite& plane, const float* hu, const float* hv, float s
 struct Axis {
   double lo, hi;  // the widened limits
   double slope;
-  double inv;     // 1 / slope, or 0 for a flat axis
+  double inv;  // 1 / slope, or 0 for a flat axis
 };
 
 Axis axis(double slope, double size) {

@@ -47,7 +47,7 @@ static_assert(AA_SPRITE_MAX + 2 * AA_PLANE_BORDER <= AA_PLANE_STRIDE);
 // A fixed sprite's alpha bytes inside a clear border, copied once so that
 // each draw samples it without bounds tests or a fresh copy.
 struct AaSprite {
-  int width;   // 0 when nothing usable was prepared
+  int width;  // 0 when nothing usable was prepared
   int height;
   uint8_t alpha[AA_PLANE_STRIDE * (AA_SPRITE_MAX + 2 * AA_PLANE_BORDER)];
 };

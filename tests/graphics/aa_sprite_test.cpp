@@ -33,8 +33,8 @@ Color plain_blend(int a, Color color, Color pixel) {
 // then every pixel of the ceil(bh) + 1 rows and ceil(bw) + 1 columns
 // sampled and blended over the background. Columns and rows the rounded-up
 // box puts past the destination are left alone.
-bool plain_draw(Canvas* dest, const Canvas* background, const Canvas* sprite, Color color,
-                float cx, float cy, int angle) {
+bool plain_draw(Canvas* dest, const Canvas* background, const Canvas* sprite, Color color, float cx,
+                float cy, int angle) {
   if (!(std::fabs(cx) < 1.0e8f) || !(std::fabs(cy) < 1.0e8f)) return false;
   const float a = -static_cast<float>(angle) * 3.1415927f / 180.0f;
   const float c = std::cos(a), s = std::sin(a);
@@ -54,7 +54,8 @@ bool plain_draw(Canvas* dest, const Canvas* background, const Canvas* sprite, Co
     for (int i = 0; i < cols && x0 + i < dest->width; ++i) {
       const int tx = x0 + i, ty = y0 + j;
       const float px = static_cast<float>(tx) - cx, py = static_cast<float>(ty) - cy;
-      const uint8_t alpha = aa_sample_alpha(sprite, w / 2.0f + c * px - s * py, h / 2.0f + s * px + c * py);
+      const uint8_t alpha =
+          aa_sample_alpha(sprite, w / 2.0f + c * px - s * py, h / 2.0f + s * px + c * py);
       const Color below = tx < background->width && ty < background->height
                               ? under[static_cast<size_t>(ty * background->width + tx)]
                               : 0;
@@ -150,8 +151,8 @@ std::string describe(const std::string& sprite, float cx, float cy, int angle, b
 
 TEST(SpriteIdentity, EveryWholeDegreeAtSubPixelCentres) {
   // Centres with fractions from none to just below a whole pixel.
-  const float fractions[][2] = {{0.0f, 0.0f}, {0.5f, 0.5f}, {0.25f, 0.8125f},
-                                {0.999f, 0.0001f}, {0.3711f, 0.6289f}};
+  const float fractions[][2] = {
+      {0.0f, 0.0f}, {0.5f, 0.5f}, {0.25f, 0.8125f}, {0.999f, 0.0001f}, {0.3711f, 0.6289f}};
   for (const SpriteImage& s : sprites()) {
     AaSprite plane;
     ASSERT_TRUE(aa_sprite_prepare(&s.canvas, &plane)) << s.name;
@@ -195,8 +196,8 @@ TEST(SpriteIdentity, CentresSweptAcrossTheCanvasEdges) {
         for (bool prepared : {true, false}) {
           expect_same(s.canvas, prepared ? &plane : nullptr, cx, cy, angle, true, COLORS[1],
                       describe(s.name, cx, cy, angle, true, prepared));
-          expect_same(s.canvas, prepared ? &plane : nullptr, cy, cx * 0.8f, angle, false,
-                      COLORS[0], describe(s.name, cy, cx * 0.8f, angle, false, prepared));
+          expect_same(s.canvas, prepared ? &plane : nullptr, cy, cx * 0.8f, angle, false, COLORS[0],
+                      describe(s.name, cy, cx * 0.8f, angle, false, prepared));
           if (::testing::Test::HasFatalFailure()) return;
         }
       }
