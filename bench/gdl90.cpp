@@ -55,8 +55,11 @@ BENCHMARK(BM_FrameAndDispatch)->Unit(benchmark::kMillisecond);
 
 // Framing, CRC check and decoding into a record, without the list, the
 // magnetic track or the link's byte queue: what a bare GDL90 parser does,
-// for comparing like with like. ns_per_frame counts every complete frame.
-void BM_FrameCrcDecode(benchmark::State& state, const char* name) {
+// for comparing like with like. The recording goes through the receiver in
+// runs (gdl_rx_bytes, as a datagram or a capture file would) or byte by byte
+// (gdl_rx_byte, as the poll reads the link). ns_per_frame counts every
+// complete frame.
+void BM_FrameCrcDecode(benchmark::State& state, const char* name, bool runs) {
   const std::vector<uint8_t> bytes = recording(name);
   sim_reset();
   gdl_link_init();
@@ -68,11 +71,19 @@ void BM_FrameCrcDecode(benchmark::State& state, const char* name) {
   TrafficTarget record{};
   for (auto _ : state) {
     GdlReceiver rx{};
-    for (uint8_t b : bytes)
-      if (gdl_rx_byte(b, &rx) && gdl_crc_ok(rx.buffer, rx.length)) {
-        gdl_decode(rx.buffer, rx.length, &record);
-        benchmark::DoNotOptimize(record.flags);
-      }
+    auto take = [&] {
+      if (!gdl_crc_ok(rx.buffer, rx.length)) return;
+      gdl_decode(rx.buffer, rx.length, &record);
+      benchmark::DoNotOptimize(record.flags);
+    };
+    if (runs) {
+      const uint8_t* p = bytes.data();
+      const uint8_t* const end = p + bytes.size();
+      while (gdl_rx_bytes(&p, end, &rx)) take();
+    } else {
+      for (uint8_t b : bytes)
+        if (gdl_rx_byte(b, &rx)) take();
+    }
   }
   state.counters["ns_per_frame"] =
       benchmark::Counter(static_cast<double>(frames) * static_cast<double>(state.iterations()),
@@ -80,17 +91,20 @@ void BM_FrameCrcDecode(benchmark::State& state, const char* name) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK_CAPTURE(BM_FrameCrcDecode, flight_log, "replayed-flight-log.bin")
+BENCHMARK_CAPTURE(BM_FrameCrcDecode, flight_log, "replayed-flight-log.bin", true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FrameCrcDecode, stratux, "stratux-ground-2018.bin")
+BENCHMARK_CAPTURE(BM_FrameCrcDecode, flight_log_bytewise, "replayed-flight-log.bin", false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrameCrcDecode, stratux, "stratux-ground-2018.bin", true)
     ->Unit(benchmark::kMicrosecond);
 
+// The CRC of a GDL90 report (28 bytes before the check) and of a heartbeat.
 void BM_Crc(benchmark::State& state) {
-  std::vector<uint8_t> m(30, 0x5A);
+  const std::vector<uint8_t> m(static_cast<size_t>(state.range(0)), 0x5A);
   for (auto _ : state) benchmark::DoNotOptimize(gdl_crc(m.data(), m.size()));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 30);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_Crc);
+BENCHMARK(BM_Crc)->Arg(28)->Arg(7);
 
 void BM_MagVariation(benchmark::State& state) {
   int32_t lat = -800000000;

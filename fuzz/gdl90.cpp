@@ -7,12 +7,18 @@
 // To reach the decoders past the CRC, a frame may carry the marker byte 0xC3
 // as its last byte: the harness then replaces that byte and its predecessor
 // by the correct CRC (the first byte 0xC3 means nothing to the instrument).
+//
+// The same bytes also go through the receiver in runs (gdl_rx_bytes, cut
+// where the bytes themselves say), which must frame them exactly as byte by
+// byte does; and every frame's CRC must be the interface document's
+// byte-at-a-time one.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "host/sim_overrides.h"
 #include "traffic/gdl_crc.h"
@@ -24,6 +30,11 @@ namespace {
 
 [[noreturn]] void broken(const char* what, int index) {
   std::fprintf(stderr, "traffic list invariant broken: %s (record %d)\n", what, index);
+  std::abort();
+}
+
+[[noreturn]] void differs(const char* what, size_t index) {
+  std::fprintf(stderr, "receive paths differ: %s (at %zu)\n", what, index);
   std::abort();
 }
 
@@ -60,6 +71,36 @@ void check_invariants() {
   }
 }
 
+uint16_t crc_byte_at_a_time(const uint8_t* data, size_t length) {
+  uint16_t crc = 0;
+  for (size_t i = 0; i < length; ++i) {
+    unsigned t = (crc >> 8) << 8;
+    for (int bit = 0; bit < 8; ++bit) t = (t & 0x8000u) ? (t << 1) ^ 0x1021u : t << 1;
+    crc = static_cast<uint16_t>(t ^ (crc << 8) ^ data[i]);
+  }
+  return crc;
+}
+
+struct RunFrames {
+  std::vector<std::vector<uint8_t>> frames;
+  GdlReceiver rx{};
+};
+
+// The bytes in runs; a run ends after each byte whose value says so, so the
+// fuzzer chooses where runs break (inside escapes, at flags, mid-frame).
+void frame_in_runs(const uint8_t* data, size_t size, RunFrames* out) {
+  size_t start = 0;
+  for (size_t i = 0; i <= size; ++i) {
+    if (i < size && (data[i] * 7u + i) % 11u != 0) continue;
+    const size_t end = i < size ? i + 1 : size;
+    const uint8_t* p = data + start;
+    while (gdl_rx_bytes(&p, data + end, &out->rx))
+      out->frames.emplace_back(out->rx.buffer, out->rx.buffer + out->rx.length);
+    if (p != data + end) differs("a run not drained", end);
+    start = end;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -68,6 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)once;
+  RunFrames runs;
+  frame_in_runs(data, size, &runs);
+  size_t next_run_frame = 0;
+
   gdl_link_init();
   GdlReceiver rx{};
   for (size_t i = 0; i < size; ++i) {
@@ -82,11 +127,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       continue;
     }
+    if (next_run_frame >= runs.frames.size() || runs.frames[next_run_frame].size() != rx.length ||
+        std::memcmp(runs.frames[next_run_frame].data(), rx.buffer, rx.length) != 0)
+      differs("frame in runs", next_run_frame);
+    ++next_run_frame;
+    if (rx.length >= 2 &&
+        gdl_crc(rx.buffer, rx.length - 2u) != crc_byte_at_a_time(rx.buffer, rx.length - 2u))
+      differs("CRC against the byte-wise rule", rx.length);
     if (rx.length >= 3 && rx.buffer[rx.length - 1] == 0xC3) gdl_crc_append(rx.buffer, rx.length);
     link_silence_reset();
     if (gdl_dispatch(rx.buffer, rx.length)) gdl_output_enable(true);
     check_invariants();
   }
+  if (next_run_frame != runs.frames.size()) differs("more frames in runs", next_run_frame);
+  if (runs.rx.state != rx.state || runs.rx.flags != rx.flags || runs.rx.length != rx.length)
+    differs("receiver record after runs", rx.length);
   // The queries the traffic page makes must hold up on whatever is listed.
   const TrafficTarget* own = ownship_record();
   for (const TrafficTarget* t = traffic_head(); t; t = traffic_next(t)) {

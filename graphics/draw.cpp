@@ -270,6 +270,23 @@ static int trunc_within(float v, int lo, int hi) {
   return static_cast<int>(v);
 }
 
+// Narrows [lo, hi], offsets from the origin along a row, to where
+// 0 <= a * dx + b <= limit. The bounds are solved in double precision and
+// widened by two pixels plus a share far above any single-precision rounding
+// of u and v, so every column whose computed sample position lies inside is
+// kept (the exact test still decides each one). A coefficient too small to
+// solve for, or a bound that is not finite, leaves the range as it is.
+static void narrow_to_inside(double a, double b, float limit, double reach, double* lo,
+                             double* hi) {
+  if (!(std::fabs(a) >= 1e-3)) return;
+  double t0 = -b / a, t1 = (static_cast<double>(limit) - b) / a;
+  if (!std::isfinite(t0) || !std::isfinite(t1)) return;
+  if (t0 > t1) std::swap(t0, t1);
+  const double margin = 2.0 + 1e-4 * (reach + std::fabs(t0) + std::fabs(t1));
+  *lo = std::max(*lo, t0 - margin);
+  *hi = std::min(*hi, t1 + margin);
+}
+
 void gfx_draw_transformed(Color* dest, int width, int height, const Color* src, int src_width,
                           int src_height, float x, float y, const Transform2D& t, float mix) {
   if (!usable(x) || !usable(y) || src_width <= 0 || src_height <= 0) return;
@@ -282,10 +299,21 @@ void gfx_draw_transformed(Color* dest, int width, int height, const Color* src, 
   const int row1 = std::min(height, trunc_within(fr + y, -1, height + 1));
   const float q = t.inv_scale * t.inv_scale;
   const float w = static_cast<float>(src_width), h = static_cast<float>(src_height);
+  const double reach = static_cast<double>(fr) + 2.0;
   for (int i = row0; i < row1; ++i) {
     const float dy = static_cast<float>(i) - y;
     Color* row = dest + i * width;
-    for (int j = col0; j < col1; ++j) {
+    // Most of the box lies outside the rotated picture: visit only the
+    // columns of this row where (u, v) can fall inside it.
+    double lo = -reach, hi = reach;
+    narrow_to_inside(static_cast<double>(q) * t.m11, -static_cast<double>(q) * t.m01 * dy, w,
+                     reach, &lo, &hi);
+    narrow_to_inside(-static_cast<double>(q) * t.m10, static_cast<double>(q) * t.m00 * dy, h,
+                     reach, &lo, &hi);
+    if (lo > hi) continue;
+    const int first = std::max(col0, static_cast<int>(std::ceil(static_cast<double>(x) + lo)));
+    const int last = std::min(col1, static_cast<int>(std::floor(static_cast<double>(x) + hi)) + 1);
+    for (int j = first; j < last; ++j) {
       const float dx = static_cast<float>(j) - x;
       const float u = q * (t.m11 * dx - t.m01 * dy);
       const float v = q * (t.m00 * dy - t.m10 * dx);

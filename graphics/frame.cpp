@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 FrameLayer layer_overlay;
 FrameLayer layer_base;
 FrameLayer layer_scratch;
@@ -23,52 +27,23 @@ void gfx_copy(Color* dest, const Color* src, int stride, int /*height*/, int x, 
     std::memcpy(dest + (y + j) * stride + x, src + j * width, sizeof(Color) * width);
 }
 
-// The mixing fraction of a source alpha byte, as the blend computes it.
-static inline float alpha_fraction(Color c) { return static_cast<float>(c >> 24) / 255.0f; }
-
-void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride, int /*height*/,
-               int x, int y, int width, int height_src) {
-  for (int j = 0; j < height_src; ++j) {
-    const Color* s = src + j * width;
-    const Color* u = underlay + (y + j) * stride + x;
-    Color* d = dest + (y + j) * stride + x;
-    const bool in_place = d == u;
-    for (int i = 0; i < width; ++i) {
-      // Alpha 0 and 255 give the underlay and the source exactly (t = 0 or 1),
-      // so these shortcuts are bit-identical to the mix. Overlays are mostly
-      // clear: a run of clear pixels is the underlay, copied at once, or
-      // left as it is when blending in place.
-      Color a = s[i] >> 24;
-      if (a == 0) {
-        int end = i + 1;
-        while (end < width && (s[end] >> 24) == 0) ++end;
-        if (!in_place) std::memmove(d + i, u + i, sizeof(Color) * static_cast<size_t>(end - i));
-        i = end - 1;
-      } else if (a == 255) {
-        d[i] = s[i];
-      } else {
-        d[i] = color_mix(u[i], s[i], alpha_fraction(s[i]));
-      }
-    }
-  }
-}
-
-void gfx_wait() {}
-
 // The channel arithmetic of the mix, without shortcuts: the four channels
 // side by side in one vector of floats (GCC and Clang vector extensions, so
 // the same lanes on any processor). Each lane does exactly what one channel
-// did alone: two products, their sum, the cap and the truncation.
+// did alone: two products, their sum, the cap and the truncation. The bytes
+// of a colour are its channels in memory order, and they go back in the same
+// order, so the lanes need no particular byte order.
+using Bytes = uint8_t __attribute__((vector_size(4)));
 using Lanes = float __attribute__((vector_size(16)));
 using Words = int __attribute__((vector_size(16)));
 
 static inline Lanes channels(Color c) {
-  return Lanes{static_cast<float>(c & 0xFF), static_cast<float>((c >> 8) & 0xFF),
-               static_cast<float>((c >> 16) & 0xFF), static_cast<float>(c >> 24)};
+  Bytes b;
+  std::memcpy(&b, &c, sizeof b);
+  return __builtin_convertvector(b, Lanes);
 }
 
-static Color mix_channels(Color under, Color over, float t) {
-  const float keep = 1.0f - t;
+static inline Color mix_channels(Color under, Color over, float keep, float t) {
   const Lanes a = channels(under) * keep;
   const Lanes b = channels(over) * t;
   Lanes sum = a + b;
@@ -78,10 +53,202 @@ static Color mix_channels(Color under, Color over, float t) {
   const Lanes none = Lanes{0.0f, 0.0f, 0.0f, 0.0f};
   sum = sum >= top ? top : sum;
   sum = sum > none ? sum : none;
-  const Words v = __builtin_convertvector(sum, Words);
-  return static_cast<Color>(v[0]) | static_cast<Color>(v[1]) << 8 | static_cast<Color>(v[2]) << 16 |
-         static_cast<Color>(v[3]) << 24;
+  const Bytes out = __builtin_convertvector(__builtin_convertvector(sum, Words), Bytes);
+  Color c;
+  std::memcpy(&c, &out, sizeof c);
+  return c;
 }
+
+// The mixing fraction of every alpha byte, a / 255 rounded to single
+// precision, and its complement 1 - t, exactly as the mix computes them.
+struct AlphaFractions {
+  float t[256];
+  float keep[256];
+  AlphaFractions() {
+    for (int a = 0; a < 256; ++a) {
+      t[a] = static_cast<float>(a) / 255.0f;
+      keep[a] = 1.0f - t[a];
+    }
+  }
+};
+static const AlphaFractions ALPHA;
+
+// The blend's mix. Its fraction comes from the table, so it is never NaN and
+// the cap can be a plain minimum. With SSE2 the four channels are widened,
+// mixed and narrowed in registers; the operations per lane are the same
+// single-precision products, sum and truncation as above.
+#if defined(__SSE2__)
+static inline Color sse_mix(Color under, Color over, float keep, float t) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i u = _mm_unpacklo_epi16(
+      _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(under)), zero), zero);
+  const __m128i o = _mm_unpacklo_epi16(
+      _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(over)), zero), zero);
+  const __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(u), _mm_set1_ps(keep)),
+                                _mm_mul_ps(_mm_cvtepi32_ps(o), _mm_set1_ps(t)));
+  const __m128 capped = _mm_max_ps(_mm_min_ps(sum, _mm_set1_ps(255.0f)), _mm_setzero_ps());
+  const __m128i words = _mm_cvttps_epi32(capped);
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(words, zero), zero);
+  return static_cast<Color>(_mm_cvtsi128_si32(bytes));
+}
+static inline Color blend_mix(Color under, Color over, Color a) {
+  return sse_mix(under, over, ALPHA.keep[a], ALPHA.t[a]);
+}
+#else
+static inline Color blend_mix(Color under, Color over, Color a) {
+  return mix_channels(under, over, ALPHA.keep[a], ALPHA.t[a]);
+}
+#endif
+
+// Whether none of the eight pixels from p (and from q, when given) has any
+// alpha: the long clear stretches of an overlay are passed eight at a time.
+static inline bool clear8(const Color* p, const Color* q) {
+#if defined(__SSE2__)
+  const __m128i* a = reinterpret_cast<const __m128i*>(p);
+  __m128i m = _mm_or_si128(_mm_loadu_si128(a), _mm_loadu_si128(a + 1));
+  if (q) {
+    const __m128i* b = reinterpret_cast<const __m128i*>(q);
+    m = _mm_or_si128(m, _mm_or_si128(_mm_loadu_si128(b), _mm_loadu_si128(b + 1)));
+  }
+  const __m128i alpha = _mm_and_si128(m, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
+#else
+  Color m = 0;
+  for (int k = 0; k < 8; ++k) m |= p[k] | (q ? q[k] : 0);
+  return (m >> 24) == 0;
+#endif
+}
+
+// The first pixel at or after i whose alpha is not 0.
+static inline int clear_run_end(const Color* s, int i, int width) {
+  while (i + 8 <= width && clear8(s + i, nullptr)) i += 8;
+  while (i < width && (s[i] >> 24) == 0) ++i;
+  return i;
+}
+
+// One pixel of a blend: the underlay, the source, or their mix. Alpha 0 and
+// 255 give the underlay and the source exactly (t = 0 or 1), so these
+// shortcuts are bit-identical to the mix.
+static inline Color blend_one(Color under, Color over) {
+  const Color a = over >> 24;
+  if (a == 0) return under;
+  if (a == 255) return over;
+  return blend_mix(under, over, a);
+}
+
+#if defined(__SSE2__)
+// Four pixels blended at once, without shortcuts. Each channel goes through
+// exactly the single-precision arithmetic of the one-pixel mix: the fraction
+// a / 255 (a correctly rounded division, as in the table), 1 - t, the two
+// products, their sum, the cap and the truncation. Alpha 0 and 255 need no
+// special case: t = 0 gives under x 1 + over x 0 = under and t = 1 gives
+// over, exactly.
+template <int K>
+static inline __m128i mix_lane(__m128i under, __m128i over, __m128 keep, __m128 t) {
+  const __m128 k = _mm_shuffle_ps(keep, keep, _MM_SHUFFLE(K, K, K, K));
+  const __m128 f = _mm_shuffle_ps(t, t, _MM_SHUFFLE(K, K, K, K));
+  const __m128 sum =
+      _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(under), k), _mm_mul_ps(_mm_cvtepi32_ps(over), f));
+  return _mm_cvttps_epi32(_mm_max_ps(_mm_min_ps(sum, _mm_set1_ps(255.0f)), _mm_setzero_ps()));
+}
+
+static inline __m128i blend4(__m128i under, __m128i over) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128 t = _mm_div_ps(_mm_cvtepi32_ps(_mm_srli_epi32(over, 24)), _mm_set1_ps(255.0f));
+  const __m128 keep = _mm_sub_ps(_mm_set1_ps(1.0f), t);
+  const __m128i ulo = _mm_unpacklo_epi8(under, zero), uhi = _mm_unpackhi_epi8(under, zero);
+  const __m128i olo = _mm_unpacklo_epi8(over, zero), ohi = _mm_unpackhi_epi8(over, zero);
+  const __m128i p0 =
+      mix_lane<0>(_mm_unpacklo_epi16(ulo, zero), _mm_unpacklo_epi16(olo, zero), keep, t);
+  const __m128i p1 =
+      mix_lane<1>(_mm_unpackhi_epi16(ulo, zero), _mm_unpackhi_epi16(olo, zero), keep, t);
+  const __m128i p2 =
+      mix_lane<2>(_mm_unpacklo_epi16(uhi, zero), _mm_unpacklo_epi16(ohi, zero), keep, t);
+  const __m128i p3 =
+      mix_lane<3>(_mm_unpackhi_epi16(uhi, zero), _mm_unpackhi_epi16(ohi, zero), keep, t);
+  return _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
+}
+
+static inline __m128i load4(const Color* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+static inline void store4(Color* p, __m128i v) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+static inline bool clear4(__m128i v) {
+  const __m128i alpha = _mm_srli_epi32(v, 24);
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
+void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride, int /*height*/,
+               int x, int y, int width, int height_src) {
+  for (int j = 0; j < height_src; ++j) {
+    const Color* s = src + j * width;
+    const Color* u = underlay + (y + j) * stride + x;
+    Color* d = dest + (y + j) * stride + x;
+    const bool in_place = d == u;
+    int i = 0;
+    // Overlays are mostly clear: a run of clear pixels is the underlay,
+    // copied at once, or left as it is when blending in place.
+#if defined(__SSE2__)
+    while (i + 4 <= width) {
+      const __m128i over = load4(s + i);
+      if (clear4(over)) {
+        const int end = clear_run_end(s, i + 4, width);
+        if (!in_place) std::memmove(d + i, u + i, sizeof(Color) * static_cast<size_t>(end - i));
+        i = end;
+        continue;
+      }
+      store4(d + i, blend4(load4(u + i), over));
+      i += 4;
+    }
+#endif
+    for (; i < width; ++i) {
+      if ((s[i] >> 24) == 0) {
+        const int end = clear_run_end(s, i + 1, width);
+        if (!in_place) std::memmove(d + i, u + i, sizeof(Color) * static_cast<size_t>(end - i));
+        i = end - 1;
+      } else {
+        d[i] = blend_one(u[i], s[i]);
+      }
+    }
+  }
+}
+
+void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int passes) {
+  if (passes < 0 || !shade) passes = 0;
+  if (passes > MERGE_SHADE_PASSES_MAX) passes = MERGE_SHADE_PASSES_MAX;
+  int p = 0;
+  while (p < SCREEN_PIXELS) {
+    // Where neither the overlay nor the shade has alpha, every step leaves
+    // the base as it is.
+    if (p + 8 <= SCREEN_PIXELS && clear8(overlay + p, shade ? shade + p : nullptr)) {
+      p += 8;
+      continue;
+    }
+#if defined(__SSE2__)
+    if (p + 4 <= SCREEN_PIXELS) {
+      __m128i over = load4(overlay + p);
+      __m128i b = blend4(load4(base + p), over);
+      if (passes > 0) {
+        const __m128i h = load4(shade + p);
+        for (int k = 0; k < passes; ++k) over = blend4(over, h);
+      }
+      store4(base + p, blend4(b, over));
+      p += 4;
+      continue;
+    }
+#endif
+    Color over = overlay[p];
+    const Color b = blend_one(base[p], over);
+    for (int k = 0; k < passes; ++k) over = blend_one(over, shade[p]);
+    base[p] = blend_one(b, over);
+    ++p;
+  }
+}
+
+void gfx_wait() {}
 
 // Rotated pictures are sampled mostly over transparent black or at whole
 // pixel positions. Mixing two transparent blacks gives 0 for any t, and
@@ -91,7 +258,12 @@ Color color_mix(Color under, Color over, float t) {
   if ((under | over) == 0) return 0;
   if (t == 0.0f) return under;
   if (t == 1.0f) return over;
-  return mix_channels(under, over, t);
+#if defined(__SSE2__)
+  // Within 0..1 the sum is a finite number, where the register cap is the
+  // same as the lane-wise one; NaN and the like keep the careful path.
+  if (t > 0.0f && t < 1.0f) return sse_mix(under, over, 1.0f - t, t);
+#endif
+  return mix_channels(under, over, 1.0f - t, t);
 }
 
 Color color_scale(Color color, float k) {

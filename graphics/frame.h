@@ -30,6 +30,15 @@ void gfx_copy(Color* dest, const Color* src, int stride, int height, int x, int 
 // destination itself. The destination height is not used.
 void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride, int height, int x,
                int y, int width, int height_src);
+// The attitude display's layer sequence in one pass over the screen: the
+// overlay is blended over the base; a full-screen shade is blended over the
+// overlay `passes` times (0 to MERGE_SHADE_PASSES_MAX); the shaded overlay is
+// blended over the base again. Pixel for pixel the same as those full-screen
+// gfx_blend calls in that order, except that the overlay itself is left as
+// it was (the composer clears it next). Without a shade (null) the overlay
+// is simply blended over the base twice.
+constexpr int MERGE_SHADE_PASSES_MAX = 2;
+void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int passes);
 // Waits for the previous bulk operation (immediate in software).
 void gfx_wait();
 

@@ -60,6 +60,13 @@ bool gdl_rx_byte_step(uint8_t c, GdlReceiver* rx) {
       store(rx, static_cast<uint8_t>(c ^ 0x20));
       return false;
     case RX_TEXT_LINE: {
+      if (rx->length > GDL_RX_MAX_LENGTH) {
+        // No step leaves a longer line: a damaged record, restarted like a
+        // damaged state rather than read or written past the buffer.
+        rx->state = RX_IDLE;
+        rx->length = 0;
+        return false;
+      }
       const uint8_t last = rx->length > 0 ? rx->buffer[rx->length - 1] : 0;
       if ((c == '\r' && last == '\n') || (c == '\n' && last == '\r')) {
         rx->buffer[rx->length] = 0;
@@ -76,6 +83,42 @@ bool gdl_rx_byte_step(uint8_t c, GdlReceiver* rx) {
       rx->length = 0;
       return false;
   }
+}
+
+bool gdl_rx_bytes(const uint8_t** cursor, const uint8_t* end, GdlReceiver* rx) {
+  if (!cursor || !*cursor || !end || end < *cursor) return false;
+  const uint8_t* p = *cursor;
+  if (!rx) {
+    *cursor = end;
+    return false;
+  }
+  while (p != end) {
+    if (rx->state == RX_IN_FRAME && rx->length < GDL_RX_MAX_LENGTH) {
+      // The run of plain payload bytes up to the next flag or escape, or up
+      // to the end of the room, copied with the length held in a register
+      // (in memory, every byte's store would wait for the previous one).
+      uint8_t* const buffer = rx->buffer;
+      unsigned length = rx->length;
+      const std::size_t room = static_cast<std::size_t>(GDL_RX_MAX_LENGTH) - length;
+      const uint8_t* const stop = static_cast<std::size_t>(end - p) < room ? end : p + room;
+      while (p != stop) {
+        const uint8_t c = *p;
+        if (c == GDL_FLAG || c == GDL_ESCAPE) break;
+        buffer[length++] = c;
+        ++p;
+      }
+      rx->length = static_cast<uint16_t>(length);
+      if (p == end) break;
+    }
+    // A flag, an escape, a byte with no room left, or any byte outside a
+    // frame: the full step.
+    if (gdl_rx_byte_step(*p++, rx)) {
+      *cursor = p;
+      return true;
+    }
+  }
+  *cursor = end;
+  return false;
 }
 
 int gdl_frame_encode(const uint8_t* message, std::size_t length, uint8_t* out) {

@@ -49,6 +49,15 @@ inline bool gdl_rx_byte(uint8_t c, GdlReceiver* rx) {
   return gdl_rx_byte_step(c, rx);
 }
 
+// The same receiver over a run of bytes, for callers that hold many at once
+// (a datagram, a capture file): feeds the bytes from *cursor towards end as
+// gdl_rx_byte would one by one and stops just after a byte that completes a
+// frame. True then, with rx->buffer holding the frame and *cursor past its
+// closing flag; false once the bytes have run out (*cursor == end). Every
+// state, flag and output-switch change is the byte-wise one. A null receiver
+// consumes the bytes; a null cursor or an end before it does nothing.
+bool gdl_rx_bytes(const uint8_t** cursor, const uint8_t* end, GdlReceiver* rx);
+
 // The transmit switch: output goes out only while it is set. Starts at 1.
 bool gdl_output_enabled();
 void gdl_output_enable(bool on);

@@ -104,16 +104,31 @@ void diagnostic_composition(Color* output, float value) {
   gfx_wait();
 }
 
+// The shading picture covers the whole screen (a picture of another size
+// goes through image_blend, which places or refuses it).
+bool shading_fits() {
+  return image_pixels(IMG_SHADING) != nullptr && image_width(IMG_SHADING) == SCREEN_W &&
+         image_height(IMG_SHADING) == SCREEN_H;
+}
+
 // Display mode 0, and the transponder layout of every mode (t = 1).
 void attitude_composition(Color* output, bool t) {
   attitude_draw(layer_overlay, layer_base);
-  merge_layers(layer_base);
-  if (g_compose.style == STYLE_LEGACY || g_compose.style == STYLE_VINTAGE) {
+  const bool shaded = g_compose.style == STYLE_LEGACY || g_compose.style == STYLE_VINTAGE;
+  if (!shaded) {
+    // The overlay goes over the base twice, in one pass over the screen.
+    gfx_merge_shaded(layer_base, layer_overlay, nullptr, 0);
+  } else if (!t && shading_fits()) {
+    // Merge, shade twice and merge again in one pass over the screen.
+    gfx_merge_shaded(layer_base, layer_overlay, image_pixels(IMG_SHADING), 2);
+  } else {
+    // The transponder layout puts the soft-key bar over the shaded overlay.
+    merge_layers(layer_base);
     image_blend(layer_overlay, IMG_SHADING, 0, 0);
     image_blend(layer_overlay, IMG_SHADING, 0, 0);
     if (t) soft_key_bar();
+    merge_layers(layer_base);
   }
-  merge_layers(layer_base);
   gfx_clear(layer_overlay);
   gfx_wait();
 

@@ -1,10 +1,14 @@
 // GDL90 link layer: CRC, receive framing, text lines and the output switch,
 // the receive poll with link activity and aging.
 #include "link_fixture.h"
+#include "rx_trace.h"
 
 namespace {
 
 class FramingTest : public LinkTest {};
+
+// The interface document's heartbeat example with its CRC.
+const Bytes HEARTBEAT_BODY = with_crc({0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02});
 
 TEST(GdlCrc, HeartbeatExampleOfTheInterfaceDocument) {
   const Bytes heartbeat = {0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02};
@@ -15,19 +19,9 @@ TEST(GdlCrc, HeartbeatExampleOfTheInterfaceDocument) {
   EXPECT_TRUE(gdl_crc_ok(m.data(), static_cast<uint16_t>(m.size())));
 }
 
-// The interface document's byte-at-a-time rule, written out bit by bit: the
-// instrument's table-driven CRC (two bytes per step) must give the same
-// check for every length, odd and even, and every byte value.
-uint16_t crc_by_the_document(const uint8_t* data, size_t length) {
-  uint16_t crc = 0;
-  for (size_t i = 0; i < length; ++i) {
-    unsigned t = (crc >> 8) << 8;
-    for (int bit = 0; bit < 8; ++bit) t = (t & 0x8000u) ? (t << 1) ^ 0x1021u : t << 1;
-    crc = static_cast<uint16_t>(t ^ (crc << 8) ^ data[i]);
-  }
-  return crc;
-}
-
+// The interface document's byte-at-a-time rule (crc_by_the_document): the
+// instrument's table-driven CRC (eight bytes per block, then four, two and
+// one) must give the same check for every length and every byte value.
 TEST(GdlCrc, EqualsTheByteWiseRuleForEveryLength) {
   Bytes data(600);
   uint32_t x = 12345;
@@ -42,6 +36,33 @@ TEST(GdlCrc, EqualsTheByteWiseRuleForEveryLength) {
     ASSERT_EQ(gdl_crc(pair, 2), crc_by_the_document(pair, 2)) << v;
     ASSERT_EQ(gdl_crc(pair, 1), crc_by_the_document(pair, 1)) << v;
   }
+}
+
+// Every table entry the blocks use, in every place: each running value
+// entering each kind of block (after eight bytes whose last two set it to
+// any 16-bit value), and each byte value at each place of the blocks.
+TEST(GdlCrc, EqualsTheByteWiseRuleForEveryRunningValueAndEveryBytePlace) {
+  uint8_t m[8 + 15] = {};
+  for (uint8_t& b : m) b = static_cast<uint8_t>(&b - m) * 37u + 11u;
+  m[0] = m[1] = m[2] = m[3] = m[4] = m[5] = 0;
+  for (unsigned running = 0; running < 0x10000; ++running) {
+    // Six zero bytes keep the CRC at 0; then the CRC is the last two bytes.
+    m[6] = static_cast<uint8_t>(running >> 8);
+    m[7] = static_cast<uint8_t>(running);
+    ASSERT_EQ(crc_by_the_document(m, 8), running);
+    for (size_t tail : {1u, 2u, 3u, 4u, 7u, 8u, 15u})
+      ASSERT_EQ(gdl_crc(m, 8 + tail), crc_by_the_document(m, 8 + tail))
+          << "running " << running << " tail " << tail;
+  }
+  uint8_t data[15];
+  for (size_t length = 1; length <= sizeof data; ++length)
+    for (size_t place = 0; place < length; ++place)
+      for (int v = 0; v < 256; ++v) {
+        for (size_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>(0xA5 ^ (i * 29));
+        data[place] = static_cast<uint8_t>(v);
+        ASSERT_EQ(gdl_crc(data, length), crc_by_the_document(data, length))
+            << "length " << length << " place " << place << " byte " << v;
+      }
 }
 
 TEST(GdlCrc, RejectsDamageShortAndNull) {
@@ -74,28 +95,29 @@ struct FramerCase {
   uint32_t end_state;
 };
 
+const FramerCase FRAMER_CASES[] = {
+    {"plain frame", {0x7E, 0x0A, 0x0B, 0x7E}, {{0x0A, 0x0B}}, RX_IDLE},
+    {"doubled opening flag", {0x7E, 0x7E, 0x0A, 0x7E}, {{0x0A}}, RX_IDLE},
+    // The closing flag of A is not the opening flag of B: B's bytes arrive
+    // in RX_IDLE and the last flag opens a new frame.
+    {"shared flag", {0x7E, 0x0A, 0x7E, 0x0B, 0x7E}, {{0x0A}}, RX_IN_FRAME},
+    {"each with own flags", {0x7E, 0x0A, 0x7E, 0x7E, 0x0B, 0x7E}, {{0x0A}, {0x0B}}, RX_IDLE},
+    {"escape 7D 5E", {0x7E, 0x01, 0x7D, 0x5E, 0x7E}, {{0x01, 0x7E}}, RX_IDLE},
+    {"escape 7D 5D", {0x7E, 0x01, 0x7D, 0x5D, 0x7E}, {{0x01, 0x7D}}, RX_IDLE},
+    {"escaped flag does not end",
+     {0x7E, 0x01, 0x7D, 0x7E, 0x02, 0x7E},
+     {{0x01, 0x5E, 0x02}},
+     RX_IDLE},
+    {"garbage before flag", {0x00, 0x55, 0x7D, 0x7E, 0x0A, 0x7E}, {{0x0A}}, RX_IDLE},
+    {"dollar inside a frame is data", {0x7E, '$', 0x0D, 0x0A, 0x7E}, {{'$', 0x0D, 0x0A}}, RX_IDLE},
+    {"unfinished frame", {0x7E, 0x0A, 0x0B}, {}, RX_IN_FRAME},
+    {"escape at the end", {0x7E, 0x0A, 0x7D}, {}, RX_ESCAPE},
+    {"escaped escape then flag", {0x7E, 0x7D, 0x7D, 0x7E}, {{0x5D}}, RX_IDLE},
+    {"escape before the closing flag", {0x7E, 0x0A, 0x7D, 0x7E, 0x7E}, {{0x0A, 0x5E}}, RX_IDLE},
+};
+
 TEST_F(FramingTest, FramerTable) {
-  const FramerCase cases[] = {
-      {"plain frame", {0x7E, 0x0A, 0x0B, 0x7E}, {{0x0A, 0x0B}}, RX_IDLE},
-      {"doubled opening flag", {0x7E, 0x7E, 0x0A, 0x7E}, {{0x0A}}, RX_IDLE},
-      // The closing flag of A is not the opening flag of B: B's bytes arrive
-      // in RX_IDLE and the last flag opens a new frame.
-      {"shared flag", {0x7E, 0x0A, 0x7E, 0x0B, 0x7E}, {{0x0A}}, RX_IN_FRAME},
-      {"each with own flags", {0x7E, 0x0A, 0x7E, 0x7E, 0x0B, 0x7E}, {{0x0A}, {0x0B}}, RX_IDLE},
-      {"escape 7D 5E", {0x7E, 0x01, 0x7D, 0x5E, 0x7E}, {{0x01, 0x7E}}, RX_IDLE},
-      {"escape 7D 5D", {0x7E, 0x01, 0x7D, 0x5D, 0x7E}, {{0x01, 0x7D}}, RX_IDLE},
-      {"escaped flag does not end",
-       {0x7E, 0x01, 0x7D, 0x7E, 0x02, 0x7E},
-       {{0x01, 0x5E, 0x02}},
-       RX_IDLE},
-      {"garbage before flag", {0x00, 0x55, 0x7D, 0x7E, 0x0A, 0x7E}, {{0x0A}}, RX_IDLE},
-      {"dollar inside a frame is data",
-       {0x7E, '$', 0x0D, 0x0A, 0x7E},
-       {{'$', 0x0D, 0x0A}},
-       RX_IDLE},
-      {"unfinished frame", {0x7E, 0x0A, 0x0B}, {}, RX_IN_FRAME},
-  };
-  for (const FramerCase& c : cases) {
+  for (const FramerCase& c : FRAMER_CASES) {
     GdlReceiver rx{};
     EXPECT_EQ(receive(c.stream, &rx), c.frames) << c.name;
     EXPECT_EQ(rx.state, c.end_state) << c.name;
@@ -176,14 +198,143 @@ TEST_F(FramingTest, OverlongTextLineIsDropped) {
   EXPECT_EQ(receive({0x7E, 0x25, 0x7E}, &rx).size(), 1u);
 }
 
+// --- Runs of bytes (gdl_rx_bytes) against byte by byte --------------------
+
+// A frame of n bytes of 0x11 between flags, then a short frame.
+Bytes long_frame_then_short(size_t n) {
+  Bytes stream{0x7E};
+  stream.insert(stream.end(), n, 0x11);
+  for (uint8_t b : {0x7E, 0x7E, 0x22, 0x7E}) stream.push_back(b);
+  return stream;
+}
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// Every stream cut once at every place, and cut into single bytes: the runs
+// entry must make the same frames, switch and record as byte by byte,
+// whichever byte a run ends on (an escape, a flag, the last byte of room).
+TEST_F(FramingTest, RunsFrameExactlyAsByteByByteWhereverTheyAreCut) {
+  std::vector<std::pair<std::string, Bytes>> streams;
+  for (const FramerCase& c : FRAMER_CASES) streams.emplace_back(c.name, c.stream);
+  for (size_t n : {560u, 561u, 562u, 600u})
+    streams.emplace_back("frame of " + std::to_string(n), long_frame_then_short(n));
+  // An overflow whose last byte is an escaped one, then a frame.
+  Bytes escaped_overflow{0x7E};
+  escaped_overflow.insert(escaped_overflow.end(), 560, 0x33);
+  for (uint8_t b : {0x7D, 0x5E, 0x7D, 0x5D, 0x44, 0x7E, 0x7E, 0x25, 0x7E})
+    escaped_overflow.push_back(b);
+  streams.emplace_back("escaped bytes past the room", escaped_overflow);
+  streams.emplace_back("text line then frame",
+                       concat({text("$GPRMC,1\r\n"), framed(HEARTBEAT_BODY)}));
+  streams.emplace_back("open text line swallows a frame",
+                       concat({text("$GPRMC,1\r"), framed(HEARTBEAT_BODY)}));
+  streams.emplace_back("overlong text line",
+                       concat({text("$" + std::string(600, 'A')), framed(HEARTBEAT_BODY)}));
+  streams.emplace_back("frames, garbage, flags and escapes",
+                       concat({framed(HEARTBEAT_BODY),
+                               {0x7D, 0x7D, 0x41, 0x7E, 0x7E, 0x7E},
+                               framed(with_crc({0x0B, 0x7E, 0x7D, 0x7E})),
+                               {0x24, 0x7E},
+                               framed(HEARTBEAT_BODY)}));
+  for (const auto& [name, stream] : streams) {
+    const RxTrace byte_by_byte = trace_bytewise(stream);
+    expect_same_trace(trace_runs(stream, {}), byte_by_byte, name + ", one run");
+    for (size_t cut = 1; cut < stream.size(); ++cut)
+      expect_same_trace(trace_runs(stream, {cut}), byte_by_byte,
+                        name + ", cut at " + std::to_string(cut));
+    std::vector<size_t> every;
+    for (size_t cut = 1; cut < stream.size(); ++cut) every.push_back(cut);
+    expect_same_trace(trace_runs(stream, every), byte_by_byte, name + ", single bytes");
+  }
+}
+
+// The recordings in runs the size of datagrams and of serial reads.
+TEST_F(FramingTest, RecordingsInRunsFrameExactlyAsByteByByte) {
+  struct Recording {
+    const char* file;
+    size_t frames;
+  };
+  for (const Recording& r : {Recording{"tests/data/gdl90/stratux-ground-2018.bin", 162},
+                             Recording{"tests/data/gdl90/replayed-flight-log.bin", 16713}}) {
+    const Bytes stream = read_test_file(r.file);
+    ASSERT_FALSE(stream.empty());
+    const RxTrace byte_by_byte = trace_bytewise(stream);
+    EXPECT_EQ(byte_by_byte.frames.size(), r.frames) << r.file;
+    expect_same_trace(trace_runs(stream, {}), byte_by_byte, std::string(r.file) + ", one run");
+    for (size_t max_run : {7u, 64u, 1500u})
+      expect_same_trace(trace_runs(stream, random_cuts(stream.size(), max_run, 99)), byte_by_byte,
+                        std::string(r.file) + ", runs up to " + std::to_string(max_run));
+  }
+}
+
+TEST_F(FramingTest, RunsWithNullOrReversedArgumentsDoNothing) {
+  const Bytes stream = framed(HEARTBEAT_BODY);
+  const uint8_t* const begin = stream.data();
+  const uint8_t* const end = begin + stream.size();
+  GdlReceiver rx{};
+  const uint8_t* p = begin;
+  EXPECT_FALSE(gdl_rx_bytes(&p, end, nullptr));
+  EXPECT_EQ(p, end) << "a null receiver consumes the bytes";
+  p = begin;
+  EXPECT_FALSE(gdl_rx_bytes(nullptr, end, &rx));
+  EXPECT_FALSE(gdl_rx_bytes(&p, begin, &rx));
+  EXPECT_EQ(p, begin);
+  EXPECT_FALSE(gdl_rx_bytes(&p, nullptr, &rx));
+  EXPECT_EQ(p, begin);
+  p = end;
+  EXPECT_FALSE(gdl_rx_bytes(&p, begin, &rx)) << "end before the cursor";
+  EXPECT_EQ(p, end);
+  const uint8_t* null_cursor = nullptr;
+  EXPECT_FALSE(gdl_rx_bytes(&null_cursor, end, &rx));
+  EXPECT_EQ(rx.state, RX_IDLE);
+  EXPECT_EQ(rx.length, 0);
+  // The receiver is untouched by all of that and frames the stream after.
+  p = begin;
+  EXPECT_TRUE(gdl_rx_bytes(&p, end, &rx));
+  EXPECT_EQ(p, end);
+  EXPECT_EQ(Bytes(rx.buffer, rx.buffer + rx.length), HEARTBEAT_BODY);
+}
+
 TEST_F(FramingTest, NullReceiverAndDamagedStateAreHarmless) {
   EXPECT_FALSE(gdl_rx_byte(0x7E, nullptr));
-  GdlReceiver rx{};
-  rx.state = 77;
-  rx.length = 9999;
-  EXPECT_FALSE(gdl_rx_byte(0x41, &rx));
-  EXPECT_EQ(rx.state, RX_IDLE);
-  EXPECT_EQ(receive({0x7E, 0x25, 0x7E}, &rx).size(), 1u);
+  // Records no step leaves behind: each is restarted or its frame dropped,
+  // nothing is read or written past the buffer (the sanitizer build shows
+  // it), and the next frame is received, byte by byte and in runs alike.
+  struct Damaged {
+    const char* name;
+    uint32_t state;
+    uint16_t length;
+  };
+  const Damaged cases[] = {
+      {"unknown state", 77, 9999},
+      {"frame longer than the buffer", RX_IN_FRAME, 9999},
+      {"escape with no room", RX_ESCAPE, 9999},
+      {"text line longer than the buffer", RX_TEXT_LINE, 9999},
+      {"text line at the last byte", RX_TEXT_LINE, GDL_RX_BUFFER_SIZE},
+  };
+  for (const Damaged& c : cases) {
+    GdlReceiver rx{};
+    rx.state = c.state;
+    rx.length = c.length;
+    rx.buffer[GDL_RX_BUFFER_SIZE - 1] = '\n';
+    EXPECT_FALSE(gdl_rx_byte('\r', &rx)) << c.name;
+    EXPECT_EQ(rx.state, RX_IDLE) << c.name;
+    EXPECT_EQ(receive({0x7E, 0x25, 0x7E}, &rx), std::vector<Bytes>{{0x25}}) << c.name;
+
+    GdlReceiver start{};
+    start.state = c.state;
+    start.length = c.length;
+    const Bytes stream = {'\r', 0x41, 0x7E, 0x25, 0x7E};
+    const RxTrace byte_by_byte = trace_bytewise(stream, start);
+    EXPECT_EQ(byte_by_byte.frames, std::vector<Bytes>{{0x25}}) << c.name;
+    expect_same_trace(trace_runs(stream, {}, start), byte_by_byte, c.name);
+  }
 }
 
 TEST_F(FramingTest, TransmitFramingStuffsFlagAndEscape) {
