@@ -7,6 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/aa.h"
+#include "graphics/images.h"
+#include "graphics/text.h"
 #include "host/host.h"
 #include "host/link.h"
 #include "traffic/gdl_crc.h"
@@ -108,5 +111,48 @@ BENCHMARK(BM_TrafficCompose)
     ->Args({50, 7})
     ->Args({200, 7})
     ->Unit(benchmark::kMicrosecond);
+
+// One target's parts alone, each drawn at 160 places over the opaque black
+// picture (a grid one symbol apart, the centres at odd fractions of a
+// pixel, the angles stepped through the whole turn): the arrowhead symbol,
+// the trend arrow beside it, the velocity vector and the altitude tag. The
+// time is per part drawn.
+void BM_TargetParts(benchmark::State& state) {
+  images_load();
+  AaSprite arrow, trend;
+  aa_sprite_prepare(image_canvas(22), &arrow);
+  aa_sprite_prepare(image_canvas(23), &trend);
+  static FrameLayer base;
+  Canvas dest{base, SCREEN_W, SCREEN_H};
+  const int part = static_cast<int>(state.range(0));
+  constexpr int PLACES = 160;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (Color& p : base) p = 0xFF000000;
+    state.ResumeTiming();
+    for (int k = 0; k < PLACES; ++k) {
+      const float x = 12.4f + static_cast<float>(k % 16) * 19.37f;
+      const float y = 12.3f + static_cast<float>(k / 16) * 21.53f;
+      const int angle = k * 360 / PLACES;
+      const float theta = static_cast<float>(angle) * 3.14159265f / 180.0f;
+      switch (part) {
+        case 0: aa_draw_prepared_rotated(&dest, &dest, &arrow, 0xFF00FDFD, x, y, angle); break;
+        case 1:
+          aa_draw_prepared_rotated(&dest, &dest, &trend, 0xFF00FDFD, x, y, (k & 1) * 180);
+          break;
+        case 2:
+          aa_line(&dest, x + 10.0f * std::sin(theta), y - 10.0f * std::cos(theta),
+                  x + 30.0f * std::sin(theta), y - 30.0f * std::cos(theta), 0xFF00AD8D);
+          break;
+        default:
+          text_draw_centered(base, SCREEN_W, SCREEN_H, font_for_size(10), static_cast<int>(x),
+                             static_cast<int>(y), 0xFF00FDFD, k & 1 ? "+05" : "-12");
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * PLACES);
+}
+BENCHMARK(BM_TargetParts)->ArgName("part")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "graphics/aa.h"
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -24,63 +26,116 @@ inline int cell(float v) {
   return v < 0.0f ? t - 1 : t;
 }
 
-inline void splat(Canvas* canvas, int x, int y, int32_t coverage, Color color) {
+// The pixel covered by colour at weight a (1..254): per channel
+// old + (new - old) x a / 255 truncated toward zero, the alpha likewise
+// towards a. Computed as floor((old (255 - a) + new a + bias) / 255), the
+// bias 254 turning the floor into truncation where the channel falls, and
+// the division as a product with 32897 / 2^23, which is 1/255 closely enough
+// that no quotient changes below 255 x 256 (a test checks every input).
+inline int toward(int a, int o, int n) {
+  return ((o * (255 - a) + n * a + (n < o ? 254 : 0)) * 32897) >> 23;
+}
+
+inline Color mix(int a, Color color, Color pixel) {
+  Color out = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    out |= static_cast<Color>(toward(a, channel(pixel, shift), channel(color, shift))) << shift;
+  return out | static_cast<Color>(toward(a, channel(pixel, 24), a)) << 24;
+}
+
+// aa_blend_alpha, inlined into the sprite loops.
+inline Color blend_alpha(int a, Color color, Color pixel) {
+  if (a == 0) return pixel;
+  if (a == 255 || (pixel >> 24) == 0) return (color & 0x00FFFFFFu) | (static_cast<Color>(a) << 24);
+  return mix(a, color, pixel);
+}
+
+// The weight aa_blend_coverage applies: the colour's alpha times the
+// coverage, of which the low 8 bits count.
+inline int coverage_weight(int32_t coverage, Color color) {
+  return static_cast<int>(((static_cast<int64_t>(color >> 24) * coverage) >> 16) & 0xFF);
+}
+
+inline Color blend_weight(int a, Color color, Color pixel) {
+  if (a == 255) return color | 0xFF000000u;
+  if (a == 0) return pixel;
+  return mix(a, color, pixel);
+}
+
+constexpr Color OPAQUE_BLACK = 0xFF000000u;
+
+// Every blend of one colour over opaque black, the ground of the traffic
+// picture, by weight: the same for aa_blend_alpha and aa_blend_coverage
+// (neither uses the colour's own alpha there). The few colours a page draws
+// with keep their tables; the values are the formula's, so which colours
+// happen to be kept never changes a pixel.
+constexpr int BLACK_SLOTS = 8;
+struct OverBlack {
+  Color rgb[BLACK_SLOTS];
+  bool used[BLACK_SLOTS];
+  int next;  // the slot a new colour takes
+  Color table[BLACK_SLOTS][256];
+};
+OverBlack g_black;
+
+const Color* over_black(Color color) {
+  const Color rgb = color & 0x00FFFFFFu;
+  for (int i = 0; i < BLACK_SLOTS; ++i)
+    if (g_black.used[i] && g_black.rgb[i] == rgb) return g_black.table[i];
+  const int slot = g_black.next;
+  g_black.next = (slot + 1) % BLACK_SLOTS;
+  g_black.rgb[slot] = rgb;
+  g_black.used[slot] = true;
+  Color* t = g_black.table[slot];
+  t[0] = OPAQUE_BLACK;
+  for (int a = 1; a < 255; ++a) t[a] = mix(a, rgb, OPAQUE_BLACK);
+  t[255] = rgb | OPAQUE_BLACK;
+  return t;
+}
+
+inline void splat(Canvas* canvas, int x, int y, int32_t coverage, Color color, const Color* black) {
   if (x < 0 || y < 0 || x >= canvas->width || y >= canvas->height) return;
   Color* p = canvas->pixels + y * canvas->width + x;
-  *p = aa_blend_coverage(p, coverage, color);
+  const int a = coverage_weight(coverage, color);
+  *p = *p == OPAQUE_BLACK ? black[a] : blend_weight(a, color, *p);
+}
+
+// aa_plot with the colour's table over black already found.
+void plot(Canvas* canvas, float x, float y, Color color, const Color* black) {
+  if (!usable(x) || !usable(y)) return;
+  const int fx = cell(x), fy = cell(y);
+  const float dx = x - static_cast<float>(fx), dy = y - static_cast<float>(fy);
+  auto fixed = [](float w) { return static_cast<int32_t>(w * 65536.0f); };
+  splat(canvas, fx, fy, fixed((1.0f - dx) * (1.0f - dy)), color, black);
+  splat(canvas, fx + 1, fy, fixed(dx * (1.0f - dy)), color, black);
+  splat(canvas, fx, fy + 1, fixed((1.0f - dx) * dy), color, black);
+  splat(canvas, fx + 1, fy + 1, fixed(dx * dy), color, black);
 }
 
 }  // namespace
 
 Color aa_blend_coverage(const Color* pixel, int32_t coverage, Color color) {
-  const int a = static_cast<int>(((static_cast<int64_t>(color >> 24) * coverage) >> 16) & 0xFF);
-  if (a == 255) return color | 0xFF000000u;
-  if (a == 0) return *pixel;
-  const Color old = *pixel;
-  Color out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int o = channel(old, shift), n = channel(color, shift);
-    out |= static_cast<Color>(o + (n - o) * a / 255) << shift;
-  }
-  const int oa = channel(old, 24);
-  out |= static_cast<Color>(oa + (a - oa) * a / 255) << 24;
-  return out;
+  return blend_weight(coverage_weight(coverage, color), color, *pixel);
 }
 
 Color aa_blend_alpha(uint8_t alpha, Color color, Color pixel) {
-  const int a = alpha;
-  if (a == 0) return pixel;
-  if (a == 255 || (pixel >> 24) == 0) return (color & 0x00FFFFFFu) | (static_cast<Color>(a) << 24);
-  Color out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int o = channel(pixel, shift), n = channel(color, shift);
-    out |= static_cast<Color>(o + a * (n - o) / 255) << shift;
-  }
-  const int oa = channel(pixel, 24);
-  out |= static_cast<Color>(oa + a * (a - oa) / 255) << 24;
-  return out;
+  return blend_alpha(alpha, color, pixel);
 }
 
 void aa_plot(Canvas* canvas, float x, float y, Color color) {
-  if (!usable(x) || !usable(y)) return;
-  const int fx = cell(x), fy = cell(y);
-  const float dx = x - static_cast<float>(fx), dy = y - static_cast<float>(fy);
-  auto fixed = [](float w) { return static_cast<int32_t>(w * 65536.0f); };
-  splat(canvas, fx, fy, fixed((1.0f - dx) * (1.0f - dy)), color);
-  splat(canvas, fx + 1, fy, fixed(dx * (1.0f - dy)), color);
-  splat(canvas, fx, fy + 1, fixed((1.0f - dx) * dy), color);
-  splat(canvas, fx + 1, fy + 1, fixed(dx * dy), color);
+  plot(canvas, x, y, color, over_black(color));
 }
 
 void aa_circle(Canvas* canvas, Color color, int cx, int cy, float radius) {
   if (!(radius > 0.0f) || radius > MAX_RADIUS) return;
   const float step = 1.0f / (2.0f * radius);
   const float fcx = static_cast<float>(cx), fcy = static_cast<float>(cy);
+  const Color* black = over_black(color);
   auto pair = [&](float theta) {
     const float px = fcx + radius * std::cos(theta);
     const float s = radius * std::sin(theta);
-    aa_plot(canvas, px, fcy + s, color);
-    aa_plot(canvas, px, fcy - s, color);
+    plot(canvas, px, fcy + s, color, black);
+    plot(canvas, px, fcy - s, color, black);
   };
   for (float theta = 0.0f; theta < PI_F; theta += step) pair(theta);
   // The last step stops short of pi; close the circle on its far side.
@@ -89,10 +144,11 @@ void aa_circle(Canvas* canvas, Color color, int cx, int cy, float radius) {
 
 bool aa_line(Canvas* canvas, float x0, float y0, float x1, float y1, Color color) {
   if (!usable(x0) || !usable(y0) || !usable(x1) || !usable(y1)) return false;
+  const Color* black = over_black(color);
   const float dx = x1 - x0, dy = y1 - y0;
   const float length = std::sqrt(dx * dx + dy * dy);
   if (length == 0.0f) {
-    aa_plot(canvas, x0, y0, color);
+    plot(canvas, x0, y0, color, black);
     return false;
   }
   const float ux = dx / length, uy = dy / length;
@@ -103,7 +159,7 @@ bool aa_line(Canvas* canvas, float x0, float y0, float x1, float y1, Color color
     const bool passed_y = (dy > 0.0f && y > y1) || (dy < 0.0f && y < y1);
     if (passed_x || passed_y) break;
     if (x < 0.0f || x >= w || y >= h) break;
-    aa_plot(canvas, x, y, color);
+    plot(canvas, x, y, color, black);
     x += ux;
     y += uy;
   }
@@ -111,7 +167,7 @@ bool aa_line(Canvas* canvas, float x0, float y0, float x1, float y1, Color color
 }
 
 uint8_t aa_sample_alpha(const Canvas* sprite, float x, float y) {
-  if (!usable(x) || !usable(y)) return 0;
+  if (!sprite->pixels || !usable(x) || !usable(y)) return 0;
   const int fx = cell(x), fy = cell(y);
   const int64_t wx = static_cast<int64_t>((x - static_cast<float>(fx)) * 65536.0f);
   const int64_t wy = static_cast<int64_t>((y - static_cast<float>(fy)) * 65536.0f);
@@ -127,84 +183,256 @@ uint8_t aa_sample_alpha(const Canvas* sprite, float x, float y) {
 
 namespace {
 
-// Sprites up to this size are sampled from a bordered copy of their alpha
-// plane: the four neighbours of a sample need no bounds tests, and a sample
-// wholly off the sprite costs nothing. The arithmetic is aa_sample_alpha's.
-constexpr int PLANE_MAX = 64;
-struct AlphaPlane {
-  int width, height, stride;
-  uint8_t alpha[(PLANE_MAX + 2) * (PLANE_MAX + 2)];
+// Where a rotated sprite lands: its turn, the top-left of its bounding box
+// and the box's columns and rows that lie on the destination.
+struct SpriteBox {
+  float c, s;    // cos and sin of -angle
+  float hw, hh;  // half the sprite's width and height
+  int x0, y0;
+  int cols, rows;
 };
 
-void plane_fill(const Canvas* sprite, AlphaPlane* plane) {
-  plane->width = sprite->width;
-  plane->height = sprite->height;
-  plane->stride = sprite->width + 2;
-  const int rows = sprite->height + 2;
-  for (int i = 0; i < plane->stride * rows; ++i) plane->alpha[i] = 0;
-  for (int y = 0; y < sprite->height; ++y)
-    for (int x = 0; x < sprite->width; ++x)
-      plane->alpha[(y + 1) * plane->stride + x + 1] =
-          static_cast<uint8_t>(sprite->pixels[y * sprite->width + x] >> 24);
-}
-
-inline uint8_t plane_sample(const AlphaPlane& plane, float x, float y) {
-  // Beyond one pixel outside the sprite all four neighbours read 0.
-  if (!(x > -1.0f && y > -1.0f && x < static_cast<float>(plane.width) &&
-        y < static_cast<float>(plane.height)))
-    return 0;
-  const int fx = cell(x), fy = cell(y);
-  const uint8_t* p = plane.alpha + (fy + 1) * plane.stride + (fx + 1);
-  const int64_t a00 = p[0], a10 = p[1], a01 = p[plane.stride], a11 = p[plane.stride + 1];
-  if ((a00 | a10 | a01 | a11) == 0) return 0;
-  const int64_t wx = static_cast<int64_t>((x - static_cast<float>(fx)) * 65536.0f);
-  const int64_t wy = static_cast<int64_t>((y - static_cast<float>(fy)) * 65536.0f);
-  const int64_t top = a00 * (65536 - wx) + a10 * wx;
-  const int64_t bottom = a01 * (65536 - wx) + a11 * wx;
-  const int64_t v = (top * (65536 - wy) + bottom * wy) >> 32;
-  return static_cast<uint8_t>(v > 255 ? 255 : v);
-}
-
-}  // namespace
-
-bool aa_draw_sprite_rotated(Canvas* dest, const Canvas* background, const Canvas* sprite,
-                            Color color, float cx, float cy, int angle_degrees) {
+// The fit test and box of a w x h sprite turned by -angle about (cx, cy).
+// False when the box does not lie wholly inside dest.
+bool sprite_box(const Canvas* dest, int width, int height, float cx, float cy, int angle_degrees,
+                SpriteBox* box) {
   if (!usable(cx) || !usable(cy)) return false;
   const float a = -static_cast<float>(angle_degrees) * PI_F / 180.0f;
   const float c = std::cos(a), s = std::sin(a);
-  const float w = static_cast<float>(sprite->width), h = static_cast<float>(sprite->height);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float bw = std::fabs(c * w) + std::fabs(s * h);
   const float bh = std::fabs(s * w) + std::fabs(c * h);
   // All or nothing: a symbol that would be cut by the edge is not drawn.
   if (bw / 2.0f > cx || cx + bw / 2.0f >= static_cast<float>(dest->width) || bh / 2.0f > cy ||
       cy + bh / 2.0f >= static_cast<float>(dest->height))
     return false;
-  const int x0 = static_cast<int>(cx - bw / 2.0f), y0 = static_cast<int>(cy - bh / 2.0f);
+  box->c = c;
+  box->s = s;
+  box->hw = w / 2.0f;
+  box->hh = h / 2.0f;
+  box->x0 = static_cast<int>(cx - bw / 2.0f);
+  box->y0 = static_cast<int>(cy - bh / 2.0f);
+  // The box's rounded-up size can reach one pixel past the fit test; that
+  // pixel is left alone rather than written on the next row or past the end.
   const int cols = static_cast<int>(std::ceil(bw)) + 1, rows = static_cast<int>(std::ceil(bh)) + 1;
-  const float hw = w / 2.0f, hh = h / 2.0f;
-  AlphaPlane plane;
-  const bool planar = sprite->pixels && sprite->width > 0 && sprite->height > 0 &&
-                      sprite->width <= PLANE_MAX && sprite->height <= PLANE_MAX;
-  if (planar) plane_fill(sprite, &plane);
+  box->cols = cols < dest->width - box->x0 ? cols : dest->width - box->x0;
+  box->rows = rows < dest->height - box->y0 ? rows : dest->height - box->y0;
+  return true;
+}
+
+// The background pixel under (x, y); a background smaller than the
+// destination reads as clear there.
+inline Color under(const Canvas* background, int x, int y) {
+  if (x < background->width && y < background->height)
+    return background->pixels[y * background->width + x];
+  return 0;
+}
+
+// The drawing rule itself, sampling each pixel with aa_sample_alpha: used for
+// sprites too large for a prepared plane.
+void draw_sampled(Canvas* dest, const Canvas* background, const Canvas* sprite, Color color,
+                  float cx, float cy, const SpriteBox& b) {
   const bool in_place = dest == background;
-  for (int j = 0; j < rows; ++j) {
-    const int ty = y0 + j;
-    // The box's rounded-up size can reach one pixel past the fit test.
-    if (ty >= dest->height) break;
+  for (int j = 0; j < b.rows; ++j) {
+    const int ty = b.y0 + j;
     const float py = static_cast<float>(ty) - cy;
-    for (int i = 0; i < cols; ++i) {
-      const int tx = x0 + i;
-      if (tx >= dest->width) break;
+    for (int i = 0; i < b.cols; ++i) {
+      const int tx = b.x0 + i;
       const float px = static_cast<float>(tx) - cx;
-      const float u = hw + c * px - s * py, v = hh + s * px + c * py;
-      const uint8_t alpha = planar ? plane_sample(plane, u, v) : aa_sample_alpha(sprite, u, v);
+      const uint8_t alpha =
+          aa_sample_alpha(sprite, b.hw + b.c * px - b.s * py, b.hh + b.s * px + b.c * py);
       // Drawing over itself, an empty sample leaves the pixel as it is.
       if (alpha == 0 && in_place) continue;
-      Color under = 0;
-      if (tx < background->width && ty < background->height)
-        under = background->pixels[ty * background->width + tx];
-      dest->pixels[ty * dest->width + tx] = aa_blend_alpha(alpha, color, under);
+      dest->pixels[ty * dest->width + tx] = aa_blend_alpha(alpha, color, under(background, tx, ty));
     }
   }
+}
+
+// The most columns a sprite's box can have: ceil(64 * sqrt 2) + 1 = 92;
+// three more for the last group of four.
+constexpr int BOX_MAX = AA_SPRITE_MAX * 3 / 2 + 4 + 3;
+
+// Four lanes of single-precision floats and of 32-bit integers: each lane
+// computes exactly what the same scalar operation would.
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+
+inline F4 load4(const float* p) {
+  F4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// aa_sample_alpha on a prepared plane at (hu[i] - spy, hv[i] + cpy) for the
+// columns first..last of a box row, four at a time, into alpha[]. Points
+// beyond (-1, size) sample 0 by the rule; clamped to within the plane's clear
+// border they still do, and no read leaves the plane. Inside, the same
+// cell, the same 16.16 weights and the same 64-bit bilinear sum.
+void sample_row(const AaSprite& plane, const float* hu, const float* hv, float spy, float cpy,
+                int first, int last, int* alpha) {
+  const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
+  const F4 low = zero - 2.5f;
+  const F4 high_u = zero + (static_cast<float>(plane.width) + 1.5f);
+  const F4 high_v = zero + (static_cast<float>(plane.height) + 1.5f);
+  constexpr int ORIGIN = AA_PLANE_BORDER * AA_PLANE_STRIDE + AA_PLANE_BORDER;
+  for (int i = first; i <= last; i += 4) {
+    F4 u = load4(hu + i) - spy;
+    F4 v = load4(hv + i) + cpy;
+    u = u < low ? low : u;
+    u = u > high_u ? high_u : u;
+    v = v < low ? low : v;
+    v = v > high_v ? high_v : v;
+    // The cell below the point: trunc, one less for negative coordinates
+    // (a true comparison is -1 in its lane).
+    const I4 fx = __builtin_convertvector(u, I4) + (u < zero);
+    const I4 fy = __builtin_convertvector(v, I4) + (v < zero);
+    const I4 wx = __builtin_convertvector((u - __builtin_convertvector(fx, F4)) * 65536.0f, I4);
+    const I4 wy = __builtin_convertvector((v - __builtin_convertvector(fy, F4)) * 65536.0f, I4);
+    const I4 at = fy * AA_PLANE_STRIDE + fx + ORIGIN;
+    const int lanes = last - i + 1 < 4 ? last - i + 1 : 4;
+    for (int k = 0; k < lanes; ++k) {
+      const uint8_t* p = plane.alpha + at[k];
+      const int64_t a00 = p[0], a10 = p[1];
+      const int64_t a01 = p[AA_PLANE_STRIDE], a11 = p[AA_PLANE_STRIDE + 1];
+      // No early way out for empty cells: along a row they come and go too
+      // irregularly for a branch to pay.
+      const int64_t x = wx[k], y = wy[k];
+      const int64_t top = a00 * (65536 - x) + a10 * x;
+      const int64_t bottom = a01 * (65536 - x) + a11 * x;
+      const int64_t value = (top * (65536 - y) + bottom * y) >> 32;
+      alpha[i + k] = value > 255 ? 255 : static_cast<int>(value);
+    }
+  }
+}
+
+// One coordinate of the sample point along a box row is start + slope * i
+// at column i (i = 0 .. cols - 1), and the sample can only be non-zero where
+// it lies strictly between -1 and the sprite's size: beyond, all four
+// neighbours are outside the sprite.
+//
+// The float coordinate the sampler computes differs from the exact one by
+// under 2^-16 (every operand is a box-local offset below 128 in size) and
+// the double arithmetic here by far less, so with the limits widened by
+// 1/64 and the ends rounded outwards no column that could sample non-zero is
+// left out. Along a row where the coordinate hardly moves the row is either
+// wholly beyond (both ends past the same widened limit) or kept whole.
+struct Axis {
+  double lo, hi;  // the widened limits
+  double slope;
+  double inv;  // 1 / slope, or 0 for a flat axis
+};
+
+Axis axis(double slope, double size) {
+  constexpr double MARGIN = 1.0 / 64.0;
+  const bool flat = std::fabs(slope) < 1.0e-4;
+  return Axis{-1.0 - MARGIN, size + MARGIN, slope, flat ? 0.0 : 1.0 / slope};
+}
+
+// Narrows [*first, *last] to the columns where the coordinate can lie
+// within the limits.
+inline void narrow(double start, const Axis& ax, int cols, int* first, int* last) {
+  if (ax.inv == 0.0) {
+    const double end = start + ax.slope * (cols - 1);
+    if ((start <= ax.lo && end <= ax.lo) || (start >= ax.hi && end >= ax.hi)) *last = *first - 1;
+    return;
+  }
+  double a = (ax.lo - start) * ax.inv, z = (ax.hi - start) * ax.inv;
+  if (ax.inv < 0.0) std::swap(a, z);
+  // Clamped before the int conversion: far-off ends mean "no limit".
+  a = a < -2.0 ? -2.0 : (a > cols + 2.0 ? cols + 2.0 : a);
+  z = z < -2.0 ? -2.0 : (z > cols + 2.0 ? cols + 2.0 : z);
+  // Columns below floor(a) or above ceil(z) are beyond by a whole column
+  // less the rounding of a and z, which is far below one.
+  int f = static_cast<int>(a), l = static_cast<int>(z);
+  if (static_cast<double>(f) > a) --f;
+  if (static_cast<double>(l) < z) ++l;
+  if (f > *first) *first = f;
+  if (l < *last) *last = l;
+}
+
+}  // namespace
+
+bool aa_sprite_prepare(const Canvas* sprite, AaSprite* plane) {
+  plane->width = 0;
+  plane->height = 0;
+  const bool usable_sprite = sprite && sprite->pixels && sprite->width >= 1 &&
+                             sprite->height >= 1 && sprite->width <= AA_SPRITE_MAX &&
+                             sprite->height <= AA_SPRITE_MAX;
+  // Clear every row a sample can read: the sprite's and the border's.
+  const int rows = (usable_sprite ? sprite->height : 0) + 2 * AA_PLANE_BORDER;
+  std::memset(plane->alpha, 0, static_cast<size_t>(rows) * AA_PLANE_STRIDE);
+  if (!usable_sprite) return false;
+  for (int y = 0; y < sprite->height; ++y)
+    for (int x = 0; x < sprite->width; ++x)
+      plane->alpha[(y + AA_PLANE_BORDER) * AA_PLANE_STRIDE + x + AA_PLANE_BORDER] =
+          static_cast<uint8_t>(sprite->pixels[y * sprite->width + x] >> 24);
+  plane->width = sprite->width;
+  plane->height = sprite->height;
+  return true;
+}
+
+bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSprite* sprite,
+                              Color color, float cx, float cy, int angle_degrees) {
+  SpriteBox b;
+  if (!sprite_box(dest, sprite->width, sprite->height, cx, cy, angle_degrees, &b)) return false;
+  const bool in_place = dest == background;
+  const Color* black = over_black(color);
+  // Down the box only py changes: the column products c px and s px are the
+  // same on every row, and the sample point is (hw + c px) - s py and
+  // (hh + s px) + c py, exactly the order of the drawing rule.
+  float hu[BOX_MAX], hv[BOX_MAX];
+  for (int i = 0; i < b.cols; ++i) {
+    const float px = static_cast<float>(b.x0 + i) - cx;
+    hu[i] = b.hw + b.c * px;
+    hv[i] = b.hh + b.s * px;
+  }
+  for (int i = b.cols; i < b.cols + 3; ++i) hu[i] = hv[i] = 0.0f;  // lanes past the end
+  int alpha[BOX_MAX];
+  const Axis along_u = axis(b.c, sprite->width), along_v = axis(b.s, sprite->height);
+  const double dx0 = static_cast<double>(b.x0) - static_cast<double>(cx);
+  // Pixel coordinates convert to float exactly on any real surface; the
+  // bound below holds only then.
+  const bool narrowable = dest->width <= (1 << 22) && dest->height <= (1 << 22);
+  for (int j = 0; j < b.rows; ++j) {
+    const int ty = b.y0 + j;
+    const float py = static_cast<float>(ty) - cy;
+    const float spy = b.s * py, cpy = b.c * py;
+    // The columns whose sample can be non-zero; every other one samples 0.
+    const double dy = static_cast<double>(ty) - static_cast<double>(cy);
+    int first = 0, last = b.cols - 1;
+    if (narrowable) {
+      narrow(b.hw + b.c * dx0 - b.s * dy, along_u, b.cols, &first, &last);
+      narrow(b.hh + b.s * dx0 + b.c * dy, along_v, b.cols, &first, &last);
+    }
+    if (first < 0) first = 0;
+    if (last > b.cols - 1) last = b.cols - 1;
+    Color* row = dest->pixels + ty * dest->width + b.x0;
+    if (first <= last) sample_row(*sprite, hu, hv, spy, cpy, first, last, alpha);
+    if (in_place) {
+      // An empty sample leaves the pixel as it is (over black, the table's
+      // first entry is black).
+      for (int i = first; i <= last; ++i) {
+        const Color p = row[i];
+        row[i] = p == OPAQUE_BLACK ? black[alpha[i]] : blend_alpha(alpha[i], color, p);
+      }
+      continue;
+    }
+    for (int i = 0; i < b.cols; ++i) {
+      const int a = i >= first && i <= last ? alpha[i] : 0;
+      const Color p = under(background, b.x0 + i, ty);
+      row[i] = p == OPAQUE_BLACK ? black[a] : blend_alpha(a, color, p);
+    }
+  }
+  return true;
+}
+
+bool aa_draw_sprite_rotated(Canvas* dest, const Canvas* background, const Canvas* sprite,
+                            Color color, float cx, float cy, int angle_degrees) {
+  AaSprite plane;
+  if (aa_sprite_prepare(sprite, &plane))
+    return aa_draw_prepared_rotated(dest, background, &plane, color, cx, cy, angle_degrees);
+  SpriteBox b;
+  if (!sprite_box(dest, sprite->width, sprite->height, cx, cy, angle_degrees, &b)) return false;
+  draw_sampled(dest, background, sprite, color, cx, cy, b);
   return true;
 }

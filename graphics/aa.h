@@ -34,3 +34,27 @@ uint8_t aa_sample_alpha(const Canvas* sprite, float x, float y);
 // nothing, unless the rotated box lies wholly inside dest.
 bool aa_draw_sprite_rotated(Canvas* dest, const Canvas* background, const Canvas* sprite,
                             Color color, float cx, float cy, int angle_degrees);
+
+// The largest sprite side a prepared alpha plane holds (the traffic symbols
+// are 16 x 16 and smaller).
+constexpr int AA_SPRITE_MAX = 64;
+// A prepared plane's rows are AA_PLANE_STRIDE bytes; the sprite's pixel
+// (x, y) sits at [(y + AA_PLANE_BORDER) * AA_PLANE_STRIDE + x + AA_PLANE_BORDER]
+// with clear alpha all round it.
+constexpr int AA_PLANE_BORDER = 3;
+constexpr int AA_PLANE_STRIDE = 128;
+static_assert(AA_SPRITE_MAX + 2 * AA_PLANE_BORDER <= AA_PLANE_STRIDE);
+// A fixed sprite's alpha bytes inside a clear border, copied once so that
+// each draw samples it without bounds tests or a fresh copy.
+struct AaSprite {
+  int width;  // 0 when nothing usable was prepared
+  int height;
+  uint8_t alpha[AA_PLANE_STRIDE * (AA_SPRITE_MAX + 2 * AA_PLANE_BORDER)];
+};
+// Copies the sprite's alpha plane. False, leaving an empty plane, when the
+// sprite has no pixels, a side below 1 or a side above AA_SPRITE_MAX.
+bool aa_sprite_prepare(const Canvas* sprite, AaSprite* plane);
+// aa_draw_sprite_rotated of the sprite the plane was prepared from: the same
+// pixels, the same answer. An empty plane draws as a sprite of size 0.
+bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSprite* sprite,
+                              Color color, float cx, float cy, int angle_degrees);

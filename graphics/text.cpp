@@ -49,17 +49,41 @@ int text_width(int font, const char* text) {
 
 namespace {
 
-// A text's colour with its mix over a clear pixel for every coverage
-// nibble: texts mostly land on the transparent overlay, where the mix is the
-// same fifteen values over and over. Exactly what color_mix gives there.
+// A text's colour with its mix, for every coverage nibble, over the two
+// pixels texts mostly land on: a clear one (the overlay) and opaque black
+// (the traffic picture, the dark pages). Exactly what color_mix gives there.
 struct Ink {
   Color color;
   Color over_clear[16];
+  Color over_black[16];
 };
 
-Ink ink_for(Color color) {
-  Ink ink{color, {}};
-  for (int n = 1; n < 16; ++n) ink.over_clear[n] = color_mix(0, color, NIBBLE_WEIGHT.w[n]);
+constexpr Color OPAQUE_BLACK = 0xFF000000;
+
+// The inks of the last few colours: a page draws its texts in a handful of
+// colours, and the mixes depend on nothing else.
+constexpr int INK_SLOTS = 8;
+struct InkCache {
+  Ink inks[INK_SLOTS];
+  bool used[INK_SLOTS];
+  int next;  // the slot a new colour takes
+};
+InkCache g_inks;
+
+const Ink& ink_for(Color color) {
+  for (int i = 0; i < INK_SLOTS; ++i)
+    if (g_inks.used[i] && g_inks.inks[i].color == color) return g_inks.inks[i];
+  const int slot = g_inks.next;
+  g_inks.next = (slot + 1) % INK_SLOTS;
+  Ink& ink = g_inks.inks[slot];
+  ink.color = color;
+  ink.over_clear[0] = 0;
+  ink.over_black[0] = OPAQUE_BLACK;
+  for (int n = 1; n < 16; ++n) {
+    ink.over_clear[n] = color_mix(0, color, NIBBLE_WEIGHT.w[n]);
+    ink.over_black[n] = color_mix(OPAQUE_BLACK, color, NIBBLE_WEIGHT.w[n]);
+  }
+  g_inks.used[slot] = true;
   return ink;
 }
 
@@ -83,7 +107,12 @@ int draw_glyph(Color* pixels, int width, int height, int font, int x, int y, con
       // An empty nibble mixes with weight 0 and leaves the pixel as it is.
       if (n == 0) continue;
       Color& p = pixels[ty * width + tx];
-      p = p == 0 ? ink.over_clear[n] : color_mix(p, ink.color, NIBBLE_WEIGHT.w[n]);
+      if (p == 0)
+        p = ink.over_clear[n];
+      else if (p == OPAQUE_BLACK)
+        p = ink.over_black[n];
+      else
+        p = color_mix(p, ink.color, NIBBLE_WEIGHT.w[n]);
     }
   }
   return c1 - c0;
@@ -98,7 +127,7 @@ int glyph_draw(Color* pixels, int width, int height, int font, int x, int y, Col
 void text_draw(Color* pixels, int width, int height, int font, int x, int y, Color color,
                const char* text) {
   if (!text) return;
-  const Ink ink = ink_for(color);
+  const Ink& ink = ink_for(color);
   for (; *text; ++text) x += draw_glyph(pixels, width, height, font, x, y, ink, *text);
 }
 

@@ -106,8 +106,9 @@ struct TrafficPage {
   int32_t limit_below;
   uint8_t hide_own;
   uint32_t frames;
-  // The target images the page draws with (the ownship's are blended whole).
-  Canvas arrow, trend, diamond;
+  // The target images the page draws with, prepared once (the ownship's are
+  // blended whole).
+  AaSprite arrow, trend, diamond;
 };
 TrafficPage g_page;
 
@@ -120,11 +121,12 @@ void apply_filter() {
   g_page.hide_own = f.hide_own;
 }
 
-// A missing image draws nothing rather than reading an empty record.
-Canvas image_record(int index) {
+// A missing image leaves an empty plane, and the page then draws nothing
+// with it.
+void prepare_image(int index, AaSprite* plane) {
   const Canvas* c = image_canvas(index);
-  if (!c || !c->pixels) return Canvas{nullptr, 0, 0};
-  return *c;
+  const Canvas none{nullptr, 0, 0};
+  aa_sprite_prepare(c ? c : &none, plane);
 }
 
 bool has(const TrafficTarget* t, uint32_t bit) { return (t->flags & bit) != 0; }
@@ -195,20 +197,20 @@ bool draw_target(Color* base, const TrafficTarget* own, const TrafficTarget* t, 
   Canvas dest{base, SCREEN_W, SCREEN_H};
   const bool tracked = has(t, TT_TRACK) || has(t, TT_MAG_TRACK);
   int angle = 0;
-  const Canvas* sprite = &g_page.diamond;
+  const AaSprite* sprite = &g_page.diamond;
   if (tracked) {
     const float track = has(t, TT_TRACK) ? t->track : t->magnetic_track;
     angle = round_degrees(track - heading);
     sprite = &g_page.arrow;
   }
-  if (!sprite->pixels || !aa_draw_sprite_rotated(&dest, &dest, sprite, color, x, y, angle))
+  if (sprite->width == 0 || !aa_draw_prepared_rotated(&dest, &dest, sprite, color, x, y, angle))
     return false;
 
-  if (has(t, TT_VRATE) && g_page.trend.pixels) {
+  if (has(t, TT_VRATE) && g_page.trend.width != 0) {
     if (t->vertical_rate >= 500)
-      aa_draw_sprite_rotated(&dest, &dest, &g_page.trend, color, x + 12.0f, y, 0);
+      aa_draw_prepared_rotated(&dest, &dest, &g_page.trend, color, x + 12.0f, y, 0);
     else if (t->vertical_rate <= -500)
-      aa_draw_sprite_rotated(&dest, &dest, &g_page.trend, color, x + 12.0f, y, 180);
+      aa_draw_prepared_rotated(&dest, &dest, &g_page.trend, color, x + 12.0f, y, 180);
   }
 
   // Velocity vector: where the target will be, longer the faster it flies.
@@ -338,12 +340,12 @@ void draw_select_band(Color* overlay) {
   else
     std::snprintf(text, sizeof text, "%ldft", static_cast<long>(altitude));
   text_at(overlay, 10, 97, 28, WHITE, text);
-  if (has(t, TT_VRATE) && g_page.trend.pixels) {
+  if (has(t, TT_VRATE) && g_page.trend.width != 0) {
     Canvas dest{overlay, SCREEN_W, SCREEN_H};
     if (t->vertical_rate >= 500)
-      aa_draw_sprite_rotated(&dest, &dest, &g_page.trend, CALLSIGN_CYAN, 100.0f, 11.0f, 0);
+      aa_draw_prepared_rotated(&dest, &dest, &g_page.trend, CALLSIGN_CYAN, 100.0f, 11.0f, 0);
     else if (t->vertical_rate <= -500)
-      aa_draw_sprite_rotated(&dest, &dest, &g_page.trend, CALLSIGN_CYAN, 100.0f, 11.0f, 180);
+      aa_draw_prepared_rotated(&dest, &dest, &g_page.trend, CALLSIGN_CYAN, 100.0f, 11.0f, 180);
   }
 
   if (has(t, TT_SPEED))
@@ -449,9 +451,9 @@ bool traffic_page_filter_keeps(int32_t relative_ft, int kind) {
 
 void traffic_page_init() {
   g_page = {};
-  g_page.arrow = image_record(IMG_TARGET_ARROW);
-  g_page.trend = image_record(IMG_TREND_ARROW);
-  g_page.diamond = image_record(IMG_TARGET_DIAMOND);
+  prepare_image(IMG_TARGET_ARROW, &g_page.arrow);
+  prepare_image(IMG_TREND_ARROW, &g_page.trend);
+  prepare_image(IMG_TARGET_DIAMOND, &g_page.diamond);
   g_page.range_index = INITIAL_RANGE_INDEX;
   g_page.highlight_level = 80;
   g_page.highlight_step = 16;

@@ -177,35 +177,45 @@ TEST(Glyph, FullNibbleCoversWithWeight240) {
 }
 
 // Every glyph pixel is color_mix(pixel beneath, colour, 16n / 255), over
-// clear pixels and coloured ones alike, for opaque and translucent inks.
+// clear pixels, opaque black and coloured ones alike, for opaque and
+// translucent inks; more inks in turn than the drawing keeps ready, twice
+// over, so that inks are both made afresh and reused.
 TEST(Glyph, EveryPixelIsTheMixOfItsNibble) {
   const int font = 8, x = 20, y = 30;
   const char ch = '8';
   const Font& f = FONT_TABLE[font];
   int index = 0;
   while (f.characters[index] != ch) ++index;
-  for (Color color : {0xFFFFFFFFu, 0x90000000u, 0xFF00FF00u, 0xFFD0B04Eu}) {
-    for (bool patterned : {false, true}) {
-      Layer l;
-      // Every other pixel already holds a colour, the rest clear.
-      if (patterned)
-        for (size_t i = 0; i < l.px.size(); i += 2)
-          l.px[i] = 0x80336699u + static_cast<Color>(i % 7);
-      const Layer before = l;
-      text_draw(l.data(), SCREEN_W, SCREEN_H, font, x, y, color, "8");
-      for (int k = 0; k < f.height; ++k)
-        for (int c = f.bounds[index]; c < f.bounds[index + 1]; ++c) {
-          const uint8_t b = f.bitmap[k * (f.strip_width / 2) + c / 2];
-          const int n = (c & 1) ? (b & 0x0F) : (b >> 4);
-          const int px = x + c - f.bounds[index], py = y + f.height - k;
-          const Color under = before.at(px, py);
-          const Color want =
-              n == 0 ? under : color_mix(under, color, static_cast<float>(16 * n) / 255.0f);
-          ASSERT_EQ(l.at(px, py), want)
-              << std::hex << color << " at " << std::dec << px << ", " << py;
-        }
+  const Color colors[] = {0xFFFFFFFFu, 0x90000000u, 0xFF00FF00u, 0xFFD0B04Eu,
+                          0xFF00FDFDu, 0xFFEEC187u, 0xFFFFFF00u, 0x40808080u,
+                          0xFF000000u, 0x00FFFFFFu, 0xFF808080u};
+  for (int round = 0; round < 2; ++round)
+    for (Color color : colors) {
+      for (int ground = 0; ground < 3; ++ground) {
+        Layer l;
+        // 0: all clear; 1: every other pixel a colour, the rest clear;
+        // 2: opaque black with every third pixel a colour.
+        if (ground == 1)
+          for (size_t i = 0; i < l.px.size(); i += 2)
+            l.px[i] = 0x80336699u + static_cast<Color>(i % 7);
+        if (ground == 2)
+          for (size_t i = 0; i < l.px.size(); ++i)
+            l.px[i] = i % 3 ? 0xFF000000u : 0xFF336699u + static_cast<Color>(i % 5);
+        const Layer before = l;
+        text_draw(l.data(), SCREEN_W, SCREEN_H, font, x, y, color, "8");
+        for (int k = 0; k < f.height; ++k)
+          for (int c = f.bounds[index]; c < f.bounds[index + 1]; ++c) {
+            const uint8_t b = f.bitmap[k * (f.strip_width / 2) + c / 2];
+            const int n = (c & 1) ? (b & 0x0F) : (b >> 4);
+            const int px = x + c - f.bounds[index], py = y + f.height - k;
+            const Color under = before.at(px, py);
+            const Color want =
+                n == 0 ? under : color_mix(under, color, static_cast<float>(16 * n) / 255.0f);
+            ASSERT_EQ(l.at(px, py), want)
+                << std::hex << color << " at " << std::dec << px << ", " << py;
+          }
+      }
     }
-  }
 }
 
 TEST(Glyph, BlendsWithWhatIsBeneath) {
