@@ -11,17 +11,9 @@
 #include "gps/gps.h"
 #include "host/gps_feed.h"
 #include "renderer_fixture.h"
+#include "support/nmea.h"
 
 namespace {
-
-// "$" + body + "*hh" + CR LF, the checksum as NMEA 0183 defines it.
-std::string nmea(std::string_view body) {
-  unsigned sum = 0;
-  for (char c : body) sum ^= static_cast<unsigned char>(c);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-  return "$" + std::string(body) + tail;
-}
 
 class GpsReadoutTest : public RendererTest {
  public:

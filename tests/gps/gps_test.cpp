@@ -13,20 +13,12 @@
 #include "host/gps_feed.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
+#include "support/nmea.h"
 
 namespace {
 
 int g_track_hooks = 0;
 void count_track_hook() { ++g_track_hooks; }
-
-// "$" + body + "*hh" + CR LF, the checksum as NMEA 0183 defines it.
-std::string nmea(std::string_view body) {
-  unsigned sum = 0;
-  for (char c : body) sum ^= static_cast<unsigned char>(c);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-  return "$" + std::string(body) + tail;
-}
 
 // An RMC with the given speed, track, variation and its direction; the rest
 // as a navigator sends them.
