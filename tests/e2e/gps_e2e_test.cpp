@@ -22,6 +22,7 @@
 #include "support/png_read.h"
 #include "support/run_sim.h"
 #include "support/temp_path.h"
+#include "support/loopback.h"
 
 extern char** environ;
 
@@ -222,19 +223,6 @@ TEST_F(GpsEndToEnd, HsiShowsTheRoutesCourseAndDeviation) {
     EXPECT_FALSE(color_near(hsi, 160 - d * std::cos(a), 120 - d * std::sin(a), course, 2))
         << "nothing where the bar would be with the sign turned";
   }
-}
-
-// A free UDP port on loopback (taken back before the simulator binds it).
-int free_port() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
 }
 
 TEST_F(GpsEndToEnd, NmeaSenderOverTheGpsPort) {

@@ -20,6 +20,7 @@
 #include "host/host.h"
 #include "host/link.h"
 #include "setup/config.h"
+#include "support/loopback.h"
 
 namespace {
 
@@ -112,18 +113,6 @@ TEST_F(GpsFeed, UnreadableFileIsOneLine) {
   EXPECT_FALSE(gps_feed_active());
   EXPECT_FALSE(gps_feed_open_port("not-an-address", 4002, &error));
   EXPECT_EQ(error, "'not-an-address' is not an IPv4 address");
-}
-
-// Sends datagrams to a local port.
-void send_datagram(int port, const std::string& bytes) {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  ASSERT_EQ(::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a),
-            static_cast<ssize_t>(bytes.size()));
-  ::close(fd);
 }
 
 // Ticks the line (at most two seconds of wall time) until `count` bytes came.

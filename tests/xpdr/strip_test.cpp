@@ -42,6 +42,20 @@ StripLook look(std::function<void(StripLook&)> change) {
   return l;
 }
 
+// A transponder that stopped answering, in either font: dashes, "TMOUT".
+StripLook not_connected_look() {
+  return look([](StripLook& l) {
+    l.squawk = "- - -";
+    l.squawk_color = WHITE;
+    l.mode = "- - -";
+    l.mode_color = WHITE;
+    l.reply = nullptr;
+    l.palt_label = false;
+    l.status = "TMOUT";
+    l.quality = false;
+  });
+}
+
 class StripLooks : public Strip, public testing::WithParamInterface<LookCase> {};
 
 TEST_P(StripLooks, MatchTheWholeStrip) {
@@ -70,26 +84,8 @@ const LookCase LOOKS[] = {
        l.squawk = "- - -";
        l.squawk_color = WHITE;
      })},
-    {"NotConnected", 0, [] { sim_set("xpdr_status", 1); }, look([](StripLook& l) {
-       l.squawk = "- - -";
-       l.squawk_color = WHITE;
-       l.mode = "- - -";
-       l.mode_color = WHITE;
-       l.reply = nullptr;
-       l.palt_label = false;
-       l.status = "TMOUT";
-       l.quality = false;
-     })},
-    {"NotConnectedLcd", 1, [] { sim_set("xpdr_status", 1); }, look([](StripLook& l) {
-       l.squawk = "- - -";
-       l.squawk_color = WHITE;
-       l.mode = "- - -";
-       l.mode_color = WHITE;
-       l.reply = nullptr;
-       l.palt_label = false;
-       l.status = "TMOUT";
-       l.quality = false;
-     })},
+    {"NotConnected", 0, [] { sim_set("xpdr_status", 1); }, not_connected_look()},
+    {"NotConnectedLcd", 1, [] { sim_set("xpdr_status", 1); }, not_connected_look()},
     {"Standby", 0, [] { hal_xpdr_set_mode(0); }, look([](StripLook& l) {
        l.mode = "STBY";
        l.reply = nullptr;
