@@ -19,10 +19,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/loopback.h"
 #include "support/png_read.h"
 #include "support/run_sim.h"
 #include "support/temp_path.h"
-#include "support/loopback.h"
 
 extern char** environ;
 

@@ -21,10 +21,10 @@
 #include "host/sim_feed.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
+#include "support/loopback.h"
 #include "support/png_read.h"
 #include "support/run_sim.h"
 #include "support/temp_path.h"
-#include "support/loopback.h"
 
 namespace {
 
