@@ -4,6 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr float PI_F = 3.1415927f;
@@ -26,12 +30,48 @@ inline int cell(float v) {
   return v < 0.0f ? t - 1 : t;
 }
 
-// The pixel covered by colour at weight a (1..254): per channel
+// The pixel covered by colour at weight a (0..255): per channel
 // old + (new - old) x a / 255 truncated toward zero, the alpha likewise
 // towards a. Computed as floor((old (255 - a) + new a + bias) / 255), the
 // bias 254 turning the floor into truncation where the channel falls, and
 // the division as a product with 32897 / 2^23, which is 1/255 closely enough
 // that no quotient changes below 255 x 256 (a test checks every input).
+// Weight 0 gives the pixel back and weight 255 the colour, opaque.
+//
+// Every sum stays below 2^16, so with SSE2 the channels of four pixels are
+// mixed in 16-bit lanes: the same products, bias and quotient per channel.
+#if defined(__SSE2__)
+// Two pixels' channels (B G R A B G R A) at weights w, towards n, from o.
+inline __m128i mix_lanes(__m128i w, __m128i n, __m128i o) {
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), w);
+  __m128i sum = _mm_add_epi16(_mm_mullo_epi16(o, keep), _mm_mullo_epi16(n, w));
+  sum = _mm_add_epi16(sum, _mm_and_si128(_mm_cmpgt_epi16(o, n), _mm_set1_epi16(254)));
+  return _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(static_cast<short>(32897))), 7);
+}
+
+// Four pixels covered by colour at the weights in the four 32-bit lanes of w.
+inline __m128i mix4(__m128i w, Color color, __m128i pixels) {
+  const __m128i zero = _mm_setzero_si128();
+  // Each weight over its pixel's four channels.
+  __m128i w16 = _mm_packs_epi32(w, w);
+  w16 = _mm_unpacklo_epi16(w16, w16);
+  const __m128i w_lo = _mm_unpacklo_epi32(w16, w16), w_hi = _mm_unpackhi_epi32(w16, w16);
+  // The colour's channels, the weight in place of its alpha.
+  const __m128i rgb =
+      _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color & 0x00FFFFFFu)), zero);
+  const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const __m128i n_lo = _mm_or_si128(rgb, _mm_and_si128(w_lo, alpha_lanes));
+  const __m128i n_hi = _mm_or_si128(rgb, _mm_and_si128(w_hi, alpha_lanes));
+  const __m128i lo = mix_lanes(w_lo, n_lo, _mm_unpacklo_epi8(pixels, zero));
+  const __m128i hi = mix_lanes(w_hi, n_hi, _mm_unpackhi_epi8(pixels, zero));
+  return _mm_packus_epi16(lo, hi);
+}
+
+inline Color mix(int a, Color color, Color pixel) {
+  return static_cast<Color>(_mm_cvtsi128_si32(
+      mix4(_mm_cvtsi32_si128(a), color, _mm_cvtsi32_si128(static_cast<int>(pixel)))));
+}
+#else
 inline int toward(int a, int o, int n) {
   return ((o * (255 - a) + n * a + (n < o ? 254 : 0)) * 32897) >> 23;
 }
@@ -42,11 +82,13 @@ inline Color mix(int a, Color color, Color pixel) {
     out |= static_cast<Color>(toward(a, channel(pixel, shift), channel(color, shift))) << shift;
   return out | static_cast<Color>(toward(a, channel(pixel, 24), a)) << 24;
 }
+#endif
 
-// aa_blend_alpha, inlined into the sprite loops.
+// aa_blend_alpha, inlined into the sprite loops: a clear pixel takes the
+// colour at the weight as its alpha.
 inline Color blend_alpha(int a, Color color, Color pixel) {
   if (a == 0) return pixel;
-  if (a == 255 || (pixel >> 24) == 0) return (color & 0x00FFFFFFu) | (static_cast<Color>(a) << 24);
+  if ((pixel >> 24) == 0) return (color & 0x00FFFFFFu) | (static_cast<Color>(a) << 24);
   return mix(a, color, pixel);
 }
 
@@ -56,86 +98,63 @@ inline int coverage_weight(int32_t coverage, Color color) {
   return static_cast<int>(((static_cast<int64_t>(color >> 24) * coverage) >> 16) & 0xFF);
 }
 
-inline Color blend_weight(int a, Color color, Color pixel) {
-  if (a == 255) return color | 0xFF000000u;
-  if (a == 0) return pixel;
-  return mix(a, color, pixel);
-}
-
-constexpr Color OPAQUE_BLACK = 0xFF000000u;
-
-// Every blend of one colour over opaque black, the ground of the traffic
-// picture, by weight: the same for aa_blend_alpha and aa_blend_coverage
-// (neither uses the colour's own alpha there). The few colours a page draws
-// with keep their tables; the values are the formula's, so which colours
-// happen to be kept never changes a pixel.
-constexpr int BLACK_SLOTS = 8;
-struct OverBlack {
-  Color rgb[BLACK_SLOTS];
-  bool used[BLACK_SLOTS];
-  int next;  // the slot a new colour takes
-  Color table[BLACK_SLOTS][256];
-};
-OverBlack g_black;
-
-const Color* over_black(Color color) {
-  const Color rgb = color & 0x00FFFFFFu;
-  for (int i = 0; i < BLACK_SLOTS; ++i)
-    if (g_black.used[i] && g_black.rgb[i] == rgb) return g_black.table[i];
-  const int slot = g_black.next;
-  g_black.next = (slot + 1) % BLACK_SLOTS;
-  g_black.rgb[slot] = rgb;
-  g_black.used[slot] = true;
-  Color* t = g_black.table[slot];
-  t[0] = OPAQUE_BLACK;
-  for (int a = 1; a < 255; ++a) t[a] = mix(a, rgb, OPAQUE_BLACK);
-  t[255] = rgb | OPAQUE_BLACK;
-  return t;
-}
-
-inline void splat(Canvas* canvas, int x, int y, int32_t coverage, Color color, const Color* black) {
+inline void splat(Canvas* canvas, int x, int y, int32_t coverage, Color color) {
   if (x < 0 || y < 0 || x >= canvas->width || y >= canvas->height) return;
   Color* p = canvas->pixels + y * canvas->width + x;
-  const int a = coverage_weight(coverage, color);
-  *p = *p == OPAQUE_BLACK ? black[a] : blend_weight(a, color, *p);
+  *p = mix(coverage_weight(coverage, color), color, *p);
 }
 
-// aa_plot with the colour's table over black already found.
-void plot(Canvas* canvas, float x, float y, Color color, const Color* black) {
+void plot(Canvas* canvas, float x, float y, Color color) {
   if (!usable(x) || !usable(y)) return;
   const int fx = cell(x), fy = cell(y);
   const float dx = x - static_cast<float>(fx), dy = y - static_cast<float>(fy);
   auto fixed = [](float w) { return static_cast<int32_t>(w * 65536.0f); };
-  splat(canvas, fx, fy, fixed((1.0f - dx) * (1.0f - dy)), color, black);
-  splat(canvas, fx + 1, fy, fixed(dx * (1.0f - dy)), color, black);
-  splat(canvas, fx, fy + 1, fixed((1.0f - dx) * dy), color, black);
-  splat(canvas, fx + 1, fy + 1, fixed(dx * dy), color, black);
+  const int32_t c00 = fixed((1.0f - dx) * (1.0f - dy)), c10 = fixed(dx * (1.0f - dy));
+  const int32_t c01 = fixed((1.0f - dx) * dy), c11 = fixed(dx * dy);
+#if defined(__SSE2__)
+  // The four pixels are distinct, so away from the edges they are mixed at
+  // once: two from each of the two rows.
+  if (fx >= 0 && fy >= 0 && fx + 1 < canvas->width && fy + 1 < canvas->height) {
+    Color* top = canvas->pixels + fy * canvas->width + fx;
+    Color* bottom = top + canvas->width;
+    const __m128i w = _mm_set_epi32(coverage_weight(c11, color), coverage_weight(c01, color),
+                                    coverage_weight(c10, color), coverage_weight(c00, color));
+    const __m128i pixels =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)));
+    const __m128i out = mix4(w, color, pixels);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(top), out);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(bottom), _mm_srli_si128(out, 8));
+    return;
+  }
+#endif
+  splat(canvas, fx, fy, c00, color);
+  splat(canvas, fx + 1, fy, c10, color);
+  splat(canvas, fx, fy + 1, c01, color);
+  splat(canvas, fx + 1, fy + 1, c11, color);
 }
 
 }  // namespace
 
 Color aa_blend_coverage(const Color* pixel, int32_t coverage, Color color) {
-  return blend_weight(coverage_weight(coverage, color), color, *pixel);
+  return mix(coverage_weight(coverage, color), color, *pixel);
 }
 
 Color aa_blend_alpha(uint8_t alpha, Color color, Color pixel) {
   return blend_alpha(alpha, color, pixel);
 }
 
-void aa_plot(Canvas* canvas, float x, float y, Color color) {
-  plot(canvas, x, y, color, over_black(color));
-}
+void aa_plot(Canvas* canvas, float x, float y, Color color) { plot(canvas, x, y, color); }
 
 void aa_circle(Canvas* canvas, Color color, int cx, int cy, float radius) {
   if (!(radius > 0.0f) || radius > MAX_RADIUS) return;
   const float step = 1.0f / (2.0f * radius);
   const float fcx = static_cast<float>(cx), fcy = static_cast<float>(cy);
-  const Color* black = over_black(color);
   auto pair = [&](float theta) {
     const float px = fcx + radius * std::cos(theta);
     const float s = radius * std::sin(theta);
-    plot(canvas, px, fcy + s, color, black);
-    plot(canvas, px, fcy - s, color, black);
+    plot(canvas, px, fcy + s, color);
+    plot(canvas, px, fcy - s, color);
   };
   for (float theta = 0.0f; theta < PI_F; theta += step) pair(theta);
   // The last step stops short of pi; close the circle on its far side.
@@ -144,11 +163,10 @@ void aa_circle(Canvas* canvas, Color color, int cx, int cy, float radius) {
 
 bool aa_line(Canvas* canvas, float x0, float y0, float x1, float y1, Color color) {
   if (!usable(x0) || !usable(y0) || !usable(x1) || !usable(y1)) return false;
-  const Color* black = over_black(color);
   const float dx = x1 - x0, dy = y1 - y0;
   const float length = std::sqrt(dx * dx + dy * dy);
   if (length == 0.0f) {
-    plot(canvas, x0, y0, color, black);
+    plot(canvas, x0, y0, color);
     return false;
   }
   const float ux = dx / length, uy = dy / length;
@@ -159,7 +177,7 @@ bool aa_line(Canvas* canvas, float x0, float y0, float x1, float y1, Color color
     const bool passed_y = (dy > 0.0f && y > y1) || (dy < 0.0f && y < y1);
     if (passed_x || passed_y) break;
     if (x < 0.0f || x >= w || y >= h) break;
-    plot(canvas, x, y, color, black);
+    plot(canvas, x, y, color);
     x += ux;
     y += uy;
   }
@@ -350,6 +368,44 @@ inline void narrow(double start, const Axis& ax, int cols, int* first, int* last
   if (l < *last) *last = l;
 }
 
+// The sampled weights alpha[first..last] blended over the row's pixels in
+// place; an empty sample leaves its pixel as it is.
+void blend_row(Color* row, const int* alpha, int first, int last, Color color) {
+  int i = first;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i rgb = _mm_set1_epi32(static_cast<int>(color & 0x00FFFFFFu));
+  auto blend4 = [&](__m128i w, __m128i pixels) {
+    // A clear pixel under a non-empty sample takes the colour at the weight.
+    const __m128i clear = _mm_andnot_si128(_mm_cmpeq_epi32(w, zero),
+                                           _mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), zero));
+    const __m128i taken = _mm_or_si128(rgb, _mm_slli_epi32(w, 24));
+    return _mm_or_si128(_mm_and_si128(clear, taken),
+                        _mm_andnot_si128(clear, mix4(w, color, pixels)));
+  };
+  for (; i + 3 <= last; i += 4) {
+    __m128i* at = reinterpret_cast<__m128i*>(row + i);
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i));
+    _mm_storeu_si128(at, blend4(w, _mm_loadu_si128(at)));
+  }
+  if (i <= last) {
+    // The last one to three, through a copy: weight 0 in the lanes past the
+    // end leaves those copies as they were.
+    Color pixels[4] = {0, 0, 0, 0};
+    int w[4] = {0, 0, 0, 0};
+    const int n = last - i + 1;
+    std::memcpy(pixels, row + i, sizeof(Color) * static_cast<size_t>(n));
+    std::memcpy(w, alpha + i, sizeof(int) * static_cast<size_t>(n));
+    const __m128i out = blend4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), out);
+    std::memcpy(row + i, pixels, sizeof(Color) * static_cast<size_t>(n));
+  }
+#else
+  for (; i <= last; ++i) row[i] = blend_alpha(alpha[i], color, row[i]);
+#endif
+}
+
 }  // namespace
 
 bool aa_sprite_prepare(const Canvas* sprite, AaSprite* plane) {
@@ -376,7 +432,6 @@ bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSp
   SpriteBox b;
   if (!sprite_box(dest, sprite->width, sprite->height, cx, cy, angle_degrees, &b)) return false;
   const bool in_place = dest == background;
-  const Color* black = over_black(color);
   // Down the box only py changes: the column products c px and s px are the
   // same on every row, and the sample point is (hw + c px) - s py and
   // (hh + s px) + c py, exactly the order of the drawing rule.
@@ -409,18 +464,12 @@ bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSp
     Color* row = dest->pixels + ty * dest->width + b.x0;
     if (first <= last) sample_row(*sprite, hu, hv, spy, cpy, first, last, alpha);
     if (in_place) {
-      // An empty sample leaves the pixel as it is (over black, the table's
-      // first entry is black).
-      for (int i = first; i <= last; ++i) {
-        const Color p = row[i];
-        row[i] = p == OPAQUE_BLACK ? black[alpha[i]] : blend_alpha(alpha[i], color, p);
-      }
+      blend_row(row, alpha, first, last, color);
       continue;
     }
     for (int i = 0; i < b.cols; ++i) {
       const int a = i >= first && i <= last ? alpha[i] : 0;
-      const Color p = under(background, b.x0 + i, ty);
-      row[i] = p == OPAQUE_BLACK ? black[a] : blend_alpha(a, color, p);
+      row[i] = blend_alpha(a, color, under(background, b.x0 + i, ty));
     }
   }
   return true;
