@@ -281,45 +281,114 @@ inline F4 load4(const float* p) {
   return v;
 }
 
-// aa_sample_alpha on a prepared plane at (hu[i] - spy, hv[i] + cpy) for the
-// columns first..last of a box row, four at a time, into alpha[]. Points
-// beyond (-1, size) sample 0 by the rule; clamped to within the plane's clear
-// border they still do, and no read leaves the plane. Inside, the same
-// cell, the same 16.16 weights and the same 64-bit bilinear sum.
-void sample_row(const AaSprite& plane, const float* hu, const float* hv, float spy, float cpy,
-                int first, int last, int* alpha) {
+#if defined(__SSE2__)
+// The bilinear sum of aa_sample_alpha, floor((top (65536 - y) + bottom y)
+// / 2^32) with top = a00 (65536 - x) + a10 x and bottom likewise, for four
+// lanes of neighbours (a00 | a10 << 8 | a01 << 16 | a11 << 24) and 16.16
+// weights, in 32-bit lanes and exactly:
+// - top = a00 2^16 + (a10 - a00) x, bottom likewise, both in [0, 255 x 2^16];
+// - with D = bottom - top split as Dh 2^16 + Dl (0 <= Dl < 2^16), the sum
+//   over 2^32 is floor((top + Dh y + floor(Dl y / 2^16)) / 2^16), since the
+//   part dropped inside is a fraction below one added to an integer;
+// - a small signed d times a weight w below 2^16 is one multiply-add of the
+//   16-bit pairs (d, 2d) and (w - 2^15, 2^14).
+// A weight of exactly 2^16 comes only with a negative whole coordinate,
+// where both neighbours along it lie in the clear border and d is 0.
+inline __m128i bilinear4(__m128i q, __m128i wx, __m128i wy) {
+  const __m128i byte = _mm_set1_epi32(0xFF), low16 = _mm_set1_epi32(0xFFFF);
+  const __m128i a00 = _mm_and_si128(q, byte), a10 = _mm_and_si128(_mm_srli_epi32(q, 8), byte);
+  const __m128i a01 = _mm_and_si128(_mm_srli_epi32(q, 16), byte), a11 = _mm_srli_epi32(q, 24);
+  auto times = [&](__m128i d, __m128i w) {
+    const __m128i pair = _mm_or_si128(_mm_and_si128(d, low16), _mm_slli_epi32(d, 17));
+    const __m128i weight =
+        _mm_or_si128(_mm_xor_si128(w, _mm_set1_epi32(0x8000)), _mm_set1_epi32(0x4000 << 16));
+    return _mm_madd_epi16(pair, weight);
+  };
+  const __m128i top = _mm_add_epi32(_mm_slli_epi32(a00, 16), times(_mm_sub_epi32(a10, a00), wx));
+  const __m128i bottom = _mm_add_epi32(_mm_slli_epi32(a01, 16), times(_mm_sub_epi32(a11, a01), wx));
+  const __m128i d = _mm_sub_epi32(bottom, top);
+  const __m128i high = times(_mm_srai_epi32(d, 16), wy);
+  const __m128i low = _mm_mulhi_epu16(_mm_and_si128(d, low16), _mm_and_si128(wy, low16));
+  return _mm_srai_epi32(_mm_add_epi32(top, _mm_add_epi32(high, low)), 16);
+}
+#endif
+
+// Where the columns i..i+3 of a box row sample a prepared plane: the point
+// (hu[i] - spy, hv[i] + cpy), its cell as an index into the plane and its
+// 16.16 weights, as aa_sample_alpha finds them. Points beyond (-1, size)
+// sample 0 by the rule; clamped to within the plane's clear border they
+// still do, and no read leaves the plane.
+struct Group {
+  I4 at;
+  I4 wx, wy;
+};
+
+inline Group locate(const AaSprite& plane, const float* hu, const float* hv, int i, float spy,
+                    float cpy) {
   const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
   const F4 low = zero - 2.5f;
   const F4 high_u = zero + (static_cast<float>(plane.width) + 1.5f);
   const F4 high_v = zero + (static_cast<float>(plane.height) + 1.5f);
   constexpr int ORIGIN = AA_PLANE_BORDER * AA_PLANE_STRIDE + AA_PLANE_BORDER;
+  F4 u = load4(hu + i) - spy;
+  F4 v = load4(hv + i) + cpy;
+  u = u < low ? low : u;
+  u = u > high_u ? high_u : u;
+  v = v < low ? low : v;
+  v = v > high_v ? high_v : v;
+  // The cell below the point: trunc, one less for negative coordinates
+  // (a true comparison is -1 in its lane).
+  const I4 fx = __builtin_convertvector(u, I4) + (u < zero);
+  const I4 fy = __builtin_convertvector(v, I4) + (v < zero);
+  Group g;
+  g.wx = __builtin_convertvector((u - __builtin_convertvector(fx, F4)) * 65536.0f, I4);
+  g.wy = __builtin_convertvector((v - __builtin_convertvector(fy, F4)) * 65536.0f, I4);
+  g.at = fy * AA_PLANE_STRIDE + fx + ORIGIN;
+  return g;
+}
+
+#if defined(__SSE2__)
+// Each lane's four neighbours as one word: a00 a10 from the cell's row,
+// a01 a11 from the row below.
+inline __m128i gather4(const AaSprite& plane, const I4& at) {
+  auto two = [&](int k, int row) {
+    uint16_t pair;
+    std::memcpy(&pair, plane.alpha + at[k] + row * AA_PLANE_STRIDE, 2);
+    return static_cast<int>(pair);
+  };
+  __m128i q = _mm_cvtsi32_si128(two(0, 0));
+  q = _mm_insert_epi16(q, two(0, 1), 1), q = _mm_insert_epi16(q, two(1, 0), 2);
+  q = _mm_insert_epi16(q, two(1, 1), 3), q = _mm_insert_epi16(q, two(2, 0), 4);
+  q = _mm_insert_epi16(q, two(2, 1), 5), q = _mm_insert_epi16(q, two(3, 0), 6);
+  return _mm_insert_epi16(q, two(3, 1), 7);
+}
+
+inline __m128i as_m128i(const I4& v) { return reinterpret_cast<__m128i>(v); }
+#endif
+
+// aa_sample_alpha on a prepared plane for the columns first..last of a box
+// row, four at a time, into alpha[] (which has room for the last group's
+// spare lanes): the same cell, the same 16.16 weights and the same bilinear
+// sum.
+void sample_row(const AaSprite& plane, const float* hu, const float* hv, float spy, float cpy,
+                int first, int last, int* alpha) {
   for (int i = first; i <= last; i += 4) {
-    F4 u = load4(hu + i) - spy;
-    F4 v = load4(hv + i) + cpy;
-    u = u < low ? low : u;
-    u = u > high_u ? high_u : u;
-    v = v < low ? low : v;
-    v = v > high_v ? high_v : v;
-    // The cell below the point: trunc, one less for negative coordinates
-    // (a true comparison is -1 in its lane).
-    const I4 fx = __builtin_convertvector(u, I4) + (u < zero);
-    const I4 fy = __builtin_convertvector(v, I4) + (v < zero);
-    const I4 wx = __builtin_convertvector((u - __builtin_convertvector(fx, F4)) * 65536.0f, I4);
-    const I4 wy = __builtin_convertvector((v - __builtin_convertvector(fy, F4)) * 65536.0f, I4);
-    const I4 at = fy * AA_PLANE_STRIDE + fx + ORIGIN;
+    const Group g = locate(plane, hu, hv, i, spy, cpy);
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(alpha + i),
+                     bilinear4(gather4(plane, g.at), as_m128i(g.wx), as_m128i(g.wy)));
+#else
     const int lanes = last - i + 1 < 4 ? last - i + 1 : 4;
     for (int k = 0; k < lanes; ++k) {
-      const uint8_t* p = plane.alpha + at[k];
+      const uint8_t* p = plane.alpha + g.at[k];
       const int64_t a00 = p[0], a10 = p[1];
       const int64_t a01 = p[AA_PLANE_STRIDE], a11 = p[AA_PLANE_STRIDE + 1];
-      // No early way out for empty cells: along a row they come and go too
-      // irregularly for a branch to pay.
-      const int64_t x = wx[k], y = wy[k];
+      const int64_t x = g.wx[k], y = g.wy[k];
       const int64_t top = a00 * (65536 - x) + a10 * x;
       const int64_t bottom = a01 * (65536 - x) + a11 * x;
-      const int64_t value = (top * (65536 - y) + bottom * y) >> 32;
-      alpha[i + k] = value > 255 ? 255 : static_cast<int>(value);
+      alpha[i + k] = static_cast<int>((top * (65536 - y) + bottom * y) >> 32);
     }
+#endif
   }
 }
 
@@ -368,41 +437,57 @@ inline void narrow(double start, const Axis& ax, int cols, int* first, int* last
   if (l < *last) *last = l;
 }
 
-// The sampled weights alpha[first..last] blended over the row's pixels in
-// place; an empty sample leaves its pixel as it is.
-void blend_row(Color* row, const int* alpha, int first, int last, Color color) {
-  int i = first;
 #if defined(__SSE2__)
+// aa_blend_alpha of four pixels at the weights in w.
+inline __m128i blend4(__m128i w, Color color, __m128i pixels) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i rgb = _mm_set1_epi32(static_cast<int>(color & 0x00FFFFFFu));
-  auto blend4 = [&](__m128i w, __m128i pixels) {
-    // A clear pixel under a non-empty sample takes the colour at the weight.
-    const __m128i clear = _mm_andnot_si128(_mm_cmpeq_epi32(w, zero),
-                                           _mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), zero));
-    const __m128i taken = _mm_or_si128(rgb, _mm_slli_epi32(w, 24));
-    return _mm_or_si128(_mm_and_si128(clear, taken),
-                        _mm_andnot_si128(clear, mix4(w, color, pixels)));
-  };
-  for (; i + 3 <= last; i += 4) {
-    __m128i* at = reinterpret_cast<__m128i*>(row + i);
-    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + i));
-    _mm_storeu_si128(at, blend4(w, _mm_loadu_si128(at)));
-  }
-  if (i <= last) {
-    // The last one to three, through a copy: weight 0 in the lanes past the
-    // end leaves those copies as they were.
-    Color pixels[4] = {0, 0, 0, 0};
-    int w[4] = {0, 0, 0, 0};
-    const int n = last - i + 1;
-    std::memcpy(pixels, row + i, sizeof(Color) * static_cast<size_t>(n));
-    std::memcpy(w, alpha + i, sizeof(int) * static_cast<size_t>(n));
-    const __m128i out = blend4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)),
-                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), out);
-    std::memcpy(row + i, pixels, sizeof(Color) * static_cast<size_t>(n));
+  // A clear pixel under a non-empty sample takes the colour at the weight.
+  const __m128i clear =
+      _mm_andnot_si128(_mm_cmpeq_epi32(w, zero), _mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), zero));
+  const __m128i taken =
+      _mm_or_si128(_mm_set1_epi32(static_cast<int>(color & 0x00FFFFFFu)), _mm_slli_epi32(w, 24));
+  return _mm_or_si128(_mm_and_si128(clear, taken), _mm_andnot_si128(clear, mix4(w, color, pixels)));
+}
+#endif
+
+// The columns first..last of a box row of `cols` drawn over themselves:
+// each pixel blended at its sample, an empty sample leaving it as it is.
+void draw_row_in_place(const AaSprite& plane, const float* hu, const float* hv, float spy,
+                       float cpy, int first, int last, int cols, Color* row, Color color) {
+#if defined(__SSE2__)
+  for (int i = first; i <= last; i += 4) {
+    const Group g = locate(plane, hu, hv, i, spy, cpy);
+    const __m128i q = gather4(plane, g.at);
+    // All sixteen neighbours clear: every lane samples 0.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(q, _mm_setzero_si128())) == 0xFFFF) continue;
+    __m128i w = bilinear4(q, as_m128i(g.wx), as_m128i(g.wy));
+    // Lanes up to the box's edge are the rule's samples (past `last` they
+    // are 0); the lanes beyond are not pixels of the box.
+    Color* p = row + i;
+    const int n = cols - i;
+    if (n >= 4) {
+      __m128i* at = reinterpret_cast<__m128i*>(p);
+      _mm_storeu_si128(at, blend4(w, color, _mm_loadu_si128(at)));
+      continue;
+    }
+    static const int32_t INSIDE[4][4] = {
+        {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
+    w = _mm_and_si128(w, _mm_loadu_si128(reinterpret_cast<const __m128i*>(INSIDE[n])));
+    const __m128i first_two = n >= 2 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
+                                     : _mm_cvtsi32_si128(static_cast<int>(p[0]));
+    const __m128i third = _mm_cvtsi32_si128(n == 3 ? static_cast<int>(p[2]) : 0);
+    const __m128i out = blend4(w, color, _mm_unpacklo_epi64(first_two, third));
+    if (n >= 2)
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), out);
+    else
+      p[0] = static_cast<Color>(_mm_cvtsi128_si32(out));
+    if (n == 3) p[2] = static_cast<Color>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
   }
 #else
-  for (; i <= last; ++i) row[i] = blend_alpha(alpha[i], color, row[i]);
+  (void)cols;
+  int alpha[BOX_MAX];
+  sample_row(plane, hu, hv, spy, cpy, first, last, alpha);
+  for (int i = first; i <= last; ++i) row[i] = blend_alpha(alpha[i], color, row[i]);
 #endif
 }
 
@@ -462,11 +547,12 @@ bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSp
     if (first < 0) first = 0;
     if (last > b.cols - 1) last = b.cols - 1;
     Color* row = dest->pixels + ty * dest->width + b.x0;
-    if (first <= last) sample_row(*sprite, hu, hv, spy, cpy, first, last, alpha);
     if (in_place) {
-      blend_row(row, alpha, first, last, color);
+      if (first <= last)
+        draw_row_in_place(*sprite, hu, hv, spy, cpy, first, last, b.cols, row, color);
       continue;
     }
+    if (first <= last) sample_row(*sprite, hu, hv, spy, cpy, first, last, alpha);
     for (int i = 0; i < b.cols; ++i) {
       const int a = i >= first && i <= last ? alpha[i] : 0;
       row[i] = blend_alpha(a, color, under(background, b.x0 + i, ty));
