@@ -20,6 +20,17 @@ constexpr float MAX_RADIUS = 65536.0f;
 // The longest line walk; far more than any canvas diagonal.
 constexpr int MAX_LINE_STEPS = 1 << 20;
 
+// Four lanes of single-precision floats and of 32-bit integers: each lane
+// computes exactly what the same scalar operation would.
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+
+inline F4 load4(const float* p) {
+  F4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
 bool usable(float v) { return v > -COORD_LIMIT && v < COORD_LIMIT; }
 
 inline int channel(Color c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
@@ -108,30 +119,36 @@ void plot(Canvas* canvas, float x, float y, Color color) {
   if (!usable(x) || !usable(y)) return;
   const int fx = cell(x), fy = cell(y);
   const float dx = x - static_cast<float>(fx), dy = y - static_cast<float>(fy);
-  auto fixed = [](float w) { return static_cast<int32_t>(w * 65536.0f); };
-  const int32_t c00 = fixed((1.0f - dx) * (1.0f - dy)), c10 = fixed(dx * (1.0f - dy));
-  const int32_t c01 = fixed((1.0f - dx) * dy), c11 = fixed(dx * dy);
+  // The weights of the cells (fx, fy), (fx + 1, fy), (fx, fy + 1) and
+  // (fx + 1, fy + 1), in 16.16.
+  const F4 across = {1.0f - dx, dx, 1.0f - dx, dx}, down = {1.0f - dy, 1.0f - dy, dy, dy};
+  const I4 coverage = __builtin_convertvector(across * down * 65536.0f, I4);
 #if defined(__SSE2__)
   // The four pixels are distinct, so away from the edges they are mixed at
   // once: two from each of the two rows.
   if (fx >= 0 && fy >= 0 && fx + 1 < canvas->width && fy + 1 < canvas->height) {
     Color* top = canvas->pixels + fy * canvas->width + fx;
     Color* bottom = top + canvas->width;
-    const __m128i w = _mm_set_epi32(coverage_weight(c11, color), coverage_weight(c01, color),
-                                    coverage_weight(c10, color), coverage_weight(c00, color));
+    // coverage_weight in float lanes: the coverage (0..65536) times the
+    // colour's alpha is below 2^24, so the product and the scaling by 2^-16
+    // are exact and the truncation is the shift.
+    const F4 alpha = F4{} + static_cast<float>(color >> 24);
+    const I4 weight = __builtin_convertvector(
+                          __builtin_convertvector(coverage, F4) * alpha * (1.0f / 65536.0f), I4) &
+                      0xFF;
     const __m128i pixels =
         _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)));
-    const __m128i out = mix4(w, color, pixels);
+    const __m128i out = mix4(reinterpret_cast<__m128i>(weight), color, pixels);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(top), out);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(bottom), _mm_srli_si128(out, 8));
     return;
   }
 #endif
-  splat(canvas, fx, fy, c00, color);
-  splat(canvas, fx + 1, fy, c10, color);
-  splat(canvas, fx, fy + 1, c01, color);
-  splat(canvas, fx + 1, fy + 1, c11, color);
+  splat(canvas, fx, fy, coverage[0], color);
+  splat(canvas, fx + 1, fy, coverage[1], color);
+  splat(canvas, fx, fy + 1, coverage[2], color);
+  splat(canvas, fx + 1, fy + 1, coverage[3], color);
 }
 
 }  // namespace
@@ -269,17 +286,6 @@ void draw_sampled(Canvas* dest, const Canvas* background, const Canvas* sprite, 
 // The most columns a sprite's box can have: ceil(64 * sqrt 2) + 1 = 92;
 // three more for the last group of four.
 constexpr int BOX_MAX = AA_SPRITE_MAX * 3 / 2 + 4 + 3;
-
-// Four lanes of single-precision floats and of 32-bit integers: each lane
-// computes exactly what the same scalar operation would.
-typedef float F4 __attribute__((vector_size(16)));
-typedef int32_t I4 __attribute__((vector_size(16)));
-
-inline F4 load4(const float* p) {
-  F4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 #if defined(__SSE2__)
 // The bilinear sum of aa_sample_alpha, floor((top (65536 - y) + bottom y)

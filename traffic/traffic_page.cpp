@@ -264,9 +264,18 @@ void draw_targets(Color* base) {
   g_page.shown_count = shown;
 }
 
-void draw_rings(Color* base) {
-  Canvas canvas{base, SCREEN_W, SCREEN_H};
+// The black ground with the range rings, the same on every frame: drawn
+// once when the page starts and copied under each frame.
+FrameLayer g_ring_picture;
+
+void prepare_ring_picture() {
+  gfx_fill_rect(g_ring_picture, 0, 0, SCREEN_W, SCREEN_H, BLACK);
+  Canvas canvas{g_ring_picture, SCREEN_W, SCREEN_H};
   for (int r : RING_RADII) aa_circle(&canvas, RING_GREY, CX, CY, static_cast<float>(r));
+}
+
+void draw_rings(Color* base) {
+  std::memcpy(base, g_ring_picture, sizeof g_ring_picture);
   // Labels on the left of each ring; below 3 NM the inner rings read in
   // hundredths ("0.66", "0.33").
   const int r = range_nm();
@@ -454,6 +463,7 @@ void traffic_page_init() {
   prepare_image(IMG_TARGET_ARROW, &g_page.arrow);
   prepare_image(IMG_TREND_ARROW, &g_page.trend);
   prepare_image(IMG_TARGET_DIAMOND, &g_page.diamond);
+  prepare_ring_picture();
   g_page.range_index = INITIAL_RANGE_INDEX;
   g_page.highlight_level = 80;
   g_page.highlight_step = 16;
@@ -477,7 +487,6 @@ void traffic_page_init() {
 
 void traffic_page_draw(Color* overlay, Color* base) {
   ++g_page.frames;
-  gfx_fill_rect(base, 0, 0, SCREEN_W, SCREEN_H, BLACK);
   draw_rings(base);
   const uint8_t status = traffic_status();
   draw_ownship(base, status);
