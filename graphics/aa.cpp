@@ -329,19 +329,34 @@ struct Group {
   I4 wx, wy;
 };
 
-inline Group locate(const AaSprite& plane, const float* hu, const float* hv, int i, float spy,
+// The clamp of the sample points, per plane.
+struct Limits {
+  float low, high_u, high_v;
+};
+
+inline Limits limits(const AaSprite& plane) {
+  return Limits{-2.5f, static_cast<float>(plane.width) + 1.5f,
+                static_cast<float>(plane.height) + 1.5f};
+}
+
+inline F4 clamp4(F4 v, float low, float high) {
+#if defined(__SSE2__)
+  // The points are never NaN, where max and min are the comparisons below.
+  return reinterpret_cast<F4>(
+      _mm_min_ps(_mm_max_ps(reinterpret_cast<__m128>(v), _mm_set1_ps(low)), _mm_set1_ps(high)));
+#else
+  const F4 lo = F4{} + low, hi = F4{} + high;
+  v = v < lo ? lo : v;
+  return v > hi ? hi : v;
+#endif
+}
+
+inline Group locate(const Limits& lim, const float* hu, const float* hv, int i, float spy,
                     float cpy) {
   const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
-  const F4 low = zero - 2.5f;
-  const F4 high_u = zero + (static_cast<float>(plane.width) + 1.5f);
-  const F4 high_v = zero + (static_cast<float>(plane.height) + 1.5f);
   constexpr int ORIGIN = AA_PLANE_BORDER * AA_PLANE_STRIDE + AA_PLANE_BORDER;
-  F4 u = load4(hu + i) - spy;
-  F4 v = load4(hv + i) + cpy;
-  u = u < low ? low : u;
-  u = u > high_u ? high_u : u;
-  v = v < low ? low : v;
-  v = v > high_v ? high_v : v;
+  const F4 u = clamp4(load4(hu + i) - spy, lim.low, lim.high_u);
+  const F4 v = clamp4(load4(hv + i) + cpy, lim.low, lim.high_v);
   // The cell below the point: trunc, one less for negative coordinates
   // (a true comparison is -1 in its lane).
   const I4 fx = __builtin_convertvector(u, I4) + (u < zero);
@@ -378,8 +393,9 @@ inline __m128i as_m128i(const I4& v) { return reinterpret_cast<__m128i>(v); }
 // sum.
 void sample_row(const AaSprite& plane, const float* hu, const float* hv, float spy, float cpy,
                 int first, int last, int* alpha) {
+  const Limits lim = limits(plane);
   for (int i = first; i <= last; i += 4) {
-    const Group g = locate(plane, hu, hv, i, spy, cpy);
+    const Group g = locate(lim, hu, hv, i, spy, cpy);
 #if defined(__SSE2__)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(alpha + i),
                      bilinear4(gather4(plane, g.at), as_m128i(g.wx), as_m128i(g.wy)));
@@ -461,8 +477,9 @@ inline __m128i blend4(__m128i w, Color color, __m128i pixels) {
 void draw_row_in_place(const AaSprite& plane, const float* hu, const float* hv, float spy,
                        float cpy, int first, int last, int cols, Color* row, Color color) {
 #if defined(__SSE2__)
+  const Limits lim = limits(plane);
   for (int i = first; i <= last; i += 4) {
-    const Group g = locate(plane, hu, hv, i, spy, cpy);
+    const Group g = locate(lim, hu, hv, i, spy, cpy);
     const __m128i q = gather4(plane, g.at);
     // All sixteen neighbours clear: every lane samples 0.
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(q, _mm_setzero_si128())) == 0xFFFF) continue;

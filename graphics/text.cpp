@@ -16,12 +16,26 @@ const Font* font_at(int font) {
   return (font >= 0 && font < FONT_COUNT) ? &FONT_TABLE[font] : nullptr;
 }
 
-// Position of ch in the font's character list (first match), or -1.
-int glyph_index(const Font& f, char ch) {
+// Position of ch in the font's character list (first match), or -1. Each
+// font's positions by character code are found once, on first use.
+struct GlyphPositions {
+  int16_t at[FONT_COUNT][256];
+  bool ready[FONT_COUNT];
+};
+GlyphPositions g_positions;
+
+int glyph_index(int font, const Font& f, char ch) {
   if (ch == '\0') return -1;
-  for (int i = 0; f.characters[i] != '\0'; ++i)
-    if (f.characters[i] == ch) return i;
-  return -1;
+  int16_t* at = g_positions.at[font];
+  if (!g_positions.ready[font]) {
+    for (int c = 0; c < 256; ++c) at[c] = -1;
+    for (int i = 0; f.characters[i] != '\0' && i < INT16_MAX; ++i) {
+      int16_t& slot = at[static_cast<unsigned char>(f.characters[i])];
+      if (slot < 0) slot = static_cast<int16_t>(i);
+    }
+    g_positions.ready[font] = true;
+  }
+  return at[static_cast<unsigned char>(ch)];
 }
 
 // Which family the size classes pick, asked of the settings above
@@ -36,7 +50,7 @@ FontFamily g_family;
 int char_width(int font, char ch) {
   const Font* f = font_at(font);
   if (!f) return MISSING_GLYPH_ADVANCE;
-  const int i = glyph_index(*f, ch);
+  const int i = glyph_index(font, *f, ch);
   return i < 0 ? MISSING_GLYPH_ADVANCE : f->bounds[i + 1] - f->bounds[i];
 }
 
@@ -91,27 +105,29 @@ int draw_glyph(Color* pixels, int width, int height, int font, int x, int y, con
                char ch) {
   const Font* f = font_at(font);
   if (!f) return MISSING_GLYPH_ADVANCE;
-  const int i = glyph_index(*f, ch);
+  const int i = glyph_index(font, *f, ch);
   if (i < 0) return MISSING_GLYPH_ADVANCE;
   const int c0 = f->bounds[i], c1 = f->bounds[i + 1];
+  // The glyph's columns that land on the surface: column c at x + c - c0.
+  const int first = x < 0 ? c0 - x : c0;
+  const int end = x + (c1 - c0) > width ? c0 + width - x : c1;
   for (int k = 0; k < f->height; ++k) {
     // Stored row 0 is the glyph's lowest row.
     const int ty = y + f->height - k;
     if (ty < 0 || ty >= height) continue;
     const uint8_t* row = f->bitmap + k * (f->strip_width / 2);
-    for (int c = c0; c < c1; ++c) {
-      const int tx = x + c - c0;
-      if (tx < 0 || tx >= width) continue;
+    Color* line = pixels + ty * width;
+    for (int c = first; c < end; ++c) {
       const uint8_t b = row[c / 2];
       const int n = (c & 1) ? (b & 0x0F) : (b >> 4);
-      // An empty nibble mixes with weight 0 and leaves the pixel as it is.
-      if (n == 0) continue;
-      Color& p = pixels[ty * width + tx];
+      Color& p = line[x + c - c0];
+      // An empty nibble mixes with weight 0 and leaves the pixel as it is
+      // (so do the first entries of the ready mixes).
       if (p == 0)
         p = ink.over_clear[n];
       else if (p == OPAQUE_BLACK)
         p = ink.over_black[n];
-      else
+      else if (n != 0)
         p = color_mix(p, ink.color, NIBBLE_WEIGHT.w[n]);
     }
   }

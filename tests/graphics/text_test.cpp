@@ -242,6 +242,25 @@ TEST(Text, ClipsAtTheSurfaceEdges) {
   EXPECT_GT(inked, 0);
 }
 
+TEST(Text, ClippedPixelsAreTheUnclippedOnes) {
+  // A text cut by each edge of a small surface draws there exactly what the
+  // same text draws in the matching window of a large one, over the grounds
+  // the glyph mixes tell apart.
+  constexpr int W = 14, H = 9, PAD = 30;
+  const int places[][2] = {{-4, -6}, {-13, 2}, {9, -1}, {3, 4}, {-2, 5}, {12, 7}, {-40, 0}};
+  for (const auto& place : places)
+    for (Color ground : {0x00000000u, 0xFF000000u, 0xFF336699u}) {
+      std::vector<Color> small(W * H, ground), large((W + 2 * PAD) * (H + 2 * PAD), ground);
+      text_draw(small.data(), W, H, 6, place[0], place[1], 0xFFEEC187u, "8W+");
+      text_draw(large.data(), W + 2 * PAD, H + 2 * PAD, 6, place[0] + PAD, place[1] + PAD,
+                0xFFEEC187u, "8W+");
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+          ASSERT_EQ(small[y * W + x], large[(y + PAD) * (W + 2 * PAD) + x + PAD])
+              << "text at " << place[0] << ", " << place[1] << ", pixel " << x << ", " << y;
+    }
+}
+
 TEST(Text, CentredOnThePoint) {
   // Font 6 at (160, 100), a 40-pixel text: starts at x = 140 and y = 91,
   // so the glyphs cover rows 92..109.
