@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define AA_WIDE_LANES 1
+#endif
 
 namespace {
 
@@ -284,8 +288,9 @@ void draw_sampled(Canvas* dest, const Canvas* background, const Canvas* sprite, 
 }
 
 // The most columns a sprite's box can have: ceil(64 * sqrt 2) + 1 = 92;
-// three more for the last group of four.
-constexpr int BOX_MAX = AA_SPRITE_MAX * 3 / 2 + 4 + 3;
+// seven more for the spare lanes of the last group.
+constexpr int BOX_SPARE = 7;
+constexpr int BOX_MAX = AA_SPRITE_MAX * 3 / 2 + 4 + BOX_SPARE;
 
 #if defined(__SSE2__)
 // The bilinear sum of aa_sample_alpha, floor((top (65536 - y) + bottom y)
@@ -514,6 +519,129 @@ void draw_row_in_place(const AaSprite& plane, const float* hu, const float* hv, 
 #endif
 }
 
+#if defined(AA_WIDE_LANES)
+// draw_row_in_place eight columns at a time in AVX2 registers, on processors
+// that have them: the same float operations per lane, the same exact integer
+// arithmetic per lane and per channel. Each 128-bit half of a register
+// holds what the four-lane path holds, so the unpacking and packing (which
+// work within halves) line the weights up with their pixels as there.
+#define AA_WIDE __attribute__((target("avx2")))
+
+AA_WIDE inline __m256i times8(__m256i d, __m256i w) {
+  const __m256i pair =
+      _mm256_or_si256(_mm256_and_si256(d, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(d, 17));
+  const __m256i weight = _mm256_or_si256(_mm256_xor_si256(w, _mm256_set1_epi32(0x8000)),
+                                         _mm256_set1_epi32(0x4000 << 16));
+  return _mm256_madd_epi16(pair, weight);
+}
+
+// bilinear4 of eight lanes.
+AA_WIDE inline __m256i bilinear8(__m256i q, __m256i wx, __m256i wy) {
+  const __m256i byte = _mm256_set1_epi32(0xFF), low16 = _mm256_set1_epi32(0xFFFF);
+  const __m256i a00 = _mm256_and_si256(q, byte);
+  const __m256i a10 = _mm256_and_si256(_mm256_srli_epi32(q, 8), byte);
+  const __m256i a01 = _mm256_and_si256(_mm256_srli_epi32(q, 16), byte);
+  const __m256i a11 = _mm256_srli_epi32(q, 24);
+  const __m256i top =
+      _mm256_add_epi32(_mm256_slli_epi32(a00, 16), times8(_mm256_sub_epi32(a10, a00), wx));
+  const __m256i bottom =
+      _mm256_add_epi32(_mm256_slli_epi32(a01, 16), times8(_mm256_sub_epi32(a11, a01), wx));
+  const __m256i d = _mm256_sub_epi32(bottom, top);
+  const __m256i high = times8(_mm256_srai_epi32(d, 16), wy);
+  const __m256i low = _mm256_mulhi_epu16(_mm256_and_si256(d, low16), _mm256_and_si256(wy, low16));
+  return _mm256_srai_epi32(_mm256_add_epi32(top, _mm256_add_epi32(high, low)), 16);
+}
+
+// mix_lanes of four pixels' channels.
+AA_WIDE inline __m256i mix_lanes8(__m256i w, __m256i n, __m256i o) {
+  const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), w);
+  __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(o, keep), _mm256_mullo_epi16(n, w));
+  sum = _mm256_add_epi16(sum, _mm256_and_si256(_mm256_cmpgt_epi16(o, n), _mm256_set1_epi16(254)));
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(static_cast<short>(32897))),
+                           7);
+}
+
+// blend4 of eight pixels.
+AA_WIDE inline __m256i blend8(__m256i w, Color color, __m256i pixels) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i w16 = _mm256_packs_epi32(w, w);
+  w16 = _mm256_unpacklo_epi16(w16, w16);
+  const __m256i w_lo = _mm256_unpacklo_epi32(w16, w16), w_hi = _mm256_unpackhi_epi32(w16, w16);
+  const __m256i rgb32 = _mm256_set1_epi32(static_cast<int>(color & 0x00FFFFFFu));
+  const __m256i rgb = _mm256_unpacklo_epi8(rgb32, zero);
+  const __m256i alpha_lanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+  const __m256i lo = mix_lanes8(w_lo, _mm256_or_si256(rgb, _mm256_and_si256(w_lo, alpha_lanes)),
+                                _mm256_unpacklo_epi8(pixels, zero));
+  const __m256i hi = mix_lanes8(w_hi, _mm256_or_si256(rgb, _mm256_and_si256(w_hi, alpha_lanes)),
+                                _mm256_unpackhi_epi8(pixels, zero));
+  const __m256i mixed = _mm256_packus_epi16(lo, hi);
+  const __m256i clear = _mm256_andnot_si256(
+      _mm256_cmpeq_epi32(w, zero), _mm256_cmpeq_epi32(_mm256_srli_epi32(pixels, 24), zero));
+  const __m256i taken = _mm256_or_si256(rgb32, _mm256_slli_epi32(w, 24));
+  return _mm256_or_si256(_mm256_and_si256(clear, taken), _mm256_andnot_si256(clear, mixed));
+}
+
+AA_WIDE void draw_row_in_place_wide(const AaSprite& plane, const float* hu, const float* hv,
+                                    float spy, float cpy, int first, int last, int cols, Color* row,
+                                    Color color) {
+  const Limits lim = limits(plane);
+  const __m256 low = _mm256_set1_ps(lim.low), zero = _mm256_setzero_ps();
+  const __m256 high_u = _mm256_set1_ps(lim.high_u), high_v = _mm256_set1_ps(lim.high_v);
+  const __m256i origin = _mm256_set1_epi32(AA_PLANE_BORDER * AA_PLANE_STRIDE + AA_PLANE_BORDER);
+  const __m256i stride = _mm256_set1_epi32(AA_PLANE_STRIDE);
+  const __m256i lane = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+  const int* plane_words = reinterpret_cast<const int*>(plane.alpha);
+  for (int i = first; i <= last; i += 8) {
+    // locate, lane by lane the same operations.
+    __m256 u = _mm256_sub_ps(_mm256_loadu_ps(hu + i), _mm256_set1_ps(spy));
+    __m256 v = _mm256_add_ps(_mm256_loadu_ps(hv + i), _mm256_set1_ps(cpy));
+    u = _mm256_min_ps(_mm256_max_ps(u, low), high_u);
+    v = _mm256_min_ps(_mm256_max_ps(v, low), high_v);
+    const __m256i fx = _mm256_add_epi32(_mm256_cvttps_epi32(u),
+                                        _mm256_castps_si256(_mm256_cmp_ps(u, zero, _CMP_LT_OQ)));
+    const __m256i fy = _mm256_add_epi32(_mm256_cvttps_epi32(v),
+                                        _mm256_castps_si256(_mm256_cmp_ps(v, zero, _CMP_LT_OQ)));
+    const __m256 scale = _mm256_set1_ps(65536.0f);
+    const __m256i wx =
+        _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, _mm256_cvtepi32_ps(fx)), scale));
+    const __m256i wy =
+        _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(fy)), scale));
+    const __m256i at =
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(fy, stride), fx), origin);
+    // Four bytes from each lane's cell and from the cell below, of which
+    // the first two are its neighbours; the clear border is wide enough for
+    // the two beyond.
+    const __m256i top = _mm256_i32gather_epi32(plane_words, at, 1);
+    const __m256i bottom = _mm256_i32gather_epi32(plane_words, _mm256_add_epi32(at, stride), 1);
+    const __m256i q = _mm256_or_si256(_mm256_and_si256(top, _mm256_set1_epi32(0xFFFF)),
+                                      _mm256_slli_epi32(bottom, 16));
+    if (_mm256_testz_si256(q, q)) continue;
+    __m256i w = bilinear8(q, wx, wy);
+    Color* p = row + i;
+    if (cols - i >= 8) {
+      __m256i* at_p = reinterpret_cast<__m256i*>(p);
+      _mm256_storeu_si256(at_p, blend8(w, color, _mm256_loadu_si256(at_p)));
+      continue;
+    }
+    // The lanes up to the box's edge only: the rest are not its pixels.
+    const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(cols - i), lane);
+    w = _mm256_and_si256(w, inside);
+    int* words = reinterpret_cast<int*>(p);
+    const __m256i out = blend8(w, color, _mm256_maskload_epi32(words, inside));
+    _mm256_maskstore_epi32(words, inside, out);
+  }
+}
+
+bool g_wide_allowed = true;
+
+bool wide_lanes() {
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available && g_wide_allowed;
+}
+#else
+bool wide_lanes() { return false; }
+#endif
+
 }  // namespace
 
 bool aa_sprite_prepare(const Canvas* sprite, AaSprite* plane) {
@@ -540,6 +668,7 @@ bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSp
   SpriteBox b;
   if (!sprite_box(dest, sprite->width, sprite->height, cx, cy, angle_degrees, &b)) return false;
   const bool in_place = dest == background;
+  [[maybe_unused]] const bool wide = in_place && wide_lanes();
   // Down the box only py changes: the column products c px and s px are the
   // same on every row, and the sample point is (hw + c px) - s py and
   // (hh + s px) + c py, exactly the order of the drawing rule.
@@ -549,7 +678,7 @@ bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSp
     hu[i] = b.hw + b.c * px;
     hv[i] = b.hh + b.s * px;
   }
-  for (int i = b.cols; i < b.cols + 3; ++i) hu[i] = hv[i] = 0.0f;  // lanes past the end
+  for (int i = b.cols; i < b.cols + BOX_SPARE; ++i) hu[i] = hv[i] = 0.0f;  // lanes past the end
   int alpha[BOX_MAX];
   const Axis along_u = axis(b.c, sprite->width), along_v = axis(b.s, sprite->height);
   const double dx0 = static_cast<double>(b.x0) - static_cast<double>(cx);
@@ -571,8 +700,14 @@ bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSp
     if (last > b.cols - 1) last = b.cols - 1;
     Color* row = dest->pixels + ty * dest->width + b.x0;
     if (in_place) {
-      if (first <= last)
-        draw_row_in_place(*sprite, hu, hv, spy, cpy, first, last, b.cols, row, color);
+      if (first > last) continue;
+#if defined(AA_WIDE_LANES)
+      if (wide) {
+        draw_row_in_place_wide(*sprite, hu, hv, spy, cpy, first, last, b.cols, row, color);
+        continue;
+      }
+#endif
+      draw_row_in_place(*sprite, hu, hv, spy, cpy, first, last, b.cols, row, color);
       continue;
     }
     if (first <= last) sample_row(*sprite, hu, hv, spy, cpy, first, last, alpha);
@@ -593,4 +728,13 @@ bool aa_draw_sprite_rotated(Canvas* dest, const Canvas* background, const Canvas
   if (!sprite_box(dest, sprite->width, sprite->height, cx, cy, angle_degrees, &b)) return false;
   draw_sampled(dest, background, sprite, color, cx, cy, b);
   return true;
+}
+
+bool aa_use_wide_lanes(bool allow) {
+#if defined(AA_WIDE_LANES)
+  g_wide_allowed = allow;
+#else
+  (void)allow;
+#endif
+  return wide_lanes();
 }

@@ -149,7 +149,23 @@ std::string describe(const std::string& sprite, float cx, float cy, int angle, b
          (in_place ? " in place" : " over another background");
 }
 
-TEST(SpriteIdentity, EveryWholeDegreeAtSubPixelCentres) {
+// Every identity check runs with the four-lane rows and, where the
+// processor has them, the eight-lane ones.
+class SpriteIdentity : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (aa_use_wide_lanes(GetParam()) != GetParam())
+      GTEST_SKIP() << "this processor has no eight-lane registers";
+  }
+  void TearDown() override { aa_use_wide_lanes(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Lanes, SpriteIdentity, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& lanes) {
+                           return lanes.param ? std::string("Eight") : std::string("Four");
+                         });
+
+TEST_P(SpriteIdentity, EveryWholeDegreeAtSubPixelCentres) {
   // Centres with fractions from none to just below a whole pixel.
   const float fractions[][2] = {
       {0.0f, 0.0f}, {0.5f, 0.5f}, {0.25f, 0.8125f}, {0.999f, 0.0001f}, {0.3711f, 0.6289f}};
@@ -170,7 +186,7 @@ TEST(SpriteIdentity, EveryWholeDegreeAtSubPixelCentres) {
   }
 }
 
-TEST(SpriteIdentity, AnglesOutsideOneTurn) {
+TEST_P(SpriteIdentity, AnglesOutsideOneTurn) {
   const int angles[] = {-1, -45, -90, -180, -359, -360, 360, 361, 450, 719, 3601, -100000, 1 << 24};
   for (const SpriteImage& s : sprites()) {
     AaSprite plane;
@@ -184,7 +200,7 @@ TEST(SpriteIdentity, AnglesOutsideOneTurn) {
   }
 }
 
-TEST(SpriteIdentity, CentresSweptAcrossTheCanvasEdges) {
+TEST_P(SpriteIdentity, CentresSweptAcrossTheCanvasEdges) {
   // Boxes that just fit, that reach the last column or row with their
   // rounded-up size, and that do not fit at all.
   for (const SpriteImage& s : sprites()) {
@@ -205,7 +221,7 @@ TEST(SpriteIdentity, CentresSweptAcrossTheCanvasEdges) {
   }
 }
 
-TEST(SpriteIdentity, DrawingFromTheCanvasMatchesToo) {
+TEST_P(SpriteIdentity, DrawingFromTheCanvasMatchesToo) {
   for (const SpriteImage& s : sprites())
     for (int angle = 0; angle < 360; angle += 7) {
       expect_same(s.canvas, nullptr, 19.6f, 21.1f, angle, angle % 2 == 0, COLORS[0],
@@ -214,7 +230,7 @@ TEST(SpriteIdentity, DrawingFromTheCanvasMatchesToo) {
     }
 }
 
-TEST(SpriteIdentity, TooLargeForAPlaneStillFollowsTheRule) {
+TEST_P(SpriteIdentity, TooLargeForAPlaneStillFollowsTheRule) {
   // 65 x 65 cannot be prepared and is drawn by sampling the canvas.
   Noise n{3};
   std::vector<Color> px(65 * 65);
