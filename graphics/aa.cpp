@@ -37,8 +37,6 @@ inline F4 load4(const float* p) {
 
 bool usable(float v) { return v > -COORD_LIMIT && v < COORD_LIMIT; }
 
-inline int channel(Color c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-
 // The pixel below the point: trunc(v), one less for negative coordinates.
 inline int cell(float v) {
   const int t = static_cast<int>(v);
@@ -87,6 +85,8 @@ inline Color mix(int a, Color color, Color pixel) {
       mix4(_mm_cvtsi32_si128(a), color, _mm_cvtsi32_si128(static_cast<int>(pixel)))));
 }
 #else
+inline int channel(Color c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+
 inline int toward(int a, int o, int n) {
   return ((o * (255 - a) + n * a + (n < o ? 254 : 0)) * 32897) >> 23;
 }
@@ -374,19 +374,10 @@ inline Group locate(const Limits& lim, const float* hu, const float* hv, int i, 
 }
 
 #if defined(__SSE2__)
-// Each lane's four neighbours as one word: a00 a10 from the cell's row,
-// a01 a11 from the row below.
+// Each lane's four neighbours as one word.
 inline __m128i gather4(const AaSprite& plane, const I4& at) {
-  auto two = [&](int k, int row) {
-    uint16_t pair;
-    std::memcpy(&pair, plane.alpha + at[k] + row * AA_PLANE_STRIDE, 2);
-    return static_cast<int>(pair);
-  };
-  __m128i q = _mm_cvtsi32_si128(two(0, 0));
-  q = _mm_insert_epi16(q, two(0, 1), 1), q = _mm_insert_epi16(q, two(1, 0), 2);
-  q = _mm_insert_epi16(q, two(1, 1), 3), q = _mm_insert_epi16(q, two(2, 0), 4);
-  q = _mm_insert_epi16(q, two(2, 1), 5), q = _mm_insert_epi16(q, two(3, 0), 6);
-  return _mm_insert_epi16(q, two(3, 1), 7);
+  return _mm_set_epi32(static_cast<int>(plane.cells[at[3]]), static_cast<int>(plane.cells[at[2]]),
+                       static_cast<int>(plane.cells[at[1]]), static_cast<int>(plane.cells[at[0]]));
 }
 
 inline __m128i as_m128i(const I4& v) { return reinterpret_cast<__m128i>(v); }
@@ -590,7 +581,7 @@ AA_WIDE void draw_row_in_place_wide(const AaSprite& plane, const float* hu, cons
   const __m256i origin = _mm256_set1_epi32(AA_PLANE_BORDER * AA_PLANE_STRIDE + AA_PLANE_BORDER);
   const __m256i stride = _mm256_set1_epi32(AA_PLANE_STRIDE);
   const __m256i lane = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-  const int* plane_words = reinterpret_cast<const int*>(plane.alpha);
+  const int* cells = reinterpret_cast<const int*>(plane.cells);
   for (int i = first; i <= last; i += 8) {
     // locate, lane by lane the same operations.
     __m256 u = _mm256_sub_ps(_mm256_loadu_ps(hu + i), _mm256_set1_ps(spy));
@@ -608,13 +599,7 @@ AA_WIDE void draw_row_in_place_wide(const AaSprite& plane, const float* hu, cons
         _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(fy)), scale));
     const __m256i at =
         _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(fy, stride), fx), origin);
-    // Four bytes from each lane's cell and from the cell below, of which
-    // the first two are its neighbours; the clear border is wide enough for
-    // the two beyond.
-    const __m256i top = _mm256_i32gather_epi32(plane_words, at, 1);
-    const __m256i bottom = _mm256_i32gather_epi32(plane_words, _mm256_add_epi32(at, stride), 1);
-    const __m256i q = _mm256_or_si256(_mm256_and_si256(top, _mm256_set1_epi32(0xFFFF)),
-                                      _mm256_slli_epi32(bottom, 16));
+    const __m256i q = _mm256_i32gather_epi32(cells, at, 4);
     if (_mm256_testz_si256(q, q)) continue;
     __m256i w = bilinear8(q, wx, wy);
     Color* p = row + i;
@@ -642,6 +627,20 @@ bool wide_lanes() {
 bool wide_lanes() { return false; }
 #endif
 
+// The cells' neighbour words over the cleared rows and the given columns:
+// every cell a clamped sample point can fall in, whose neighbours all lie in
+// the cleared rows.
+void fill_cells(AaSprite* plane, int rows, int cols) {
+  for (int y = 0; y + 1 < rows; ++y)
+    for (int x = 0; x < cols; ++x) {
+      const uint8_t* p = plane->alpha + y * AA_PLANE_STRIDE + x;
+      plane->cells[y * AA_PLANE_STRIDE + x] = static_cast<uint32_t>(p[0]) |
+                                              static_cast<uint32_t>(p[1]) << 8 |
+                                              static_cast<uint32_t>(p[AA_PLANE_STRIDE]) << 16 |
+                                              static_cast<uint32_t>(p[AA_PLANE_STRIDE + 1]) << 24;
+    }
+}
+
 }  // namespace
 
 bool aa_sprite_prepare(const Canvas* sprite, AaSprite* plane) {
@@ -653,11 +652,15 @@ bool aa_sprite_prepare(const Canvas* sprite, AaSprite* plane) {
   // Clear every row a sample can read: the sprite's and the border's.
   const int rows = (usable_sprite ? sprite->height : 0) + 2 * AA_PLANE_BORDER;
   std::memset(plane->alpha, 0, static_cast<size_t>(rows) * AA_PLANE_STRIDE);
-  if (!usable_sprite) return false;
+  if (!usable_sprite) {
+    fill_cells(plane, rows, 2 * AA_PLANE_BORDER);
+    return false;
+  }
   for (int y = 0; y < sprite->height; ++y)
     for (int x = 0; x < sprite->width; ++x)
       plane->alpha[(y + AA_PLANE_BORDER) * AA_PLANE_STRIDE + x + AA_PLANE_BORDER] =
           static_cast<uint8_t>(sprite->pixels[y * sprite->width + x] >> 24);
+  fill_cells(plane, rows, sprite->width + 2 * AA_PLANE_BORDER);
   plane->width = sprite->width;
   plane->height = sprite->height;
   return true;

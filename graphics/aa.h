@@ -45,11 +45,14 @@ constexpr int AA_PLANE_BORDER = 3;
 constexpr int AA_PLANE_STRIDE = 128;
 static_assert(AA_SPRITE_MAX + 2 * AA_PLANE_BORDER <= AA_PLANE_STRIDE);
 // A fixed sprite's alpha bytes inside a clear border, copied once so that
-// each draw samples it without bounds tests or a fresh copy.
+// each draw samples it without bounds tests or a fresh copy; and for every
+// cell the four bytes a bilinear sample reads there, (x, y), (x + 1, y),
+// (x, y + 1) and (x + 1, y + 1) from the low byte up, at the same index.
 struct AaSprite {
   int width;  // 0 when nothing usable was prepared
   int height;
   uint8_t alpha[AA_PLANE_STRIDE * (AA_SPRITE_MAX + 2 * AA_PLANE_BORDER)];
+  uint32_t cells[AA_PLANE_STRIDE * (AA_SPRITE_MAX + 2 * AA_PLANE_BORDER)];
 };
 // Copies the sprite's alpha plane. False, leaving an empty plane, when the
 // sprite has no pixels, a side below 1 or a side above AA_SPRITE_MAX.
