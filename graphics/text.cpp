@@ -16,26 +16,53 @@ const Font* font_at(int font) {
   return (font >= 0 && font < FONT_COUNT) ? &FONT_TABLE[font] : nullptr;
 }
 
-// Position of ch in the font's character list (first match), or -1. Each
-// font's positions by character code are found once, on first use.
-struct GlyphPositions {
+// Position of ch in the font's character list (first match), or -1; and
+// each glyph's inked box, the stored rows and strip columns holding a
+// non-empty nibble (outside it a glyph leaves every pixel as it is). Both
+// are found once per font, on first use.
+constexpr int GLYPHS_MAX = 128;
+struct InkBox {
+  int16_t first_row, end_row;  // stored rows, bottom first
+  int16_t first_col, end_col;  // strip columns
+};
+struct GlyphTables {
   int16_t at[FONT_COUNT][256];
+  InkBox ink[FONT_COUNT][GLYPHS_MAX];
   bool ready[FONT_COUNT];
 };
-GlyphPositions g_positions;
+GlyphTables g_glyphs;
+
+inline int nibble(const Font& f, int k, int c) {
+  const uint8_t b = f.bitmap[k * (f.strip_width / 2) + c / 2];
+  return (c & 1) ? (b & 0x0F) : (b >> 4);
+}
+
+void prepare_glyphs(int font, const Font& f) {
+  int16_t* at = g_glyphs.at[font];
+  for (int c = 0; c < 256; ++c) at[c] = -1;
+  for (int i = 0; f.characters[i] != '\0' && i < GLYPHS_MAX; ++i) {
+    int16_t& slot = at[static_cast<unsigned char>(f.characters[i])];
+    if (slot < 0) slot = static_cast<int16_t>(i);
+    InkBox box{0, 0, 0, 0};
+    bool any = false;
+    for (int k = 0; k < f.height; ++k)
+      for (int c = f.bounds[i]; c < f.bounds[i + 1]; ++c) {
+        if (nibble(f, k, c) == 0) continue;
+        if (!any || k < box.first_row) box.first_row = static_cast<int16_t>(k);
+        if (!any || k >= box.end_row) box.end_row = static_cast<int16_t>(k + 1);
+        if (!any || c < box.first_col) box.first_col = static_cast<int16_t>(c);
+        if (!any || c >= box.end_col) box.end_col = static_cast<int16_t>(c + 1);
+        any = true;
+      }
+    g_glyphs.ink[font][i] = box;
+  }
+  g_glyphs.ready[font] = true;
+}
 
 int glyph_index(int font, const Font& f, char ch) {
   if (ch == '\0') return -1;
-  int16_t* at = g_positions.at[font];
-  if (!g_positions.ready[font]) {
-    for (int c = 0; c < 256; ++c) at[c] = -1;
-    for (int i = 0; f.characters[i] != '\0' && i < INT16_MAX; ++i) {
-      int16_t& slot = at[static_cast<unsigned char>(f.characters[i])];
-      if (slot < 0) slot = static_cast<int16_t>(i);
-    }
-    g_positions.ready[font] = true;
-  }
-  return at[static_cast<unsigned char>(ch)];
+  if (!g_glyphs.ready[font]) prepare_glyphs(font, f);
+  return g_glyphs.at[font][static_cast<unsigned char>(ch)];
 }
 
 // Which family the size classes pick, asked of the settings above
@@ -108,10 +135,12 @@ int draw_glyph(Color* pixels, int width, int height, int font, int x, int y, con
   const int i = glyph_index(font, *f, ch);
   if (i < 0) return MISSING_GLYPH_ADVANCE;
   const int c0 = f->bounds[i], c1 = f->bounds[i + 1];
-  // The glyph's columns that land on the surface: column c at x + c - c0.
-  const int first = x < 0 ? c0 - x : c0;
-  const int end = x + (c1 - c0) > width ? c0 + width - x : c1;
-  for (int k = 0; k < f->height; ++k) {
+  const InkBox& box = g_glyphs.ink[font][i];
+  // The inked columns that land on the surface: column c at x + c - c0.
+  int first = box.first_col, end = box.end_col;
+  if (x < 0 && c0 - x > first) first = c0 - x;
+  if (x + (end - c0) > width) end = c0 + width - x;
+  for (int k = box.first_row; k < box.end_row; ++k) {
     // Stored row 0 is the glyph's lowest row.
     const int ty = y + f->height - k;
     if (ty < 0 || ty >= height) continue;
