@@ -510,6 +510,56 @@ void draw_row_in_place(const AaSprite& plane, const float* hu, const float* hv, 
 #endif
 }
 
+// A sprite's box row by row. Down the box only py changes: the column
+// products c px and s px are the same on every row, and the sample point is
+// (hw + c px) - s py and (hh + s px) + c py, exactly the order of the
+// drawing rule.
+struct BoxRows {
+  SpriteBox b;
+  float cx, cy;
+  float hu[BOX_MAX], hv[BOX_MAX];
+  Axis along_u, along_v;
+  double dx0;
+  // Pixel coordinates convert to float exactly on any real surface; the
+  // bound of narrow holds only then.
+  bool narrowable;
+
+  BoxRows(const SpriteBox& box, const Canvas* dest, const AaSprite& sprite, float x, float y)
+      : b(box),
+        cx(x),
+        cy(y),
+        along_u(axis(box.c, sprite.width)),
+        along_v(axis(box.s, sprite.height)),
+        dx0(static_cast<double>(box.x0) - static_cast<double>(x)),
+        narrowable(dest->width <= (1 << 22) && dest->height <= (1 << 22)) {
+    for (int i = 0; i < b.cols; ++i) {
+      const float px = static_cast<float>(b.x0 + i) - cx;
+      hu[i] = b.hw + b.c * px;
+      hv[i] = b.hh + b.s * px;
+    }
+    for (int i = b.cols; i < b.cols + BOX_SPARE; ++i) hu[i] = hv[i] = 0.0f;  // spare lanes
+  }
+
+  // Row j's s py and c py, and the columns whose sample can be non-zero
+  // (every other one samples 0); false when there are none.
+  bool span(int j, float* spy, float* cpy, int* first, int* last) const {
+    const int ty = b.y0 + j;
+    const float py = static_cast<float>(ty) - cy;
+    *spy = b.s * py;
+    *cpy = b.c * py;
+    const double dy = static_cast<double>(ty) - static_cast<double>(cy);
+    *first = 0;
+    *last = b.cols - 1;
+    if (narrowable) {
+      narrow(b.hw + b.c * dx0 - b.s * dy, along_u, b.cols, first, last);
+      narrow(b.hh + b.s * dx0 + b.c * dy, along_v, b.cols, first, last);
+    }
+    if (*first < 0) *first = 0;
+    if (*last > b.cols - 1) *last = b.cols - 1;
+    return *first <= *last;
+  }
+};
+
 #if defined(AA_WIDE_LANES)
 // draw_row_in_place eight columns at a time in AVX2 registers, on processors
 // that have them: the same float operations per lane, the same exact integer
@@ -572,8 +622,7 @@ AA_WIDE inline __m256i blend8(__m256i w, Color color, __m256i pixels) {
   return _mm256_or_si256(_mm256_and_si256(clear, taken), _mm256_andnot_si256(clear, mixed));
 }
 
-AA_WIDE void draw_row_in_place_wide(const AaSprite& plane, const float* hu, const float* hv,
-                                    float spy, float cpy, int first, int last, int cols, Color* row,
+AA_WIDE void draw_box_in_place_wide(const AaSprite& plane, const BoxRows& box, Canvas* dest,
                                     Color color) {
   const Limits lim = limits(plane);
   const __m256 low = _mm256_set1_ps(lim.low), zero = _mm256_setzero_ps();
@@ -582,38 +631,47 @@ AA_WIDE void draw_row_in_place_wide(const AaSprite& plane, const float* hu, cons
   const __m256i stride = _mm256_set1_epi32(AA_PLANE_STRIDE);
   const __m256i lane = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
   const int* cells = reinterpret_cast<const int*>(plane.cells);
-  for (int i = first; i <= last; i += 8) {
-    // locate, lane by lane the same operations.
-    __m256 u = _mm256_sub_ps(_mm256_loadu_ps(hu + i), _mm256_set1_ps(spy));
-    __m256 v = _mm256_add_ps(_mm256_loadu_ps(hv + i), _mm256_set1_ps(cpy));
-    u = _mm256_min_ps(_mm256_max_ps(u, low), high_u);
-    v = _mm256_min_ps(_mm256_max_ps(v, low), high_v);
-    const __m256i fx = _mm256_add_epi32(_mm256_cvttps_epi32(u),
-                                        _mm256_castps_si256(_mm256_cmp_ps(u, zero, _CMP_LT_OQ)));
-    const __m256i fy = _mm256_add_epi32(_mm256_cvttps_epi32(v),
-                                        _mm256_castps_si256(_mm256_cmp_ps(v, zero, _CMP_LT_OQ)));
-    const __m256 scale = _mm256_set1_ps(65536.0f);
-    const __m256i wx =
-        _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, _mm256_cvtepi32_ps(fx)), scale));
-    const __m256i wy =
-        _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(fy)), scale));
-    const __m256i at =
-        _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(fy, stride), fx), origin);
-    const __m256i q = _mm256_i32gather_epi32(cells, at, 4);
-    if (_mm256_testz_si256(q, q)) continue;
-    __m256i w = bilinear8(q, wx, wy);
-    Color* p = row + i;
-    if (cols - i >= 8) {
-      __m256i* at_p = reinterpret_cast<__m256i*>(p);
-      _mm256_storeu_si256(at_p, blend8(w, color, _mm256_loadu_si256(at_p)));
-      continue;
+  const float* hu = box.hu;
+  const float* hv = box.hv;
+  const int cols = box.b.cols;
+  for (int j = 0; j < box.b.rows; ++j) {
+    float spy, cpy;
+    int first, last;
+    if (!box.span(j, &spy, &cpy, &first, &last)) continue;
+    Color* row = dest->pixels + (box.b.y0 + j) * dest->width + box.b.x0;
+    for (int i = first; i <= last; i += 8) {
+      // locate, lane by lane the same operations.
+      __m256 u = _mm256_sub_ps(_mm256_loadu_ps(hu + i), _mm256_set1_ps(spy));
+      __m256 v = _mm256_add_ps(_mm256_loadu_ps(hv + i), _mm256_set1_ps(cpy));
+      u = _mm256_min_ps(_mm256_max_ps(u, low), high_u);
+      v = _mm256_min_ps(_mm256_max_ps(v, low), high_v);
+      const __m256i fx = _mm256_add_epi32(_mm256_cvttps_epi32(u),
+                                          _mm256_castps_si256(_mm256_cmp_ps(u, zero, _CMP_LT_OQ)));
+      const __m256i fy = _mm256_add_epi32(_mm256_cvttps_epi32(v),
+                                          _mm256_castps_si256(_mm256_cmp_ps(v, zero, _CMP_LT_OQ)));
+      const __m256 scale = _mm256_set1_ps(65536.0f);
+      const __m256i wx =
+          _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, _mm256_cvtepi32_ps(fx)), scale));
+      const __m256i wy =
+          _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(fy)), scale));
+      const __m256i at =
+          _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(fy, stride), fx), origin);
+      const __m256i q = _mm256_i32gather_epi32(cells, at, 4);
+      if (_mm256_testz_si256(q, q)) continue;
+      __m256i w = bilinear8(q, wx, wy);
+      Color* p = row + i;
+      if (cols - i >= 8) {
+        __m256i* at_p = reinterpret_cast<__m256i*>(p);
+        _mm256_storeu_si256(at_p, blend8(w, color, _mm256_loadu_si256(at_p)));
+        continue;
+      }
+      // The lanes up to the box's edge only: the rest are not its pixels.
+      const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(cols - i), lane);
+      w = _mm256_and_si256(w, inside);
+      int* words = reinterpret_cast<int*>(p);
+      const __m256i out = blend8(w, color, _mm256_maskload_epi32(words, inside));
+      _mm256_maskstore_epi32(words, inside, out);
     }
-    // The lanes up to the box's edge only: the rest are not its pixels.
-    const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(cols - i), lane);
-    w = _mm256_and_si256(w, inside);
-    int* words = reinterpret_cast<int*>(p);
-    const __m256i out = blend8(w, color, _mm256_maskload_epi32(words, inside));
-    _mm256_maskstore_epi32(words, inside, out);
   }
 }
 
@@ -670,52 +728,29 @@ bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSp
                               Color color, float cx, float cy, int angle_degrees) {
   SpriteBox b;
   if (!sprite_box(dest, sprite->width, sprite->height, cx, cy, angle_degrees, &b)) return false;
+  const BoxRows box(b, dest, *sprite, cx, cy);
   const bool in_place = dest == background;
-  [[maybe_unused]] const bool wide = in_place && wide_lanes();
-  // Down the box only py changes: the column products c px and s px are the
-  // same on every row, and the sample point is (hw + c px) - s py and
-  // (hh + s px) + c py, exactly the order of the drawing rule.
-  float hu[BOX_MAX], hv[BOX_MAX];
-  for (int i = 0; i < b.cols; ++i) {
-    const float px = static_cast<float>(b.x0 + i) - cx;
-    hu[i] = b.hw + b.c * px;
-    hv[i] = b.hh + b.s * px;
+#if defined(AA_WIDE_LANES)
+  if (in_place && wide_lanes()) {
+    draw_box_in_place_wide(*sprite, box, dest, color);
+    return true;
   }
-  for (int i = b.cols; i < b.cols + BOX_SPARE; ++i) hu[i] = hv[i] = 0.0f;  // lanes past the end
+#endif
   int alpha[BOX_MAX];
-  const Axis along_u = axis(b.c, sprite->width), along_v = axis(b.s, sprite->height);
-  const double dx0 = static_cast<double>(b.x0) - static_cast<double>(cx);
-  // Pixel coordinates convert to float exactly on any real surface; the
-  // bound below holds only then.
-  const bool narrowable = dest->width <= (1 << 22) && dest->height <= (1 << 22);
   for (int j = 0; j < b.rows; ++j) {
+    float spy, cpy;
+    int first, last;
+    const bool any = box.span(j, &spy, &cpy, &first, &last);
     const int ty = b.y0 + j;
-    const float py = static_cast<float>(ty) - cy;
-    const float spy = b.s * py, cpy = b.c * py;
-    // The columns whose sample can be non-zero; every other one samples 0.
-    const double dy = static_cast<double>(ty) - static_cast<double>(cy);
-    int first = 0, last = b.cols - 1;
-    if (narrowable) {
-      narrow(b.hw + b.c * dx0 - b.s * dy, along_u, b.cols, &first, &last);
-      narrow(b.hh + b.s * dx0 + b.c * dy, along_v, b.cols, &first, &last);
-    }
-    if (first < 0) first = 0;
-    if (last > b.cols - 1) last = b.cols - 1;
     Color* row = dest->pixels + ty * dest->width + b.x0;
     if (in_place) {
-      if (first > last) continue;
-#if defined(AA_WIDE_LANES)
-      if (wide) {
-        draw_row_in_place_wide(*sprite, hu, hv, spy, cpy, first, last, b.cols, row, color);
-        continue;
-      }
-#endif
-      draw_row_in_place(*sprite, hu, hv, spy, cpy, first, last, b.cols, row, color);
+      if (any)
+        draw_row_in_place(*sprite, box.hu, box.hv, spy, cpy, first, last, b.cols, row, color);
       continue;
     }
-    if (first <= last) sample_row(*sprite, hu, hv, spy, cpy, first, last, alpha);
+    if (any) sample_row(*sprite, box.hu, box.hv, spy, cpy, first, last, alpha);
     for (int i = 0; i < b.cols; ++i) {
-      const int a = i >= first && i <= last ? alpha[i] : 0;
+      const int a = any && i >= first && i <= last ? alpha[i] : 0;
       row[i] = blend_alpha(a, color, under(background, b.x0 + i, ty));
     }
   }
