@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "host/sim_overrides.h"
+#include "tests/support/gdl_crc_document.h"
 #include "traffic/gdl_crc.h"
 #include "traffic/gdl_decode.h"
 #include "traffic/gdl_rx.h"
@@ -69,16 +70,6 @@ void check_invariants() {
         std::memchr(t.callsign, 0, sizeof t.callsign) == nullptr)
       broken("callsign not terminated", i);
   }
-}
-
-uint16_t crc_byte_at_a_time(const uint8_t* data, size_t length) {
-  uint16_t crc = 0;
-  for (size_t i = 0; i < length; ++i) {
-    unsigned t = (crc >> 8) << 8;
-    for (int bit = 0; bit < 8; ++bit) t = (t & 0x8000u) ? (t << 1) ^ 0x1021u : t << 1;
-    crc = static_cast<uint16_t>(t ^ (crc << 8) ^ data[i]);
-  }
-  return crc;
 }
 
 struct RunFrames {
@@ -132,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       differs("frame in runs", next_run_frame);
     ++next_run_frame;
     if (rx.length >= 2 &&
-        gdl_crc(rx.buffer, rx.length - 2u) != crc_byte_at_a_time(rx.buffer, rx.length - 2u))
+        gdl_crc(rx.buffer, rx.length - 2u) != crc_by_the_document(rx.buffer, rx.length - 2u))
       differs("CRC against the byte-wise rule", rx.length);
     if (rx.length >= 3 && rx.buffer[rx.length - 1] == 0xC3) gdl_crc_append(rx.buffer, rx.length);
     link_silence_reset();
