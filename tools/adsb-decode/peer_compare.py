@@ -47,39 +47,56 @@ def free_port():
         return s.getsockname()[1]
 
 
+def start_peer(ref, out):
+    """Starts the peer on a free loopback port and connects to it.
+
+    The port is free when chosen but the peer binds it later, and other tests
+    run beside this one: a peer that exits (port taken) or stays deaf is
+    replaced on another port, a few times, before the check gives up."""
+    for attempt in range(5):
+        port = free_port()
+        args = [PEER, "--net-only", "--net-bind-address", "127.0.0.1", "--net-ri-port", str(port),
+                "--net-ro-port", "0", "--net-sbs-port", "0", "--net-bi-port", "0", "--net-bo-port", "0",
+                "--no-fix"]
+        if ref:
+            args += ["--lat", repr(ref[0]), "--lon", repr(ref[1])]
+        out.seek(0)
+        out.truncate()
+        proc = subprocess.Popen(args, stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        deadline = time.time() + 20
+        while time.time() < deadline and proc.poll() is None:
+            try:
+                return proc, socket.create_connection(("127.0.0.1", port), timeout=1)
+            except OSError:
+                time.sleep(0.05)
+        stop_peer(proc)
+    out.seek(0)
+    said = [l for l in out.read().splitlines() if l.strip()]
+    raise RuntimeError("peer did not open its port after 5 tries" + (": " + said[-1] if said else ""))
+
+
+def stop_peer(proc):
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+    try:
+        proc.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 def run_peer(frames, ref):
     """Runs the peer on the frames, returns its output blocks, one per frame it printed."""
-    port = free_port()
-    args = [PEER, "--net-only", "--net-bind-address", "127.0.0.1", "--net-ri-port", str(port),
-            "--net-ro-port", "0", "--net-sbs-port", "0", "--net-bi-port", "0", "--net-bo-port", "0",
-            "--no-fix"]
-    if ref:
-        args += ["--lat", repr(ref[0]), "--lon", repr(ref[1])]
     with tempfile.TemporaryFile(mode="w+") as out:
-        proc = subprocess.Popen(args, stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        proc, sock = start_peer(ref, out)
         try:
-            deadline = time.time() + 10
-            sock = None
-            while time.time() < deadline:
-                try:
-                    sock = socket.create_connection(("127.0.0.1", port), timeout=1)
-                    break
-                except OSError:
-                    time.sleep(0.05)
-            if sock is None:
-                raise RuntimeError("peer did not open its port")
             with sock:
                 for f in frames:
                     sock.sendall(("*%s;\n" % f).encode())
                     time.sleep(0.002)  # one frame at a time, in order
                 time.sleep(0.3)
         finally:
-            proc.send_signal(signal.SIGTERM)
-            try:
-                proc.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
+            stop_peer(proc)
         out.seek(0)
         text = out.read()
     blocks = {}
