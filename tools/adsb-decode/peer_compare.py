@@ -30,6 +30,7 @@ import tempfile
 import time
 
 PEER = "dump1090-mutability"
+PEER_TRIES = 5
 
 # (field, predicate on (ours, peer, frame info)) -> reason. Checked in order.
 EXPLAINED = [
@@ -53,7 +54,7 @@ def start_peer(ref, out):
     The port is free when chosen but the peer binds it later, and other tests
     run beside this one: a peer that exits (port taken) or stays deaf is
     replaced on another port, a few times, before the check gives up."""
-    for attempt in range(5):
+    for _ in range(PEER_TRIES):
         port = free_port()
         args = [PEER, "--net-only", "--net-bind-address", "127.0.0.1", "--net-ri-port", str(port),
                 "--net-ro-port", "0", "--net-sbs-port", "0", "--net-bi-port", "0", "--net-bo-port", "0",
@@ -72,7 +73,7 @@ def start_peer(ref, out):
         stop_peer(proc)
     out.seek(0)
     said = [l for l in out.read().splitlines() if l.strip()]
-    raise RuntimeError("peer did not open its port after 5 tries" + (": " + said[-1] if said else ""))
+    raise RuntimeError("peer did not open its port after %d tries%s" % (PEER_TRIES, ": " + said[-1] if said else ""))
 
 
 def stop_peer(proc):
