@@ -2,7 +2,7 @@
 # at run time), and capture replay through --link-input.
 find_package(Python3 COMPONENTS Interpreter QUIET)
 if(Python3_FOUND AND TARGET qd50-link AND TARGET qd50-sim)
-  foreach(case demo replay capture cli page flood)
+  foreach(case demo replay capture cli page scene flood)
     add_test(NAME traffic.link_${case}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/link_e2e.py ${case}
               $<TARGET_FILE:qd50-sim> $<TARGET_FILE:qd50-link> ${CMAKE_BINARY_DIR}/e2e-link-${case})

@@ -5,11 +5,14 @@ usage: link_e2e.py CASE QD50_SIM QD50_LINK WORKDIR
 CASE: demo (demo traffic into the simulator, its output into the listener),
       replay (a recording sent by qd50-link replay), capture (--link-input),
       cli (qd50-link's usage handling), page (demo traffic drawn on the
-      traffic page), flood (the flood over UDP, and a short soak of a written
-      flood with the list checks on).
+      traffic page), scene (a written demo replayed on the traffic page with
+      its default filter: every target within range drawn with the height
+      tag the scene intends), flood (the flood over UDP, and a short soak of
+      a written flood with the list checks on).
 Every port is a free one found at run time; nothing leaves 127.0.0.1.
 """
 import json
+import math
 import os
 import socket
 import struct
@@ -124,8 +127,9 @@ def case_demo(sim, link, work):
         r = targets[name]["range_nm"]
         check(r is not None and low <= r <= high, f"raw {name} range {r}")
         check(targets[name]["age"] <= 1, f"raw {name} age {targets[name]['age']}")
-    check(targets["DLH4AB"]["pressure_altitude"] == 7000, f"DLH4AB altitude {targets['DLH4AB']['pressure_altitude']}")
-    check(targets["HBZEN"]["pressure_altitude"] == 3700, f"HBZEN altitude {targets['HBZEN']['pressure_altitude']}")
+    # 2500 ft above and 800 ft below the ownship's 8191 ft, in 25-ft and 100-ft (Gillham) steps.
+    check(targets["DLH4AB"]["pressure_altitude"] == 10700, f"DLH4AB altitude {targets['DLH4AB']['pressure_altitude']}")
+    check(targets["HBZEN"]["pressure_altitude"] == 7400, f"HBZEN altitude {targets['HBZEN']['pressure_altitude']}")
     check(targets["DLH4AB"]["ground_speed"] in (80, 81), f"DLH4AB speed {targets['DLH4AB']['ground_speed']}")
     check(targets["SWR7TX"]["airborne"] is False, "surface target airborne")
     check(targets["DLH4AB"]["airborne"] is True, "raw target on the ground")
@@ -205,7 +209,7 @@ def case_page(sim, link, work):
     run = subprocess.run([sim, "--headless", "--realtime", "--seconds", "7", "--script", script,
                           "--frame", frame, "--traffic-json", out,
                           "--link-port", str(sim_port), "--link-peer", f"127.0.0.1:{free_udp_port()}",
-                          "--set", "UNIT_FUNCTION=4", "--set", "DEMO_MODE=0", "--set", "TRAFFIC_FILTER=4"], timeout=60)
+                          "--set", "UNIT_FUNCTION=4", "--set", "DEMO_MODE=0"], timeout=60)
     demo.wait(timeout=30)
     check(run.returncode == 0, f"qd50-sim exited {run.returncode}")
     j = load(out)
@@ -216,6 +220,92 @@ def case_page(sim, link, work):
     cyan = cyan_pixels(read_png(frame), 212)
     print(f"{len(near)} airborne targets within 15 NM, {cyan} cyan pixels")
     check(cyan > 40 * len(near) // 2, f"only {cyan} cyan pixels for {len(near)} targets")
+
+
+# The demo scene's height tags (hundreds of feet above or below the ownship);
+# None: a surface target, which reports no altitude and has no tag.
+SCENE_TAGS = {"N172SP": "+05", "N7700E": "-12", "NOTRACK": "+02", "TISB01": "+15", "DLH4AB": "+25",
+              "HBZEN": "-08", "GNDVEH1": None, "SWR7TX": None}
+SCENE_OUT_OF_RANGE = {"FAR20"}  # about 20 NM away, beyond the page's 15 NM
+
+
+def tag_text(relative_ft):
+    hundreds = (relative_ft + 50) // 100 if relative_ft >= 0 else -((-relative_ft + 50) // 100)
+    return f"{'-' if hundreds < 0 else '+'}{abs(hundreds):02d}"
+
+
+def colour_kind(pixel):
+    """cyan, yellow or tan at any coverage over black; None for the rest."""
+    r, g, b = pixel
+    top = max(pixel)
+    if top < 80:
+        return None
+    if r * 8 < g and abs(g - b) * 12 <= g:
+        return "cyan"
+    if b * 3 < r and abs(r - g) * 10 <= r:
+        return "yellow"
+    if 0.72 * r <= g <= 0.9 * r and 0.45 * r <= b <= 0.7 * r:
+        return "tan"
+    return None
+
+
+def count_kind(rows, kind, x0, x1, y0, y1):
+    return sum(1 for y in range(max(0, y0), min(len(rows), y1 + 1))
+               for x in range(max(0, x0), min(len(rows[0]), x1 + 1)) if colour_kind(rows[y][x]) == kind)
+
+
+def case_scene(sim, link, work):
+    """The demo as a newcomer runs it: the default (NORMAL) altitude filter and
+    the simulator's own pressure altitude. Written with --out and replayed
+    with --link-input, so that the frame is the same on every run."""
+    stream, frame, out = (os.path.join(work, n) for n in ("scene.bin", "scene.png", "scene.json"))
+    script = os.path.join(work, "scene.txt")
+    with open(script, "w") as f:
+        f.write("0 click knob\n")  # past the start-up screen
+    subprocess.run([link, "demo", "--out", stream, "--seconds", "20"], check=True, timeout=60)
+    run = subprocess.run([sim, "--headless", "--no-link", "--link-input", stream, "--script", script,
+                          "--seconds", "15", "--frame", frame, "--traffic-json", out,
+                          "--set", "UNIT_FUNCTION=4", "--set", "DEMO_MODE=0"], timeout=60)
+    check(run.returncode == 0, f"qd50-sim exited {run.returncode}")
+    j = load(out)
+    own = j["ownship"]
+    check(j["traffic_status"] == "TRAFFIC_OK", f"status {j['traffic_status']}")
+    # The demo flies where the instrument's own pressure altitude says it is.
+    check(own["own_baro_altitude"] == 8191, f"instrument pressure altitude {own['own_baro_altitude']}")
+    check(abs(own["pressure_altitude"] - own["own_baro_altitude"]) <= 25,
+          f"ownship report at {own['pressure_altitude']} ft, the instrument at {own['own_baro_altitude']} ft")
+
+    rows = read_png(frame)
+    heading = own["magnetic_track"] if own["magnetic_track"] is not None else own["track"]
+    a = -math.radians(heading)
+    in_range = {t["callsign"]: t for t in j["targets"] if t["range_nm"] is not None and t["range_nm"] <= 15}
+    check(set(in_range) == set(SCENE_TAGS), f"within 15 NM: {sorted(in_range)}, the scene has {sorted(SCENE_TAGS)}")
+    check(all(t["callsign"] in SCENE_OUT_OF_RANGE for t in j["targets"] if t["callsign"] not in in_range),
+          "a target of the scene is out of range")
+    for name, t in sorted(in_range.items()):
+        want = SCENE_TAGS.get(name)
+        if t["pressure_altitude"] is None:
+            tag = None
+        else:
+            tag = tag_text(t["pressure_altitude"] - own["own_baro_altitude"])
+        check(tag == want, f"{name}: tag {tag}, the scene intends {want}")
+        # Where the page puts it: heading up, 150 pixels to 15 NM, the ownship at (160, 160).
+        east = (t["longitude"] - own["longitude"]) * 60 * math.cos(math.radians(own["latitude"]))
+        south = -(t["latitude"] - own["latitude"]) * 60
+        x = 160 + (east * math.cos(a) - south * math.sin(a)) * 10
+        y = 160 + (east * math.sin(a) + south * math.cos(a)) * 10
+        kind = "yellow" if t["emergency_code"] else ("cyan" if t["airborne"] else "tan")
+        xi, yi = int(x), int(y)
+        symbol = count_kind(rows, kind, xi - 8, xi + 8, yi - 8, yi + 8)
+        above = count_kind(rows, kind, xi - 4, xi + 24, yi - 24, yi - 9)
+        below = count_kind(rows, kind, xi - 4, xi + 24, yi + 9, yi + 24)
+        print(f"{name}: tag {tag} at ({x:.0f}, {y:.0f}): {symbol} {kind} pixels, {above} above, {below} below")
+        check(symbol >= 12, f"{name}: no {kind} symbol at ({x:.0f}, {y:.0f})")
+        if want is not None and y < 200:  # the lowest tags run under the soft keys
+            side, other = (above, below) if want.startswith("+") else (below, above)
+            if t["emergency_code"]:
+                other = 0  # "EMRG" fills the other side
+            check(side >= 8 and side > other, f"{name}: no {kind} tag on its side of the symbol")
 
 
 def case_flood(sim, link, work):
@@ -265,7 +355,7 @@ def main():
     case, sim, link, work = sys.argv[1:]
     os.makedirs(work, exist_ok=True)
     {"demo": case_demo, "replay": case_replay, "capture": case_capture, "cli": case_cli,
-     "page": case_page, "flood": case_flood}[case](sim, link, work)
+     "page": case_page, "scene": case_scene, "flood": case_flood}[case](sim, link, work)
     print("ok")
     return 0
 

@@ -145,12 +145,21 @@ void send_to(int s, const sockaddr_in& to, const Bytes& bytes) {
 
 // --- The demonstration scenario ------------------------------------------
 
+// The simulated instrument's own pressure altitude at the standard setting
+// (8200 ft less the altimeter correction at 29.92). The traffic page measures
+// every target's height from the instrument's own pressure altitude, not from
+// the ownship report: flying the scene at this altitude makes the tags read
+// as the scene intends and keeps the targets inside the NORMAL filter.
+constexpr int SIM_PRESSURE_ALT_FT = 8191;
+
 struct DemoOptions {
   std::string to = "127.0.0.1:4000";
   int from_port = 4001;
   double seconds = 0;
   double latitude = 47.4, longitude = 9.64;  // over the Rhine valley
+  int altitude_ft = SIM_PRESSURE_ALT_FT;     // the ownship's; the traffic relative to it
   bool print = false;
+  std::string out;  // write the stream to this file instead of sending it
 };
 
 // A target circling a point given relative to the ownship: centre bearing
@@ -179,8 +188,11 @@ std::vector<DemoTarget> demo_targets() {
   DemoTarget* emergency = add(0xA3C4E5, "N7700E", 200, 5.0, 1.0, 300, -1200);
   emergency->base.emergency = 1;  // general emergency
   emergency->base.vertical_fpm = -800;
-  DemoTarget* ground = add(0x3C6A11, "GNDVEH1", 300, 1.5, 0.1, 120, -4500);
+  // A vehicle on the airfield reports no pressure altitude (as ADS-B surface
+  // reports carry none): drawn without a height tag under every filter.
+  DemoTarget* ground = add(0x3C6A11, "GNDVEH1", 300, 1.5, 0.1, 120, 0);
   ground->base.airborne = false;
+  ground->base.altitude_known = false;
   ground->base.emitter = 18;  // surface vehicle
   add(0x4B1805, "NOTRACK", 120, 4.0, 0.5, 200, 200)->base.track_valid = false;
   DemoTarget* tisb = add(0xADF00D, "TISB01", 10, 7.0, 1.5, 360, 1500);
@@ -244,65 +256,88 @@ std::vector<Bytes> raw_messages(const RawTarget& r, double lat, double lon, int 
   return out;
 }
 
+// One second of the scenario: the heartbeat, the ownship, the traffic reports
+// and the raw squitters, each as a framed message (one datagram).
+std::vector<Bytes> demo_second(const DemoOptions& o, const std::vector<DemoTarget>& targets,
+                               long second) {
+  std::vector<Bytes> items;
+  // The ownship flies a 2 NM circle at 100 kt, clockwise.
+  const double own_radius = 2.0, own_period = 2 * PI * own_radius / 100.0 * 3600.0;
+  const double t = static_cast<double>(second);
+  const double a = 2 * PI * t / own_period;
+  double own_lat, own_lon;
+  offset(o.latitude, o.longitude, own_radius * std::sin(a), own_radius * std::cos(a), &own_lat,
+         &own_lon);
+  const uint32_t time_of_day = static_cast<uint32_t>(12 * 3600 + second);
+  items.push_back(frame(heartbeat(time_of_day)));
+  Report own;
+  own.id = 10;
+  own.address = 0xF0CAFE;
+  own.callsign = "QD50DEMO";
+  own.latitude = own_lat;
+  own.longitude = own_lon;
+  own.altitude_ft = o.altitude_ft;
+  own.speed_kt = 100;
+  own.track_deg = std::fmod(90.0 + a * 180.0 / PI, 360.0);
+  own.emitter = 1;
+  items.push_back(frame(report(own)));
+  for (const DemoTarget& d : targets) {
+    Report r = d.base;
+    const double b = d.centre_bearing * PI / 180.0;
+    const double phase = 2 * PI * t / d.period_s;
+    const double east = d.centre_nm * std::sin(b) + d.radius_nm * std::sin(phase);
+    const double north = d.centre_nm * std::cos(b) + d.radius_nm * std::cos(phase);
+    offset(own_lat, own_lon, east, north, &r.latitude, &r.longitude);
+    r.altitude_ft = static_cast<int>(o.altitude_ft + d.rel_alt_ft);
+    r.speed_kt = static_cast<int>(std::lround(2 * PI * d.radius_nm / d.period_s * 3600.0));
+    r.track_deg = std::fmod(90.0 + phase * 180.0 / PI, 360.0);
+    items.push_back(frame(report(r)));
+  }
+  for (const RawTarget& d : kRawTargets) {
+    const double b = d.centre_bearing * PI / 180.0;
+    const double phase = 2 * PI * t / d.period_s;
+    const double east = d.centre_nm * std::sin(b) + d.radius_nm * std::sin(phase);
+    const double north = d.centre_nm * std::cos(b) + d.radius_nm * std::cos(phase);
+    double lat, lon;
+    if (d.surface)
+      offset(o.latitude, o.longitude, east, north, &lat, &lon);
+    else
+      offset(own_lat, own_lon, east, north, &lat, &lon);
+    const double speed = 2 * PI * d.radius_nm / d.period_s * 3600.0;
+    const double track = std::fmod(90.0 + phase * 180.0 / PI, 360.0);
+    const uint32_t stamp = static_cast<uint32_t>(second * 1000) & 0xFFFFFFu;
+    for (const Bytes& m : raw_messages(d, lat, lon, static_cast<int>(o.altitude_ft + d.rel_alt_ft),
+                                       speed, track, stamp))
+      items.push_back(frame(m));
+  }
+  return items;
+}
+
 int run_demo(const DemoOptions& o) {
+  const std::vector<DemoTarget> targets = demo_targets();
+  if (!o.out.empty()) {
+    // A written scenario needs an end; each second opens with its heartbeat,
+    // so --link-input replays it at one second per instrument second.
+    const long seconds = o.seconds > 0 ? static_cast<long>(std::ceil(o.seconds)) : 60;
+    std::ofstream file(o.out, std::ios::binary | std::ios::trunc);
+    if (!file) return error_exit("cannot write " + o.out + ": " + std::strerror(errno));
+    for (long second = 0; second < seconds; ++second)
+      for (const Bytes& item : demo_second(o, targets, second))
+        file.write(reinterpret_cast<const char*>(item.data()),
+                   static_cast<std::streamsize>(item.size()));
+    file.close();
+    if (!file) return error_exit("cannot write " + o.out);
+    return 0;
+  }
   std::string problem;
   sockaddr_in to{};
   if (!parse_endpoint(o.to, 4000, &to, &problem)) return error_exit("--to: " + problem);
   const int s = open_socket(htonl(INADDR_ANY), o.from_port, &problem);
   if (s < 0) return error_exit(problem);
   Deframer deframer;
-  const std::vector<DemoTarget> targets = demo_targets();
   const Clock::time_point start = Clock::now();
-  // The ownship flies a 2 NM circle at 4500 ft, 100 kt, clockwise.
-  const double own_radius = 2.0, own_period = 2 * PI * own_radius / 100.0 * 3600.0;
   for (long second = 0; o.seconds <= 0 || second < o.seconds; ++second) {
-    const double t = static_cast<double>(second);
-    const double a = 2 * PI * t / own_period;
-    double own_lat, own_lon;
-    offset(o.latitude, o.longitude, own_radius * std::sin(a), own_radius * std::cos(a), &own_lat,
-           &own_lon);
-    const uint32_t time_of_day = static_cast<uint32_t>(12 * 3600 + second);
-    send_to(s, to, frame(heartbeat(time_of_day)));
-    Report own;
-    own.id = 10;
-    own.address = 0xF0CAFE;
-    own.callsign = "QD50DEMO";
-    own.latitude = own_lat;
-    own.longitude = own_lon;
-    own.altitude_ft = 4500;
-    own.speed_kt = 100;
-    own.track_deg = std::fmod(90.0 + a * 180.0 / PI, 360.0);
-    own.emitter = 1;
-    send_to(s, to, frame(report(own)));
-    for (const DemoTarget& d : targets) {
-      Report r = d.base;
-      const double b = d.centre_bearing * PI / 180.0;
-      const double phase = 2 * PI * t / d.period_s;
-      const double east = d.centre_nm * std::sin(b) + d.radius_nm * std::sin(phase);
-      const double north = d.centre_nm * std::cos(b) + d.radius_nm * std::cos(phase);
-      offset(own_lat, own_lon, east, north, &r.latitude, &r.longitude);
-      r.altitude_ft = static_cast<int>(4500 + d.rel_alt_ft);
-      r.speed_kt = static_cast<int>(std::lround(2 * PI * d.radius_nm / d.period_s * 3600.0));
-      r.track_deg = std::fmod(90.0 + phase * 180.0 / PI, 360.0);
-      send_to(s, to, frame(report(r)));
-    }
-    for (const RawTarget& d : kRawTargets) {
-      const double b = d.centre_bearing * PI / 180.0;
-      const double phase = 2 * PI * t / d.period_s;
-      const double east = d.centre_nm * std::sin(b) + d.radius_nm * std::sin(phase);
-      const double north = d.centre_nm * std::cos(b) + d.radius_nm * std::cos(phase);
-      double lat, lon;
-      if (d.surface)
-        offset(o.latitude, o.longitude, east, north, &lat, &lon);
-      else
-        offset(own_lat, own_lon, east, north, &lat, &lon);
-      const double speed = 2 * PI * d.radius_nm / d.period_s * 3600.0;
-      const double track = std::fmod(90.0 + phase * 180.0 / PI, 360.0);
-      const uint32_t stamp = static_cast<uint32_t>(second * 1000) & 0xFFFFFFu;
-      for (const Bytes& m :
-           raw_messages(d, lat, lon, static_cast<int>(4500 + d.rel_alt_ft), speed, track, stamp))
-        send_to(s, to, frame(m));
-    }
+    for (const Bytes& item : demo_second(o, targets, second)) send_to(s, to, item);
     const Clock::time_point next = start + std::chrono::seconds(second + 1);
     while (Clock::now() < next) {
       if (o.print) print_incoming(s, deframer, start);
@@ -637,6 +672,17 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(-85.0, 85.0));
   demo_cmd->add_option("--lon", demo.longitude, "Centre of the ownship's circle, degrees east")
       ->check(CLI::Range(-180.0, 180.0));
+  demo_cmd
+      ->add_option("--altitude", demo.altitude_ft,
+                   "The ownship's pressure altitude, feet; the traffic flies relative to it "
+                   "(default 8191, the simulator's own: give the simulator the same with "
+                   "--sim pressure_alt_ft=FT when you change it)")
+      ->check(CLI::Range(-1000, 60000));
+  demo_cmd
+      ->add_option("--out", demo.out,
+                   "Write --seconds seconds (default 60) of the scenario to FILE (for qd50-sim "
+                   "--link-input) instead of sending it")
+      ->type_name("FILE");
   demo_cmd->add_flag("--print", demo.print,
                      "Also print what the instrument sends back to the sending port");
 

@@ -47,6 +47,7 @@ Bytes report(const Report& r) {
   long ddd = std::lround((r.altitude_ft + 1000) / 25.0);
   if (ddd < 0) ddd = 0;
   if (ddd > 0xFFE) ddd = 0xFFE;
+  if (!r.altitude_known) ddd = 0xFFF;
   // Miscellaneous: airborne (0x8); track type true track (0x1) or not valid.
   const unsigned misc = (r.airborne ? 0x8u : 0u) | (r.track_valid ? 0x1u : 0u);
   m[11] = static_cast<uint8_t>(ddd >> 4);

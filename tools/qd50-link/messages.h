@@ -25,6 +25,7 @@ struct Report {
   uint32_t address = 0;
   double latitude = 0, longitude = 0;  // degrees
   int altitude_ft = 0;                 // pressure altitude
+  bool altitude_known = true;          // false: "invalid or unavailable" (0xFFF)
   bool airborne = true;
   bool track_valid = true;  // false: track type "not valid"
   int speed_kt = 0;
