@@ -190,12 +190,15 @@ def case_cli(sim, link, work):
     r = run("--version")
     check(r.returncode == 0 and "qd50-link" in r.stdout, "--version")
     for args in [(), ("fly",), ("demo", "--seconds", "x"), ("replay",), ("replay", os.path.join(work, "none.bin")),
-                 ("demo", "--from-port", "70000"), ("listen", "--count", "-1")]:
+                 ("demo", "--from-port", "70000"), ("demo", "--altitude", "60001"), ("listen", "--count", "-1")]:
         r = run(*args)
         check(r.returncode == 2, f"{args}: exit {r.returncode}")
         check(r.stderr.strip() and len(r.stderr.strip().splitlines()) <= 2, f"{args}: stderr {r.stderr!r}")
     r = run("demo", "--to", "127.0.0.1:99999", "--seconds", "1")
     check(r.returncode == 1 and "port" in r.stderr, f"bad --to: {r.returncode} {r.stderr}")
+    unwritable = os.path.join(work, "no-such-folder", "demo.bin")
+    r = run("demo", "--out", unwritable, "--seconds", "1")
+    check(r.returncode == 1 and unwritable in r.stderr, f"unwritable --out: {r.returncode} {r.stderr}")
 
 
 def case_page(sim, link, work):
