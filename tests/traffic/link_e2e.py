@@ -202,7 +202,8 @@ def case_cli(sim, link, work):
 
 
 def case_page(sim, link, work):
-    """qd50-link demo traffic over UDP, drawn on the traffic page (display mode 4)."""
+    """qd50-link demo traffic over UDP, drawn on the traffic page (display mode 4)
+    with its default altitude filter."""
     sim_port = free_udp_port()
     frame, out = os.path.join(work, "page.png"), os.path.join(work, "page.json")
     script = os.path.join(work, "page.txt")
@@ -223,6 +224,8 @@ def case_page(sim, link, work):
     cyan = cyan_pixels(read_png(frame), 212)
     print(f"{len(near)} airborne targets within 15 NM, {cyan} cyan pixels")
     check(cyan > 40 * len(near) // 2, f"only {cyan} cyan pixels for {len(near)} targets")
+    # Run as the README runs it (the default filter): the whole scene.
+    check_scene(frame, out)
 
 
 # The demo scene's height tags (hundreds of feet above or below the ownship);
@@ -257,19 +260,9 @@ def count_kind(rows, kind, x0, x1, y0, y1):
                for x in range(max(0, x0), min(len(rows[0]), x1 + 1)) if colour_kind(rows[y][x]) == kind)
 
 
-def case_scene(sim, link, work):
-    """The demo as a newcomer runs it: the default (NORMAL) altitude filter and
-    the simulator's own pressure altitude. Written with --out and replayed
-    with --link-input, so that the frame is the same on every run."""
-    stream, frame, out = (os.path.join(work, n) for n in ("scene.bin", "scene.png", "scene.json"))
-    script = os.path.join(work, "scene.txt")
-    with open(script, "w") as f:
-        f.write("0 click knob\n")  # past the start-up screen
-    subprocess.run([link, "demo", "--out", stream, "--seconds", "20"], check=True, timeout=60)
-    run = subprocess.run([sim, "--headless", "--no-link", "--link-input", stream, "--script", script,
-                          "--seconds", "15", "--frame", frame, "--traffic-json", out,
-                          "--set", "UNIT_FUNCTION=4", "--set", "DEMO_MODE=0"], timeout=60)
-    check(run.returncode == 0, f"qd50-sim exited {run.returncode}")
+def check_scene(frame, out):
+    """Every target of the demo scene within 15 NM drawn at its place with the
+    height tag the scene intends, against the simulator's own pressure altitude."""
     j = load(out)
     own = j["ownship"]
     check(j["traffic_status"] == "TRAFFIC_OK", f"status {j['traffic_status']}")
@@ -309,6 +302,22 @@ def case_scene(sim, link, work):
             if t["emergency_code"]:
                 other = 0  # "EMRG" fills the other side
             check(side >= 8 and side > other, f"{name}: no {kind} tag on its side of the symbol")
+
+
+def case_scene(sim, link, work):
+    """The demo as a newcomer runs it: the default (NORMAL) altitude filter and
+    the simulator's own pressure altitude. Written with --out and replayed
+    with --link-input, so that the frame is the same on every run."""
+    stream, frame, out = (os.path.join(work, n) for n in ("scene.bin", "scene.png", "scene.json"))
+    script = os.path.join(work, "scene.txt")
+    with open(script, "w") as f:
+        f.write("0 click knob\n")  # past the start-up screen
+    subprocess.run([link, "demo", "--out", stream, "--seconds", "20"], check=True, timeout=60)
+    run = subprocess.run([sim, "--headless", "--no-link", "--link-input", stream, "--script", script,
+                          "--seconds", "15", "--frame", frame, "--traffic-json", out,
+                          "--set", "UNIT_FUNCTION=4", "--set", "DEMO_MODE=0"], timeout=60)
+    check(run.returncode == 0, f"qd50-sim exited {run.returncode}")
+    check_scene(frame, out)
 
 
 def case_flood(sim, link, work):
