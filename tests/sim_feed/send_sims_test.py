@@ -27,9 +27,9 @@ def check(condition, message):
 
 
 def load_sender(path):
-    spec = importlib.util.spec_from_file_location("send_sims", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("send_sims", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
