@@ -51,6 +51,9 @@ void calibration_right_softkey(Color* layer, int item);
 int calibration_left_cancel(int item, int editing);
 // The gyro calibration state seen at the last frame (2 = calibrating).
 int calibration_gyro_state();
+// 1 once after a frame in which the pitot zero measured a new zero: the
+// menu's airspeed-trim copy starts again from 0 (the stored trim stays).
+int calibration_take_ias_trim_zeroed();
 
 // Compass rose: the turn still needed to the next point, -180..179 degrees
 // (negative: turn right), from the heading turned since the first point.

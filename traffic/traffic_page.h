@@ -11,6 +11,19 @@
 // TRAFFIC_FILTER repaired (above 4 becomes 0), TRAFFIC_GPS_SOURCE forced to
 // QD-LINK, the address edit buffer from OWNSHIP_ICAO.
 void traffic_page_init();
+// The own aircraft's heading, from the heading display's traffic heading
+// source. The instrument connects it at creation; without one the page has
+// no heading.
+constexpr int TRAFFIC_HEADING_FROM_GPS = 1;      // the GPS input
+constexpr int TRAFFIC_HEADING_FROM_OWNSHIP = 2;  // the link's ownship record
+struct TrafficHeadingSource {
+  void (*init)();
+  void (*select)(int source);  // TRAFFIC_HEADING_FROM_...
+  // 1 when a heading is available; writes the magnetic and true headings and
+  // draws the page's heading arc into bg.
+  int (*get)(Color* fg, Color* bg, float* magnetic, float* true_heading);
+};
+void traffic_page_set_heading_source(const TrafficHeadingSource& source);
 // The picture into base, texts and the select band into overlay.
 void traffic_page_draw(Color* overlay, Color* base);
 // Fills the knob label while the options menu is open.

@@ -281,6 +281,11 @@ int alert_any_get() { return g_alerts.any; }
 int alert_active_get(int index) {
   return index >= 0 && index < ALERT_COUNT ? g_alerts.active[index] : 0;
 }
+int load_alert_level() {
+  for (int level = ALERT_GROUP_SIZE; level >= 1; --level)
+    if (g_alerts.active[ALERT_G_CAUTION + level - 1]) return level;
+  return 0;
+}
 int alert_flash_get() { return g_alerts.flash; }
 int alert_latched_get(int index) {
   return index >= 0 && index < ALERT_COUNT ? g_alerts.latched[index] : 0;

@@ -33,6 +33,8 @@ void alerts_update(Color* fg);
 void alert_acknowledge();
 int alert_any_get();              // 1 when an alert was active at the last evaluation
 int alert_active_get(int index);  // AlertId
+// The highest load-factor alert active: 0 none, 1 caution, 2 warning, 3 limit.
+int load_alert_level();
 // The banner's frame counter (20 while no alert is shown) and whether an
 // alert has fired during its condition's present excursion.
 int alert_flash_get();

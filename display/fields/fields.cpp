@@ -12,6 +12,7 @@
 #include "setup/config.h"
 #include "widgets/display_mode.h"
 #include "widgets/events.h"
+#include "widgets/widgets.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ struct Fields {
   uint8_t layout_index[5];  // by display mode
   FieldContext ctx;
   FieldContext drawn[MODE0_POSITIONS];  // what each position's renderer was given
+  FieldMenuState menu;
 };
 Fields g_fields;
 
@@ -297,6 +299,29 @@ bool field_pairing_holds(int layout) {
          g_fields.mode0[layout][MODE0_ALTITUDE_POSITION] == FT_BARO_ALT;
 }
 
+FieldMenuState& field_menu_state() { return g_fields.menu; }
+
+void field_menu_reset() { g_fields.menu = {}; }
+
+// Which way the knob can still step the type at the selected position.
+void field_menu_arrows() {
+  const FieldMenuState& m = g_fields.menu;
+  if (!m.change) return;
+  const int mode = display_mode_get();
+  const int layout = field_layout_current();
+  // Position 7 of the attitude display follows "BARO ALT" at position 6.
+  const bool paired = mode == 0 && m.pos == MODE0_BARO_POSITION && field_pairing_holds(layout);
+  int left = 0, right = 0;
+  if (field_positions(mode) > 0 && !paired) {
+    const uint64_t mask = field_allowed_mask(mode, m.pos, true);
+    const int c = field_type_at(mode, layout, m.pos);
+    right = field_mask_step(mask, c, 1) >= 0;
+    left = c > 0 && field_mask_step(mask, c, -1) >= 0;
+  }
+  knob_label_show_left_arrow(left);
+  knob_label_show_right_arrow(right);
+}
+
 void fields_reset() {
   g_fields = Fields{};
   field_menu_reset();
@@ -366,7 +391,19 @@ int field_position_set(int layout, int position, int type) {
   return 1;
 }
 
+void fields_remove_aoa_gauge() {
+  for (int layout = 0; layout < INSTALLABLE_LAYOUTS; ++layout) field_position_set(layout, 0, FT_NONE);
+}
+
 int field_layout_current() { return g_fields.layout_index[mode_slot(display_mode_get())]; }
+
+int field_layout_is_transponder() {
+  const int mode = display_mode_get();
+  const int layout = field_layout_current();
+  if (mode == DISPLAY_ATTITUDE || mode == DISPLAY_HEADING) return layout == XPDR_LAYOUT_AI_DG;
+  if (mode == DISPLAY_TRAFFIC) return layout == XPDR_LAYOUT_TRAFFIC;
+  return 0;
+}
 
 void field_layout_store(int mode) {
   settings_set(FIELD_LAYOUT, g_fields.layout_index[mode_slot(mode)]);
@@ -412,9 +449,9 @@ void fields_draw(Color* fg, Color* bg) {
   ctx.highlight_color = FIELD_HIGHLIGHT_COLOR;
   const int mode = display_mode_get();
   ctx.display_mode = mode;
-  ctx.menu_open = field_menu_open();
-  ctx.menu_change = field_menu_change();
-  ctx.menu_pos = field_menu_pos();
+  ctx.menu_open = g_fields.menu.open;
+  ctx.menu_change = g_fields.menu.change;
+  ctx.menu_pos = g_fields.menu.pos;
   const int layout = field_layout_current();
   apply_pairing(layout);
 
@@ -422,7 +459,7 @@ void fields_draw(Color* fg, Color* bg) {
   const int positions = field_positions(mode);
   const int* order = mode == 0 ? MODE0_ORDER : MODE1_ORDER;
   const int size = mode == 0 ? 20 : 14;
-  const bool marked = field_menu_active();
+  const bool marked = g_fields.menu.open || g_fields.menu.change;
   for (int i = 0; i < positions; ++i) {
     const int p = order[i];
     const FieldType type = field_type_at(mode, layout, p);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "display/attitude/targets.h"
+#include "display/fields/sources.h"
 #include "graphics/draw.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
@@ -289,7 +289,7 @@ void aoa_gauge_draw(Color* fg, Color* bg, Color label) {
   // An angle that is no number is no reading: the gauge stays dark, as
   // with the sensor invalid, rather than showing a low angle.
   if ((hal_aoa_valid() == 0 && d == 0) || std::isnan(angle)) return;
-  const float n = aoa_index(std::clamp(angle, -AOA_LIMIT_DEG, AOA_LIMIT_DEG));
+  const float n = source_aoa_index(std::clamp(angle, -AOA_LIMIT_DEG, AOA_LIMIT_DEG));
   const Color dash = settings_get(UI_STYLE) == STYLE_VINTAGE ? SCALE_VINTAGE : SCALE_GREY;
   for (int j = 1; j <= 10; ++j) {
     const AoaSegment& seg = AOA_SEGMENTS[j - 1];
@@ -324,7 +324,7 @@ void vtrend_draw(Color* fg, Color* bg, Color label, int altitude_shown, int targ
   span(bg, b + 231, b + 245, VT_CENTRE_ROW + 1, e);
 
   if (target_shown) {
-    float o = static_cast<float>(vs_target_get()) * VT_PIXELS_PER_FPM;
+    float o = static_cast<float>(source_vs_target()) * VT_PIXELS_PER_FPM;
     float x = 0.0f;
     if (o < -VT_SCALE_LIMIT || o > VT_SCALE_LIMIT) {
       // Beyond the scale: the bug waits at its end under an arrow.
@@ -373,10 +373,11 @@ void g_meter_draw(Color* fg, Color* bg, Color label, int side) {
 
   Color scale = SCALE_GOLD;
   int ball = IMG_BALL_WHITE;
-  if (alert_active_get(2)) {
+  const int alert = source_load_alert();
+  if (alert == LOAD_ALERT_LIMIT) {
     scale = SCALE_RED;
     ball = IMG_BALL_RED;
-  } else if (alert_active_get(1) || alert_active_get(0)) {
+  } else if (alert != LOAD_ALERT_NONE) {
     scale = SCALE_YELLOW;
     ball = IMG_BALL_AMBER;
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/heading/compass_card.h"
 #include "display/heading/heading_masks.h"
 #include "display/heading/hsi.h"
 #include "gps/gps.h"
@@ -50,11 +51,8 @@ constexpr float XTK_K = 50.0f, SCALE_K = 25.0f, DISTANCE_K = 50.0f;
 constexpr int TAPE_X = 79, TAPE_Y = 55, TAPE_COLUMNS = 160;
 constexpr int BEARING_PIN = 73, BUG_PIN = 68;
 
-// The rose, centred on the glass.
-constexpr float CX = 160.0f, CY = 120.0f;
+// The aircraft outline over the rose.
 constexpr int OUTLINE_X = 96, OUTLINE_Y = 44;
-constexpr float PI_F = 3.14159265f;
-constexpr float RAD = PI_F / 180.0f;
 
 constexpr const char* AP_NAMES[5] = {"OFF", "HDG BUG", "TRK BUG", "WPT DTRK", "WPT BRG"};
 
@@ -121,13 +119,11 @@ struct TrafficHeading {
 };
 
 struct Heading {
-  float hdg_bug, hdg_bug_shown;
-  int hdg_bug_active, hdg_bug_changed, hdg_bug_in_use;
+  int hdg_bug_active, hdg_bug_changed;
   DgAdjust dg, crs;
   int ap_mode, ap_pending, ap_active, ap_changed;
   int gyro_field_drawn;
   Tape tape;
-  NavDisplayState nav;
   int nav_started;
   int nav_style;  // style the outline picture was made for (-1 none)
   TrafficHeading traffic;
@@ -222,22 +218,20 @@ void no_gps_text(Color* layer, int x, int y) {
 
 }  // namespace
 
-NavDisplayState& nav_display_state() { return g_heading.nav; }
-
 // ---------------------------------------------------------------------------
 // Start-up.
 
 void hdg_bug_init() {
   const int stored = settings_get_word(HEADING_BUG);
-  g_heading.hdg_bug = static_cast<float>(stored >= 0 && stored <= 360 ? stored : 0);
-  g_heading.hdg_bug_shown = g_heading.hdg_bug;
+  hdg_bug_reset(static_cast<float>(stored >= 0 && stored <= 360 ? stored : 0));
   g_heading.hdg_bug_active = 0;
   g_heading.hdg_bug_changed = 0;
   // The heading display starts afresh with every run: its state is set on
   // its first frame, and its outline is made for the style then in use.
-  g_heading.nav = {};
-  g_heading.nav.nav_page = 1;
-  g_heading.nav.scale_index = 2;
+  NavDisplayState& n = nav_display_state();
+  n = {};
+  n.nav_page = 1;
+  n.scale_index = 2;
   g_heading.nav_started = 0;
   g_heading.nav_style = -1;
   g_heading.traffic = {};
@@ -327,7 +321,7 @@ void heading_tape_draw(Color* fg, Color* bg, int source) {
     }
     image_blend(fg, IMG_BEARING_BUG, 161 - image_width(IMG_BEARING_BUG) / 2 - a, 62);
   }
-  if (g_heading.hdg_bug_in_use) {
+  if (hdg_bug_in_use()) {
     int cb = wrap_180_int(trunc_int(shown - hdg_bug_smoothed()));
     if (cb > BUG_PIN) {
       shadowed_text(fg, arrow_font, 100, 78, MAGENTA, BLACK, "<");
@@ -356,7 +350,7 @@ void heading_tape_draw(Color* fg, Color* bg, int source) {
 // Heading display.
 
 void heading_display_draw(Color* fg, Color* bg) {
-  NavDisplayState& n = g_heading.nav;
+  NavDisplayState& n = nav_display_state();
   const int style = settings_get(UI_STYLE);
   n.outline_color = style == 2 ? VINTAGE_GOLD : WHITE;
   n.course_color = style == 2 ? VINTAGE_GOLD : MAGENTA;
@@ -434,70 +428,6 @@ void heading_display_draw(Color* fg, Color* bg) {
   }
 }
 
-void compass_rose_draw(Color* fg, Color* bg, Color color) {
-  const NavDisplayState& n = g_heading.nav;
-  for (int l = 0; l < 360; l += 30) {
-    float theta = static_cast<float>(l) - n.shown_heading;
-    while (theta > 180.0f) theta -= 360.0f;
-    const float r = theta * RAD;
-    rose_label_draw(bg, CX + 95.0f * std::sin(r), CY - 95.0f * std::cos(r), theta, l / 10, color);
-  }
-  auto tick = [&](float phi_deg, float r0, float r1) {
-    float phi = phi_deg;
-    while (phi > 180.0f) phi -= 360.0f;
-    while (phi < -180.0f) phi += 360.0f;
-    const float s = std::sin(phi * RAD), c = std::cos(phi * RAD);
-    gfx_line_aa(bg, SCREEN_W, SCREEN_H, CX + r0 * s, CY - r0 * c, CX + r1 * s, CY - r1 * c, color);
-  };
-  for (int l = 0; l < 360; l += 10) {
-    tick(-(static_cast<float>(l) + n.shown_heading), 115.0f, 105.0f);
-    tick(-(static_cast<float>(l) + n.shown_heading + 5.0f), 115.0f, 110.0f);
-  }
-  // Fixed marks at the sides and at 45 degrees either side of the nose.
-  for (int row = 120; row <= 121; ++row) {
-    gfx_hspan(bg, SCREEN_W, SCREEN_H, 30, 40, row, color);
-    gfx_hspan(bg, SCREEN_W, SCREEN_H, 280, 290, row, color);
-  }
-  gfx_line_aa(bg, SCREEN_W, SCREEN_H, 70.0f, 29.0f, 75.0f, 34.0f, color);
-  gfx_line_aa(bg, SCREEN_W, SCREEN_H, 247.0f, 34.0f, 252.0f, 29.0f, color);
-
-  if (n.nav_source == 1) {
-    const float beta = (n.shown_bearing - n.shown_heading) * RAD;
-    Transform2D t;
-    transform_rotate(&t, -beta);
-    gfx_draw_rotated_centered(fg, SCREEN_W, SCREEN_H, image_pixels(IMG_BEARING_BUG),
-                              image_width(IMG_BEARING_BUG), image_height(IMG_BEARING_BUG),
-                              CX + 103.0f * std::sin(beta), CY - 103.0f * std::cos(beta), t, 1.0f);
-    gfx_blend(bg, fg, bg, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
-  }
-  if (g_heading.hdg_bug_in_use) {
-    const float gamma = (hdg_bug_smoothed() - n.shown_heading) * RAD;
-    Transform2D t;
-    transform_rotate(&t, -gamma);
-    gfx_draw_rotated_centered(fg, SCREEN_W, SCREEN_H, image_pixels(IMG_HEADING_BUG),
-                              image_width(IMG_HEADING_BUG), image_height(IMG_HEADING_BUG),
-                              CX + 107.0f * std::sin(gamma), CY - 107.0f * std::cos(gamma), t,
-                              1.0f);
-  }
-}
-
-void rose_label_draw(Color* layer, float x, float y, float theta, int tens, Color color) {
-  char text[8];
-  switch (tens) {
-    case 0: std::strcpy(text, "N"); break;
-    case 9: std::strcpy(text, "E"); break;
-    case 18: std::strcpy(text, "S"); break;
-    case 27: std::strcpy(text, "W"); break;
-    default: int_to_text(tens, text, sizeof text); break;
-  }
-  constexpr int TILE = 16;
-  Color tile[TILE * TILE] = {};
-  text_draw(tile, TILE, TILE, 6, 8 - text_width(6, text) / 2, -1, color, text);
-  Transform2D t;
-  transform_rotate(&t, -theta * RAD);
-  gfx_draw_rotated_centered(layer, SCREEN_W, SCREEN_H, tile, TILE, TILE, x, y, t, 0.0f);
-}
-
 // ---------------------------------------------------------------------------
 // DG ADJ, both copies.
 
@@ -535,7 +465,7 @@ int hdg_bug_active() { return g_heading.hdg_bug_active; }
 
 int hdg_bug_handle(int event) {
   if (!g_heading.hdg_bug_active) return event;
-  float bug = g_heading.hdg_bug;
+  float bug = hdg_bug_get();
   if (event == EV_KNOB_CW || event == EV_KNOB_CCW) {
     const int step = 2 * input_accel() - 1;
     bug += static_cast<float>(event == EV_KNOB_CW ? step : -step);
@@ -547,7 +477,7 @@ int hdg_bug_handle(int event) {
   } else if (event == EV_KNOB_LONG) {
     // Synchronise the bug to the heading the pilot is looking at.
     const int mode = display_mode_get();
-    const int source = mode == 1   ? g_heading.nav.nav_source
+    const int source = mode == 1   ? nav_display_state().nav_source
                        : mode == 0 ? g_heading.tape.source
                                    : -1;
     float target = 0.0f;
@@ -564,7 +494,7 @@ int hdg_bug_handle(int event) {
   } else {
     return 0;
   }
-  g_heading.hdg_bug = bug;
+  hdg_bug_put(bug);
   g_heading.hdg_bug_changed = 1;
   return 0;
 }
@@ -572,21 +502,13 @@ int hdg_bug_handle(int event) {
 void hdg_bug_show() {
   if (!g_heading.hdg_bug_active) return;
   char text[8];
-  heading_text(1, g_heading.hdg_bug, text, sizeof text);
+  heading_text(1, hdg_bug_get(), text, sizeof text);
   knob_label_set_title("HDG BUG", 0, MAGENTA);
   knob_label_set_value(text, 1, MAGENTA);
   knob_label_show_left_arrow(1);
   knob_label_show_right_arrow(1);
 }
 
-float hdg_bug_get() { return g_heading.hdg_bug; }
-float hdg_bug_smoothed() {
-  float& s = g_heading.hdg_bug_shown;
-  s = wrap360(s + 0.5f * wrap_180(g_heading.hdg_bug - s));
-  return s;
-}
-int hdg_bug_in_use() { return g_heading.hdg_bug_in_use; }
-void hdg_bug_in_use_set(int flag) { g_heading.hdg_bug_in_use = flag; }
 
 // ---------------------------------------------------------------------------
 // AUTOPILOT.
@@ -646,38 +568,18 @@ void gyro_field_drawn_set(int flag) { g_heading.gyro_field_drawn = flag; }
 // ---------------------------------------------------------------------------
 // Page and source selection.
 
-int nav_page_get() { return g_heading.nav.nav_page; }
+int nav_page_get() { return nav_display_state().nav_page; }
 void nav_page_set(int page) {
-  if (page >= 1 && page <= 3) g_heading.nav.nav_page = page;
+  if (page >= 1 && page <= 3) nav_display_state().nav_page = page;
 }
-int nav_source_get() { return g_heading.nav.nav_source; }
-void nav_source_set(int source) { g_heading.nav.nav_source = source == 1 ? 1 : 0; }
+int nav_source_get() { return nav_display_state().nav_source; }
+void nav_source_set(int source) { nav_display_state().nav_source = source == 1 ? 1 : 0; }
 int tape_source_get() { return g_heading.tape.source; }
 
 void stab_reset() {
   g_heading.tape.stab_offset = 0.0f;
-  g_heading.nav.stab_offset = 0.0f;
+  nav_display_state().stab_offset = 0.0f;
   g_heading.traffic.stab_offset = 0.0f;
-}
-
-void heading_text(int valid, float heading, char* out, int size) {
-  if (!out || size <= 0) return;
-  out[0] = '\0';
-  if (!valid || !std::isfinite(heading)) {
-    // "---" as far as the buffer holds it.
-    const char* dash = "---";
-    int i = 0;
-    for (; i < size - 1 && dash[i]; ++i) out[i] = dash[i];
-    out[i] = '\0';
-    return;
-  }
-  if (size <= 4) return;
-  int h = static_cast<int>(std::lround(wrap_angle(heading, 360.0f)));
-  if (h == 0) h = 360;
-  out[0] = static_cast<char>('0' + h / 100);
-  out[1] = static_cast<char>('0' + h / 10 % 10);
-  out[2] = static_cast<char>('0' + h % 10);
-  out[3] = '\0';
 }
 
 // ---------------------------------------------------------------------------

@@ -1,30 +1,8 @@
 #pragma once
 // Directional gyro, heading tape and card, heading bug, autopilot strip, and
 // the traffic page's heading source.
+#include "display/heading/compass_card.h"
 #include "graphics/frame.h"
-
-// What the heading display keeps between frames (one instance). The pictures
-// of hsi.h read it after heading_display_draw has smoothed it.
-struct NavDisplayState {
-  int nav_page;          // 1 rose, 2 HSI, 3 arc
-  int nav_source;        // 0 directional gyro, 1 GPS
-  float shown_heading;   // degrees 0..360 at the top of the card
-  float shown_course;    // desired track
-  float shown_bearing;   // to the active waypoint
-  float shown_xtk;       // cross-track error, nautical miles
-  float shown_distance;  // to the waypoint, nautical miles
-  int scale_index;       // arc range, index into ARC_SCALES
-  float shown_scale;     // arc range in nautical miles, at least 1
-  float cdi_factor;      // deviation multiplier of the HSI
-  float stab_offset;     // gyro turn since the last GPS fix, degrees
-  float stab_last_heading;
-  Color outline_color, course_color, rose_color;
-};
-NavDisplayState& nav_display_state();
-
-// Arc ranges in nautical miles, by scale_index.
-constexpr int ARC_SCALE_COUNT = 7;
-constexpr float ARC_SCALES[ARC_SCALE_COUNT] = {1, 2, 5, 10, 20, 50, 100};
 
 // Heading bug from HEADING_BUG, edit flags cleared (start-up).
 void hdg_bug_init();
@@ -39,12 +17,6 @@ void ap_mode_init();
 void heading_tape_draw(Color* fg, Color* bg, int source);
 // The heading display of display mode 1 (rose, HSI or arc by nav_page).
 void heading_display_draw(Color* fg, Color* bg);
-// The rotating card of the rose and HSI, centred on (160, 120), into bg,
-// with the bearing bug (GPS source) and the heading bug (when in use).
-void compass_rose_draw(Color* fg, Color* bg, Color color);
-// One card label ("N", "E", "S", "W" or the tens) turned by -theta degrees
-// and centred on (x, y), replacing the layer's pixels under it.
-void rose_label_draw(Color* layer, float x, float y, float theta, int tens, Color color);
 
 // Knob steps. DG ADJ exists twice: dg_adj_* is reached from the attitude
 // display, crs_adj_* from the heading display (whose handler passes the
@@ -83,15 +55,6 @@ int ap_engaged_get();
 // "HDG ROSE") was drawn in the frame just composed.
 void gyro_field_drawn_set(int flag);
 
-// Heading bug, whole degrees 0..360 (0 and 360 both mean north).
-float hdg_bug_get();
-// Advances the smoothed copy of the bug (half the way each call) and
-// returns it.
-float hdg_bug_smoothed();
-// Set by the heading fields while they are drawn: the bug is shown and can
-// be edited.
-int hdg_bug_in_use();
-void hdg_bug_in_use_set(int flag);
 
 // The heading display's picture (1 rose, 2 HSI, 3 arc) and source (0 gyro,
 // 1 GPS), set by its main data field.
@@ -105,10 +68,6 @@ int tape_source_get();
 // or ownship report has arrived.
 void stab_reset();
 
-// Three-digit heading ("005", "360" for north) or "---" when not valid (or
-// no number); a buffer of 4 bytes or less gets an empty text (or as much of
-// "---" as it holds).
-void heading_text(int valid, float heading, char* out, int size);
 
 // Heading source of the traffic page: 1 the GPS input, 2 the link's ownship
 // record (the initial source).

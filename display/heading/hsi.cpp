@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "display/heading/heading.h"
+#include "display/heading/compass_card.h"
 #include "display/heading/heading_masks.h"
 #include "gps/gps.h"
 #include "graphics/draw.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The GPS HSI and arc pictures of the heading display. Every value comes
-// from nav_display_state() (heading.h), smoothed by heading_display_draw.
+// from nav_display_state() (compass_card.h), smoothed by heading_display_draw.
 #include "graphics/frame.h"
 
 // "GPS HSI": the card of the rose with course pointer and deviation bar.
