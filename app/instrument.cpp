@@ -75,7 +75,7 @@ void program_start_values() {
   filter_init();
   menu_set_install_mode(0);
   nav_page_set(NAV_ROSE);
-  nav_source_set(0);
+  nav_source_set(NAV_SOURCE_GYRO);
   hdg_bug_in_use_set(0);
   fields_reset();
 }

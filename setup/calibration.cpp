@@ -593,7 +593,7 @@ void wifi_draw(int editing, Color color) {
   }
 }
 
-void wifi_right(int event) {
+void wifi_right(InputEvent event) {
   if (event != EV_RIGHT_LONG) return;
   if (g_cal.wifi_reset_state == 1) {
     uint8_t message[WIFI_RESET_LENGTH];
@@ -712,7 +712,7 @@ void calibration_turn(int item, int direction) {
   }
 }
 
-void calibration_right(int item, int event) {
+void calibration_right(int item, InputEvent event) {
   if (item == PROC_RESET_QDLINK) {
     wifi_right(event);
     return;

@@ -180,7 +180,8 @@ void port_choice(int item, int value) {
       if (value != 1 && (nav == 0 || nav == 2)) set_nav_source(settings_get(SERIAL_1) != 0 ? 1 : 0);
     }
     // An autopilot takes the altitude target: load it again (repaired).
-    if ((value == 3 || value == 4) && g_hooks.altitude_target_reload) g_hooks.altitude_target_reload();
+    if ((value == 3 || value == 4) && g_hooks.altitude_target_reload)
+      g_hooks.altitude_target_reload();
   }
   g_menu.refused = accepted ? 0 : 1;
   reconfigure_gps();
@@ -475,7 +476,7 @@ int menu_refused_pending() { return g_menu.refused; }
 int menu_install_mode() { return g_menu.install_mode; }
 void menu_set_install_mode(int flag) { g_menu.install_mode = flag ? 1 : 0; }
 
-int menu_handle_event(int event) {
+InputEvent menu_handle_event(InputEvent event) {
   if (!menu_is_active()) return event;
   settle();
   switch (event) {
@@ -498,7 +499,7 @@ int menu_handle_event(int event) {
       break;
     default: break;
   }
-  return 0;
+  return EV_NONE;
 }
 
 void menu_draw() {

@@ -5,11 +5,11 @@
 // at once; there is no separate save.
 #include "graphics/frame.h"
 #include "setup/menu_items.h"  // MENU_ITEM_COUNT
+#include "widgets/events.h"
 #include "widgets/widgets.h"  // the menu colours
 
 constexpr int MENU_TITLE_PAGE = -1;
 constexpr int MENU_FIRST_SETUP_ITEM = 45;
-
 
 // What the menu's edits change on other pages, connected at creation (a null
 // entry does nothing).
@@ -35,7 +35,7 @@ int menu_refused_pending();
 int menu_install_mode();
 void menu_set_install_mode(int flag);
 // Returns 0 while the menu is active (consumed), else the event unchanged.
-int menu_handle_event(int event);
+InputEvent menu_handle_event(InputEvent event);
 // Fills the knob label and message box for the current item and runs the
 // per-frame steps of the procedure screens.
 void menu_draw();

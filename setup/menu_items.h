@@ -3,7 +3,6 @@
 // entry each edits, ranges and value names.
 #include <cstdint>
 
-
 // Items 0..44 are the installation menu, 45..57 the setup menu.
 constexpr int MENU_ITEM_COUNT = 58;
 

@@ -406,7 +406,7 @@ void select_step(bool forward) {
   if (found) g_page.selected_address = found->address;
 }
 
-int menu_event(int event) {
+InputEvent menu_event(InputEvent event) {
   const bool cw = event == EV_KNOB_CW;
   if (event == EV_KNOB_CW || event == EV_KNOB_CCW) {
     if (!g_page.menu_editing) {
@@ -590,7 +590,7 @@ void traffic_softkeys_draw(Color* overlay) {
   soft_key_label(overlay, 238, "1:1", WHITE);
 }
 
-int traffic_page_event(int event) {
+InputEvent traffic_page_event(InputEvent event) {
   if (traffic_menu_is_open()) return menu_event(event);
   if (event == EV_KNOB_CW || event == EV_KNOB_CCW) {
     const bool cw = event == EV_KNOB_CW;

@@ -235,7 +235,7 @@ void compose_frame(Color* output) {
   }
   input_dispatch();
   display_mode_refresh();
-  g_compose.style = settings_get(UI_STYLE);
+  g_compose.style = ui_style_get();
   gfx_clear(layer_overlay);
   gfx_clear(layer_base);
 

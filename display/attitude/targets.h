@@ -2,6 +2,7 @@
 // Altimeter-setting, altitude and vertical-speed targets; attitude alerts;
 // the power status indicator.
 #include "graphics/frame.h"
+#include "widgets/events.h"
 
 // Loads the altitude target (out-of-range ALTITUDE_TARGET becomes 5000).
 void targets_init();
@@ -56,9 +57,9 @@ int set_vs_active();
 
 // Event handlers: return the event unchanged while their step is closed,
 // 0 (consumed) for every event while it is open.
-int set_baro_handle(int event);
-int set_alt_handle(int event);
-int set_vs_handle(int event);
+InputEvent set_baro_handle(InputEvent event);
+InputEvent set_alt_handle(InputEvent event);
+InputEvent set_vs_handle(InputEvent event);
 
 // Knob-label updaters, every frame of display modes 0 and 1.
 void set_baro_show();

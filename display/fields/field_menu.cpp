@@ -19,6 +19,8 @@ constexpr int SOFT_KEY_LEFT_X = 60;
 constexpr int SOFT_KEY_RIGHT_X = 238;
 constexpr int SOFT_KEY_Y = 225;
 constexpr int AI_KEY_Y = 226;  // the transponder layout's "AI" sits a row lower
+// Where the menu opens: the main picture of each display.
+constexpr int MODE0_TAPE_POSITION = 4, MODE1_MAIN_POSITION = 3;
 
 FieldMenuState& menu() { return field_menu_state(); }
 
@@ -68,8 +70,8 @@ void field_menu_enter() {
   menu().change = menu().touched = menu().moved = 0;
   // The menu starts on the main picture: the heading tape or the heading display.
   const int mode = display_mode_get();
-  if (mode == 0) menu().pos = 4;
-  if (mode == 1) menu().pos = 3;
+  if (mode == DISPLAY_ATTITUDE) menu().pos = MODE0_TAPE_POSITION;
+  if (mode == DISPLAY_HEADING) menu().pos = MODE1_MAIN_POSITION;
 }
 
 void field_menu_leave() {
@@ -77,7 +79,7 @@ void field_menu_leave() {
   menu().open = menu().change = menu().touched = 0;
 }
 
-int field_menu_handle(int event) {
+InputEvent field_menu_handle(InputEvent event) {
   const bool open = menu().open || menu().change;
   if (!open) {
     if (event == EV_RIGHT_RELEASE) {
@@ -140,7 +142,9 @@ void field_soft_keys(Color* layer, const SoftKeyOwners& owners) {
     if (!owners.transponder_page) right_key(layer, AI_KEY_Y, "AI");
     return;
   }
-  const int layouts_with_fields = display_mode_get() == 4 ? 1 : 3;
+  // The layouts before the transponder layout show fields.
+  const int layouts_with_fields =
+      display_mode_get() == DISPLAY_TRAFFIC ? XPDR_LAYOUT_TRAFFIC : XPDR_LAYOUT_AI_DG;
   char text[8];
   text[0] = static_cast<char>('1' + field_layout_current() % 9);
   text[1] = ':';

@@ -41,7 +41,10 @@ enum : FieldType {
   FIELD_TYPE_COUNT = 64,
 };
 
+// Layouts of the attitude and heading displays (the last is the transponder
+// layout) and of the traffic display (its first shows the traffic picture).
 constexpr int FIELD_LAYOUTS = 4;
+constexpr int TRAFFIC_LAYOUTS = 2;
 // The transponder layout: layout 3 in display modes 0 and 1, 1 in mode 4.
 constexpr int XPDR_LAYOUT_AI_DG = 3;
 constexpr int XPDR_LAYOUT_TRAFFIC = 1;

@@ -7,6 +7,7 @@
 
 #include "display/fields/field_types.h"
 #include "graphics/frame.h"
+#include "widgets/events.h"
 
 // Start of the program: every layout empty, every display mode on its first
 // layout, the menu closed.
@@ -32,7 +33,7 @@ void field_menu_enter();
 // Closes both levels, saving the layouts when the menu was open.
 void field_menu_leave();
 // Returns 0 when the event was consumed, else the event.
-int field_menu_handle(int event);
+InputEvent field_menu_handle(InputEvent event);
 // The knob label while the menu is open.
 void field_menu_label();
 // Which other menus and pages hold the soft keys this frame (the composer

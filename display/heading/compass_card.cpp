@@ -77,7 +77,7 @@ void compass_rose_draw(Color* fg, Color* bg, Color color) {
   gfx_line_aa(bg, SCREEN_W, SCREEN_H, 70.0f, 29.0f, 75.0f, 34.0f, color);
   gfx_line_aa(bg, SCREEN_W, SCREEN_H, 247.0f, 34.0f, 252.0f, 29.0f, color);
 
-  if (n.nav_source == 1) {
+  if (n.nav_source == NAV_SOURCE_GPS) {
     const float beta = (n.shown_bearing - n.shown_heading) * RAD;
     Transform2D t;
     transform_rotate(&t, -beta);

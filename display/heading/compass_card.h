@@ -3,12 +3,13 @@
 // frames, the heading bug as the pictures show it, and the rotating compass
 // card with its labels (the rose, the HSI and the arc draw it).
 #include "graphics/frame.h"
+#include "widgets/display_mode.h"
 
 // What the heading display keeps between frames (one instance). The pictures
 // of hsi.h read it after heading_display_draw has smoothed it.
 struct NavDisplayState {
-  int nav_page;          // 1 rose, 2 HSI, 3 arc
-  int nav_source;        // 0 directional gyro, 1 GPS
+  NavPage nav_page;
+  NavSource nav_source;  // directional gyro or GPS
   float shown_heading;   // degrees 0..360 at the top of the card
   float shown_course;    // desired track
   float shown_bearing;   // to the active waypoint

@@ -54,7 +54,8 @@ constexpr int BEARING_PIN = 73, BUG_PIN = 68;
 // The aircraft outline over the rose.
 constexpr int OUTLINE_X = 96, OUTLINE_Y = 44;
 
-constexpr const char* AP_NAMES[5] = {"OFF", "HDG BUG", "TRK BUG", "WPT DTRK", "WPT BRG"};
+constexpr const char* AP_NAMES[AP_MODE_COUNT] = {"OFF", "HDG BUG", "TRK BUG", "WPT DTRK",
+                                                 "WPT BRG"};
 
 // [0, 360).
 float wrap360(float x) {
@@ -75,7 +76,7 @@ float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 int demo_on() { return settings_get(DEMO_MODE) != 0; }
 
-Color style_gold_or(Color other) { return settings_get(UI_STYLE) == 2 ? VINTAGE_GOLD : other; }
+Color style_gold_or(Color other) { return ui_style_get() == STYLE_VINTAGE ? VINTAGE_GOLD : other; }
 
 // Text with a one-pixel shadow right and down.
 void shadowed_text(Color* layer, int font, int x, int y, Color color, Color shadow,
@@ -101,7 +102,7 @@ struct Tape {
   int style;
   float unwrapped;
   float stab_offset, stab_last_heading;
-  int source;
+  NavSource source;
 };
 
 struct DgAdjust {
@@ -121,7 +122,8 @@ struct TrafficHeading {
 struct Heading {
   int hdg_bug_active, hdg_bug_changed;
   DgAdjust dg, crs;
-  int ap_mode, ap_pending, ap_active, ap_changed;
+  ApMode ap_mode, ap_pending;
+  int ap_active, ap_changed;
   int gyro_field_drawn;
   Tape tape;
   int nav_started;
@@ -165,7 +167,7 @@ void dg_leave(DgAdjust* d) {
 }
 
 // Returns the event when this copy does not use it, else 0.
-int dg_handle(DgAdjust* d, int event) {
+InputEvent dg_handle(DgAdjust* d, InputEvent event) {
   const int k = input_accel();
   if (event == EV_KNOB_CW) {
     d->value += static_cast<float>(k);
@@ -181,7 +183,7 @@ int dg_handle(DgAdjust* d, int event) {
     return event;
   }
   d->changed = 1;
-  return 0;
+  return EV_NONE;
 }
 
 void dg_show(const DgAdjust& d) {
@@ -230,7 +232,7 @@ void hdg_bug_init() {
   // its first frame, and its outline is made for the style then in use.
   NavDisplayState& n = nav_display_state();
   n = {};
-  n.nav_page = 1;
+  n.nav_page = NAV_ROSE;
   n.scale_index = 2;
   g_heading.nav_started = 0;
   g_heading.nav_style = -1;
@@ -246,7 +248,7 @@ void heading_tape_init() {
   expand_tape(HEADING_TAPE_MASK_B, t.mask_b);
   filter_configure(TAPE_CHANNEL, TAPE_K);
   filter_configure(TAPE_SLOW_CHANNEL, TAPE_SLOW_K);
-  t.style = settings_get(UI_STYLE);
+  t.style = ui_style_get();
   t.unwrapped = 0.0f;
   t.stab_offset = 0.0f;
   t.stab_last_heading = 0.0f;
@@ -254,11 +256,12 @@ void heading_tape_init() {
 }
 
 void ap_mode_init() {
-  int mode = settings_get(AUTOPILOT_MODE);
-  if (mode > 4) {
-    mode = 0;
-    settings_set(AUTOPILOT_MODE, 0);
+  int stored = settings_get(AUTOPILOT_MODE);
+  if (stored >= AP_MODE_COUNT) {
+    stored = AP_OFF;
+    settings_set(AUTOPILOT_MODE, AP_OFF);
   }
+  const ApMode mode = static_cast<ApMode>(stored);
   g_heading.ap_mode = mode;
   g_heading.ap_pending = mode;
   g_heading.ap_active = 0;
@@ -268,16 +271,16 @@ void ap_mode_init() {
 // ---------------------------------------------------------------------------
 // Heading tape.
 
-void heading_tape_draw(Color* fg, Color* bg, int source) {
+void heading_tape_draw(Color* fg, Color* bg, NavSource source) {
   Tape& t = g_heading.tape;
-  const int style = settings_get(UI_STYLE);
+  const UiStyle style = ui_style_get();
   if (style != t.style) heading_tape_init();
-  const int h = style == 1 ? -5 : 0;
+  const int h = style == STYLE_EFIS ? -5 : 0;
   const int m = 46 + h;
   t.source = source;
 
   float c = 0.0f, b = 0.0f;
-  if (source == 1) {
+  if (source == NAV_SOURCE_GPS) {
     if (!tape_gps(&c, &b)) {
       no_gps_text(fg, 160, 60 + h);
       return;
@@ -310,7 +313,7 @@ void heading_tape_draw(Color* fg, Color* bg, int source) {
   }
 
   const int arrow_font = font_for_size(14);
-  if (source == 1) {
+  if (source == NAV_SOURCE_GPS) {
     int a = wrap_180_int(trunc_int(shown - b));
     if (a > BEARING_PIN) {
       shadowed_text(fg, arrow_font, 90, 78, GREEN, BLACK, "<");
@@ -333,7 +336,7 @@ void heading_tape_draw(Color* fg, Color* bg, int source) {
     image_blend(fg, IMG_HEADING_BUG, 161 - image_width(IMG_HEADING_BUG) / 2 - cb, 56);
   }
 
-  if (style == 1) {
+  if (style == STYLE_EFIS) {
     gfx_hspan(fg, SCREEN_W, SCREEN_H, 80, 239, 55, GREY);
     gfx_hspan(fg, SCREEN_W, SCREEN_H, 72, 247, 77, GREY);
   } else {
@@ -351,9 +354,9 @@ void heading_tape_draw(Color* fg, Color* bg, int source) {
 
 void heading_display_draw(Color* fg, Color* bg) {
   NavDisplayState& n = nav_display_state();
-  const int style = settings_get(UI_STYLE);
-  n.outline_color = style == 2 ? VINTAGE_GOLD : WHITE;
-  n.course_color = style == 2 ? VINTAGE_GOLD : MAGENTA;
+  const UiStyle style = ui_style_get();
+  n.outline_color = style == STYLE_VINTAGE ? VINTAGE_GOLD : WHITE;
+  n.course_color = style == STYLE_VINTAGE ? VINTAGE_GOLD : MAGENTA;
   if (style != g_heading.nav_style) {
     outline_expand(n.outline_color);
     g_heading.nav_style = style;
@@ -373,7 +376,7 @@ void heading_display_draw(Color* fg, Color* bg) {
 
   const bool demo = demo_on();
   float heading = 0.0f, course = 0.0f, xtk = 0.0f, bearing = 0.0f, distance = 0.0f;
-  if (n.nav_source == 1) {
+  if (n.nav_source == NAV_SOURCE_GPS) {
     if (demo) {
       heading = demo_track();
     } else if (gps_track_valid()) {
@@ -405,11 +408,11 @@ void heading_display_draw(Color* fg, Color* bg) {
   n.shown_distance = filter_feed(DISTANCE_CHANNEL, finite_or_zero(distance));
   n.shown_scale = filter_feed(SCALE_CHANNEL, ARC_SCALES[n.scale_index]);
   if (!(n.shown_scale >= 1.0f)) n.shown_scale = 1.0f;
-  n.rose_color = style == 2 ? VINTAGE_GOLD : CARD_GREY;
+  n.rose_color = style == STYLE_VINTAGE ? VINTAGE_GOLD : CARD_GREY;
 
   switch (n.nav_page) {
-    case 2: hsi_draw(fg, bg); break;
-    case 3: arc_draw(fg, bg); break;
+    case NAV_HSI: hsi_draw(fg, bg); break;
+    case NAV_ARC: arc_draw(fg, bg); break;
     default:
       gfx_copy(bg, layer_scratch, SCREEN_W, SCREEN_H, OUTLINE_X, OUTLINE_Y, OUTLINE_MASK_W,
                OUTLINE_MASK_H);
@@ -419,7 +422,7 @@ void heading_display_draw(Color* fg, Color* bg) {
       break;
   }
 
-  if (n.nav_source == 1) {
+  if (n.nav_source == NAV_SOURCE_GPS) {
     image_blend(bg, IMG_GPS, 125, 46);
     image_blend(bg, IMG_TRK, 172, 46);
   } else {
@@ -435,10 +438,10 @@ void dg_adj_enter() { dg_enter(&g_heading.dg); }
 void dg_adj_leave() { dg_leave(&g_heading.dg); }
 int dg_adj_finished() { return g_heading.dg.changed; }
 int dg_adj_active() { return g_heading.dg.active; }
-int dg_adj_handle(int event) {
+InputEvent dg_adj_handle(InputEvent event) {
   if (!g_heading.dg.active) return event;
   dg_handle(&g_heading.dg, event);
-  return 0;  // the attitude display's copy keeps every event
+  return EV_NONE;  // the attitude display's copy keeps every event
 }
 void dg_adj_show() { dg_show(g_heading.dg); }
 
@@ -446,7 +449,7 @@ void crs_adj_enter() { dg_enter(&g_heading.crs); }
 void crs_adj_leave() { dg_leave(&g_heading.crs); }
 int crs_adj_finished() { return g_heading.crs.changed; }
 int crs_adj_active() { return g_heading.crs.active; }
-int crs_adj_handle(int event) {
+InputEvent crs_adj_handle(InputEvent event) {
   if (!g_heading.crs.active) return event;
   return dg_handle(&g_heading.crs, event);
 }
@@ -463,7 +466,7 @@ void hdg_bug_leave() { g_heading.hdg_bug_active = 0; }
 int hdg_bug_finished() { return g_heading.hdg_bug_changed; }
 int hdg_bug_active() { return g_heading.hdg_bug_active; }
 
-int hdg_bug_handle(int event) {
+InputEvent hdg_bug_handle(InputEvent event) {
   if (!g_heading.hdg_bug_active) return event;
   float bug = hdg_bug_get();
   if (event == EV_KNOB_CW || event == EV_KNOB_CCW) {
@@ -476,27 +479,27 @@ int hdg_bug_handle(int event) {
     }
   } else if (event == EV_KNOB_LONG) {
     // Synchronise the bug to the heading the pilot is looking at.
-    const int mode = display_mode_get();
-    const int source = mode == 1   ? nav_display_state().nav_source
-                       : mode == 0 ? g_heading.tape.source
-                                   : -1;
+    const DisplayMode mode = display_mode_get();
+    const int source = mode == DISPLAY_HEADING    ? nav_display_state().nav_source
+                       : mode == DISPLAY_ATTITUDE ? g_heading.tape.source
+                                                  : -1;
     float target = 0.0f;
-    if (source == 0) {
+    if (source == NAV_SOURCE_GYRO) {
       target = hal_heading_deg();
-    } else if (source == 1 && demo_on()) {
+    } else if (source == NAV_SOURCE_GPS && demo_on()) {
       target = demo_track();
-    } else if (source == 1 && gps_track_valid()) {
+    } else if (source == NAV_SOURCE_GPS && gps_track_valid()) {
       target = static_cast<float>(gps_magnetic_track());
     } else {
-      return 0;  // no heading to take the bug to
+      return EV_NONE;  // no heading to take the bug to
     }
     bug = static_cast<float>(std::lround(wrap360(finite_or_zero(target))));
   } else {
-    return 0;
+    return EV_NONE;
   }
   hdg_bug_put(bug);
   g_heading.hdg_bug_changed = 1;
-  return 0;
+  return EV_NONE;
 }
 
 void hdg_bug_show() {
@@ -508,7 +511,6 @@ void hdg_bug_show() {
   knob_label_show_left_arrow(1);
   knob_label_show_right_arrow(1);
 }
-
 
 // ---------------------------------------------------------------------------
 // AUTOPILOT.
@@ -534,47 +536,51 @@ void ap_mode_cancel() {
 int ap_mode_finished() { return g_heading.ap_changed; }
 int ap_mode_active() { return g_heading.ap_active; }
 
-int ap_mode_handle(int event) {
+InputEvent ap_mode_handle(InputEvent event) {
   if (!g_heading.ap_active) return event;
   if (event == EV_KNOB_CW) {
-    if (g_heading.ap_pending < 4) ++g_heading.ap_pending;
+    if (g_heading.ap_pending < AP_WPT_BRG)
+      g_heading.ap_pending = static_cast<ApMode>(g_heading.ap_pending + 1);
     g_heading.ap_changed = 1;
   } else if (event == EV_KNOB_CCW) {
-    if (g_heading.ap_pending > 0) --g_heading.ap_pending;
+    if (g_heading.ap_pending > AP_OFF)
+      g_heading.ap_pending = static_cast<ApMode>(g_heading.ap_pending - 1);
     g_heading.ap_changed = 1;
   } else if (event == EV_LEFT_RELEASE) {
     ap_mode_cancel();
   } else if (event == EV_KNOB_PRESS) {
     // A track or waypoint mode chosen under a gyro heading display ends the
     // step at once: the push confirms it.
-    if (g_heading.gyro_field_drawn && g_heading.ap_mode >= 2) g_heading.ap_changed = 1;
+    if (g_heading.gyro_field_drawn && g_heading.ap_mode >= AP_TRK_BUG) g_heading.ap_changed = 1;
   }
-  return 0;
+  return EV_NONE;
 }
 
 void ap_mode_show() {
   if (!g_heading.ap_active) return;
-  const int p = g_heading.ap_pending;
+  const ApMode p = g_heading.ap_pending;
   knob_label_set_title("AUTOPILOT", 0, MAGENTA);
-  knob_label_set_value(AP_NAMES[p >= 0 && p <= 4 ? p : 0], 0, MAGENTA);
+  knob_label_set_value(AP_NAMES[p >= AP_OFF && p < AP_MODE_COUNT ? p : AP_OFF], 0, MAGENTA);
   knob_label_show_left_arrow(p > 0);
   knob_label_show_right_arrow(p < 4);
 }
 
-int ap_mode_get() { return g_heading.ap_mode; }
-int ap_engaged_get() { return g_heading.ap_mode != 0; }
+ApMode ap_mode_get() { return g_heading.ap_mode; }
+int ap_engaged_get() { return g_heading.ap_mode != AP_OFF; }
 void gyro_field_drawn_set(int flag) { g_heading.gyro_field_drawn = flag; }
 
 // ---------------------------------------------------------------------------
 // Page and source selection.
 
-int nav_page_get() { return nav_display_state().nav_page; }
-void nav_page_set(int page) {
-  if (page >= 1 && page <= 3) nav_display_state().nav_page = page;
+NavPage nav_page_get() { return nav_display_state().nav_page; }
+void nav_page_set(NavPage page) {
+  if (page >= NAV_ROSE && page <= NAV_ARC) nav_display_state().nav_page = page;
 }
-int nav_source_get() { return nav_display_state().nav_source; }
-void nav_source_set(int source) { nav_display_state().nav_source = source == 1 ? 1 : 0; }
-int tape_source_get() { return g_heading.tape.source; }
+NavSource nav_source_get() { return nav_display_state().nav_source; }
+void nav_source_set(NavSource source) {
+  nav_display_state().nav_source = source == NAV_SOURCE_GPS ? NAV_SOURCE_GPS : NAV_SOURCE_GYRO;
+}
+NavSource tape_source_get() { return g_heading.tape.source; }
 
 void stab_reset() {
   g_heading.tape.stab_offset = 0.0f;
@@ -587,7 +593,7 @@ void stab_reset() {
 
 void traffic_heading_init() {
   TrafficHeading& t = g_heading.traffic;
-  t.style = settings_get(UI_STYLE);
+  t.style = ui_style_get();
   outline_expand(style_gold_or(WHITE));
   g_heading.nav_style = t.style;  // the scratch layer now holds this outline
   if (!t.initialised) {
@@ -603,16 +609,17 @@ void traffic_heading_init() {
   }
 }
 
-void traffic_heading_source_set(int source) { g_heading.traffic.source = source; }
+void traffic_heading_source_set(TrafficHeadingFrom source) { g_heading.traffic.source = source; }
 
 int traffic_heading_get(Color* fg, Color* bg, float* out_magnetic, float* out_true) {
   TrafficHeading& t = g_heading.traffic;
-  if (!t.initialised || settings_get(UI_STYLE) != t.style) traffic_heading_init();
+  if (!t.initialised || ui_style_get() != t.style) traffic_heading_init();
   const bool stab = settings_get(TRAK_STAB) != 0;
 
   float heading = 0.0f, course = 0.0f, xtk = 0.0f, bearing = 0.0f, distance = 0.0f;
   int have = 0;
-  if ((t.source == 1 || t.source == 2) && demo_on()) {
+  if ((t.source == TRAFFIC_HEADING_FROM_GPS || t.source == TRAFFIC_HEADING_FROM_OWNSHIP) &&
+      demo_on()) {
     heading = demo_track();
     course = demo_desired_track();
     xtk = demo_cross_track();
@@ -621,7 +628,7 @@ int traffic_heading_get(Color* fg, Color* bg, float* out_magnetic, float* out_tr
     if (out_magnetic) *out_magnetic = heading;
     if (out_true) *out_true = heading;
     have = 1;
-  } else if (t.source == 1) {
+  } else if (t.source == TRAFFIC_HEADING_FROM_GPS) {
     if (gps_track_valid()) {
       heading = static_cast<float>(gps_magnetic_track());
       course = gps_desired_track();
@@ -634,7 +641,7 @@ int traffic_heading_get(Color* fg, Color* bg, float* out_magnetic, float* out_tr
       if (stab) heading = stabilise(heading, &t.stab_offset, &t.stab_last_gps);
       have = 1;
     }
-  } else if (t.source == 2) {
+  } else if (t.source == TRAFFIC_HEADING_FROM_OWNSHIP) {
     const TrafficTarget* own = ownship_record();
     const uint32_t flags = own ? own->flags : 0;
     if (flags & (TT_MAG_TRACK | TT_TRACK)) {

@@ -29,7 +29,7 @@ class Dispatch : public testing::Test {
 // --- Start-up screen --------------------------------------------------------
 
 struct StartupCase {
-  int event;
+  InputEvent event;
   bool ends_screen;
 };
 
