@@ -84,10 +84,17 @@ def matches(module, prefixes):
 
 
 def page_of(module):
+    """The page a module belongs to; None outside PAGES."""
     for name, prefixes in PAGES.items():
         if matches(module, prefixes):
             return name
     return None
+
+
+def page_name(module):
+    """The page of a module in the page layer: an unlisted one is a page of
+    its own."""
+    return page_of(module) or module
 
 
 def layer_of(path):
@@ -178,11 +185,11 @@ def check(root):
                                 f"{LAYER_NAMES[other]} ({m.group(1)}); pass it down as a "
                                 f"parameter or a hook set at creation")
                         elif (other == own == LAYER_NAMES.index("pages")
-                              and page_of(own_module) != page_of(other_module)
+                              and page_name(own_module) != page_name(other_module)
                               and (own_module, other_module) not in ALLOWED):
                             faults.append(
-                                f"{where} the {page_of(own_module)} page may not include the "
-                                f"{page_of(other_module)} page ({m.group(1)}); share it "
+                                f"{where} the {page_name(own_module)} page may not include the "
+                                f"{page_name(other_module)} page ({m.group(1)}); share it "
                                 f"through a service or a hook set by ui/ or app/")
                         if own in watched and other in watched and other_module != own_module:
                             edges.setdefault(own_module, set()).add(other_module)
@@ -215,6 +222,9 @@ def self_test():
         ({"setup/calibration.cpp": '#include "setup/menu.h"\n'}, 1),
         ({"display/fields/gauges.cpp": '#include "display/attitude/targets.h"\n'}, 1),
         ({"xpdr/xpdr.cpp": '#include "traffic/traffic_page.h"\n'}, 1),
+        # New files in a page folder are pages of their own until listed.
+        ({"setup/new_page.cpp": '#include "setup/other_page.h"\n'}, 1),
+        ({"display/fields/new_field.cpp": '#include "display/fields/fields.h"\n'}, 0),
         # Two modules of one folder including each other.
         ({"display/heading/heading.cpp": '#include "display/heading/hsi.h"\n',
           "display/heading/hsi.cpp": '#include "display/heading/heading.h"\n'}, 1),
