@@ -66,8 +66,7 @@ int ap_engaged_get();
 // "HDG ROSE") was drawn in the frame just composed.
 void gyro_field_drawn_set(int flag);
 
-// The heading display's picture (1 rose, 2 HSI, 3 arc) and source (0 gyro,
-// 1 GPS), set by its main data field.
+// The heading display's picture and source, set by its main data field.
 NavPage nav_page_get();
 void nav_page_set(NavPage page);
 NavSource nav_source_get();
@@ -78,7 +77,7 @@ NavSource tape_source_get();
 // or ownship report has arrived.
 void stab_reset();
 
-// Heading source of the traffic page: 1 the GPS input, 2 the link's ownship
+// Heading source of the traffic page: the GPS input or the link's ownship
 // record (the initial source).
 void traffic_heading_init();
 void traffic_heading_source_set(TrafficHeadingFrom source);
