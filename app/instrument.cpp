@@ -4,6 +4,7 @@
 #include "display/attitude/targets.h"
 #include "display/fields/fields.h"
 #include "display/fields/gauges.h"
+#include "display/fields/sources.h"
 #include "display/heading/heading.h"
 #include "gps/gps.h"
 #include "graphics/images.h"
@@ -60,6 +61,12 @@ void connect_modules() {
   gdl_set_ownship_hook(stab_reset);
   gps_set_track_hook(stab_reset);
   gdl_output_set_aoa_index(aoa_index);
+  sensors_set_settings_changed_hook(menu_load);
+  field_set_target_source(
+      {alt_target_get, vs_target_get, baro_changed_get, load_alert_level, aoa_index});
+  menu_set_hooks({targets_init, fields_remove_aoa_gauge});
+  traffic_page_set_heading_source(
+      {traffic_heading_init, traffic_heading_source_set, traffic_heading_get});
 }
 
 // Modules the creation sequence itself leaves alone hold their start of
@@ -68,7 +75,7 @@ void program_start_values() {
   filter_init();
   menu_set_install_mode(0);
   nav_page_set(NAV_ROSE);
-  nav_source_set(0);
+  nav_source_set(NAV_SOURCE_GYRO);
   hdg_bug_in_use_set(0);
   fields_reset();
 }

@@ -59,7 +59,7 @@ void BM_HeadingTapeDraw(benchmark::State& state) {
   hdg_bug_in_use_set(1);
   for (auto _ : state) {
     filter_step();
-    heading_tape_draw(layer_overlay, layer_base, 1);
+    heading_tape_draw(layer_overlay, layer_base, NAV_SOURCE_GPS);
     benchmark::DoNotOptimize(layer_overlay[0]);
   }
 }

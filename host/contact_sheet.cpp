@@ -211,7 +211,7 @@ const char* const STYLE_NAMES[3] = {"LEGACY", "EFIS", "VINTAGE"};
 // The heading display's three pictures drawn by the heading display itself,
 // flying the demonstration with the heading bug at 35 until the values have
 // settled. The settings it needs are put back afterwards.
-void heading_picture(Color* out, int page) {
+void heading_picture(Color* out, NavPage page) {
   static FrameLayer base, over;
   const int demo = settings_get(DEMO_MODE), bug = settings_get_word(HEADING_BUG);
   settings_set(DEMO_MODE, 1);
@@ -219,7 +219,7 @@ void heading_picture(Color* out, int page) {
   hdg_bug_init();
   hdg_bug_in_use_set(1);
   nav_page_set(page);
-  nav_source_set(page == 1 ? 0 : 1);
+  nav_source_set(page == NAV_ROSE ? NAV_SOURCE_GYRO : NAV_SOURCE_GPS);
   for (int i = 0; i < 600; ++i) {
     nav_display_state().scale_index = 5;  // 50 nm: the waypoint on the arc
     gfx_clear(over);
@@ -233,9 +233,9 @@ void heading_picture(Color* out, int page) {
   settings_set_word(HEADING_BUG, bug);
   hdg_bug_init();
 }
-void rose_mock(Color* out) { heading_picture(out, 1); }
-void hsi_mock(Color* out) { heading_picture(out, 2); }
-void arc_mock(Color* out) { heading_picture(out, 3); }
+void rose_mock(Color* out) { heading_picture(out, NAV_ROSE); }
+void hsi_mock(Color* out) { heading_picture(out, NAV_HSI); }
+void arc_mock(Color* out) { heading_picture(out, NAV_ARC); }
 
 // Drawing onto the sheet, which grows downwards as things are added. The
 // first pass only measures (pixels null); the second draws.

@@ -79,7 +79,7 @@ std::string PageWatch::check() {
   const uint32_t frames = traffic_page_frames();
   std::string problem;
   const bool page_shown =
-      !startup_active() && display_mode_get() == 4 && !transponder_layout_active();
+      !startup_active() && display_mode_get() == DISPLAY_TRAFFIC && !transponder_layout_active();
   if (page_shown && was_shown_) {
     const uint32_t composed = static_cast<uint32_t>(presented - presented_);
     const uint32_t drawn = frames - page_frames_;

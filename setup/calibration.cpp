@@ -3,10 +3,9 @@
 #include "graphics/text.h"
 #include "hal/hal.h"
 #include "setup/config.h"
-#include "setup/menu.h"
 #include "setup/sensors.h"
 #include "traffic/gdl_crc.h"
-#include "traffic/gdl_rx.h"
+#include "traffic/gdl_tx.h"
 #include "widgets/events.h"
 #include "widgets/util.h"
 #include "widgets/widgets.h"
@@ -69,6 +68,7 @@ struct Calibration {
   int wifi_reset_state;
   int gtm_requested, gtm_counter;
   int gyro_state;  // as last polled
+  int ias_trim_zeroed;  // the pitot zero has cleared the airspeed trim
 };
 Calibration g_cal;
 
@@ -142,7 +142,7 @@ void pitot_draw(int editing, Color color) {
     text_format(text, sizeof text, "P-S Difference %3.1f", static_cast<double>(difference));
     lines("Measurement Complete", text, nullptr);
     // The airspeed trim starts again from the new zero.
-    menu_clear_ias_trim_copy();
+    g_cal.ias_trim_zeroed = 1;
   } else {
     text_format(text, sizeof text, "P-S Difference too large %3.1f",
                 static_cast<double>(difference));
@@ -593,7 +593,7 @@ void wifi_draw(int editing, Color color) {
   }
 }
 
-void wifi_right(int event) {
+void wifi_right(InputEvent event) {
   if (event != EV_RIGHT_LONG) return;
   if (g_cal.wifi_reset_state == 1) {
     uint8_t message[WIFI_RESET_LENGTH];
@@ -712,7 +712,7 @@ void calibration_turn(int item, int direction) {
   }
 }
 
-void calibration_right(int item, int event) {
+void calibration_right(int item, InputEvent event) {
   if (item == PROC_RESET_QDLINK) {
     wifi_right(event);
     return;
@@ -816,6 +816,12 @@ int rose_turn_needed(float heading, float start_heading, int next_heading) {
 }
 
 int calibration_gyro_state() { return g_cal.gyro_state; }
+
+int calibration_take_ias_trim_zeroed() {
+  const int zeroed = g_cal.ias_trim_zeroed;
+  g_cal.ias_trim_zeroed = 0;
+  return zeroed;
+}
 
 void wifi_reset_message(uint8_t out[WIFI_RESET_LENGTH]) {
   // The link module's settings-reset message: 0x75 0x41 0x0F 0x01, then 26

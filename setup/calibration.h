@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "graphics/frame.h"
+#include "widgets/events.h"
 
 // Menu items that are procedures or views.
 enum ProcedureItem : int {
@@ -39,8 +40,9 @@ void calibration_edit_toggled(int item, int editing);
 int calibration_holds_push(int item, int editing);
 // A knob step (+1 clockwise, -1 anticlockwise) while the item is in edit.
 void calibration_turn(int item, int direction);
-// A short (8) or long (9) right press while the item is in edit.
-void calibration_right(int item, int event);
+// A short (EV_RIGHT_RELEASE) or long (EV_RIGHT_LONG) right press while the
+// item is in edit.
+void calibration_right(int item, InputEvent event);
 // One frame of the item's screen: value, message lines, arrowheads, and the
 // title where the procedure writes its own. `color` is the menu's value
 // colour for the item this frame.
@@ -51,6 +53,9 @@ void calibration_right_softkey(Color* layer, int item);
 int calibration_left_cancel(int item, int editing);
 // The gyro calibration state seen at the last frame (2 = calibrating).
 int calibration_gyro_state();
+// 1 once after a frame in which the pitot zero measured a new zero: the
+// menu's airspeed-trim copy starts again from 0 (the stored trim stays).
+int calibration_take_ias_trim_zeroed();
 
 // Compass rose: the turn still needed to the next point, -180..179 degrees
 // (negative: turn right), from the heading turned since the first point.

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "display/attitude/targets.h"
-#include "display/fields/fields.h"
 #include "gps/gps.h"
 #include "hal/hal.h"
 #include "setup/calibration.h"
@@ -46,6 +44,10 @@ struct Menu {
   int copies[MENU_ITEM_COUNT];
 };
 Menu g_menu;
+
+// What the edits change on other pages; kept apart from the menu state,
+// since the instrument connects it once at creation.
+MenuHooks g_hooks;
 
 // The check value is computed once per power-up; a reload of the menu keeps it.
 struct Checksum {
@@ -178,7 +180,8 @@ void port_choice(int item, int value) {
       if (value != 1 && (nav == 0 || nav == 2)) set_nav_source(settings_get(SERIAL_1) != 0 ? 1 : 0);
     }
     // An autopilot takes the altitude target: load it again (repaired).
-    if (value == 3 || value == 4) targets_init();
+    if ((value == 3 || value == 4) && g_hooks.altitude_target_reload)
+      g_hooks.altitude_target_reload();
   }
   g_menu.refused = accepted ? 0 : 1;
   reconfigure_gps();
@@ -206,8 +209,7 @@ void edit_step(int item, int direction) {
     case 8: calib_set_word(ALT_TRIM_HI_ALT, hal_cal_counter()); break;
     case 10:
       // Without the AoA function the AoA gauge leaves the left arc.
-      if (value == 0)
-        for (int layout = 0; layout < 3; ++layout) field_position_set(layout, 0, FT_NONE);
+      if (value == 0 && g_hooks.aoa_gauge_removed) g_hooks.aoa_gauge_removed();
       break;
     case 26:
       settings_set(AID_MODE, value == 1 ? 3 : 0);
@@ -396,6 +398,7 @@ void draw_item() {
 
   if (it.kind == ItemKind::Procedure || it.kind == ItemKind::View) {
     calibration_draw(item, editing, color);
+    if (calibration_take_ias_trim_zeroed()) menu_clear_ias_trim_copy();
   } else {
     char value[32] = {};
     if (it.kind == ItemKind::Info)
@@ -473,7 +476,7 @@ int menu_refused_pending() { return g_menu.refused; }
 int menu_install_mode() { return g_menu.install_mode; }
 void menu_set_install_mode(int flag) { g_menu.install_mode = flag ? 1 : 0; }
 
-int menu_handle_event(int event) {
+InputEvent menu_handle_event(InputEvent event) {
   if (!menu_is_active()) return event;
   settle();
   switch (event) {
@@ -496,7 +499,7 @@ int menu_handle_event(int event) {
       break;
     default: break;
   }
-  return 0;
+  return EV_NONE;
 }
 
 void menu_draw() {
@@ -531,4 +534,6 @@ void menu_draw_softkeys(Color* layer) {
 int menu_item() { return g_menu.item; }
 int menu_editing() { return g_menu.editing; }
 int menu_copy(int item) { return item >= 0 && item < MENU_ITEM_COUNT ? g_menu.copies[item] : 0; }
+void menu_set_hooks(const MenuHooks& hooks) { g_hooks = hooks; }
+
 void menu_clear_ias_trim_copy() { g_menu.copies[6] = 0; }

@@ -4,19 +4,20 @@
 // 45..57, pilot settings). Every knob step while editing writes its setting
 // at once; there is no separate save.
 #include "graphics/frame.h"
+#include "setup/menu_items.h"  // MENU_ITEM_COUNT
+#include "widgets/events.h"
+#include "widgets/widgets.h"  // the menu colours
 
-constexpr int MENU_ITEM_COUNT = 58;
 constexpr int MENU_TITLE_PAGE = -1;
 constexpr int MENU_FIRST_SETUP_ITEM = 45;
 
-// Menu colours.
-constexpr Color MENU_INSTALL_COLOR = 0xFFFFFFFF;
-constexpr Color MENU_SETUP_COLOR = 0xFF06F4CE;
-constexpr Color MENU_EDIT_COLOR = 0xFFFF00FF;
-constexpr Color MENU_DISABLED_COLOR = 0xFF808080;
-constexpr Color MENU_REFUSED_COLOR = 0xFF404040;
-constexpr Color MENU_MESSAGE_COLOR = 0xFFFFFF00;
-constexpr Color MENU_SUCCESS_COLOR = 0xFF00FF00;
+// What the menu's edits change on other pages, connected at creation (a null
+// entry does nothing).
+struct MenuHooks {
+  void (*altitude_target_reload)();  // an autopilot was wired to serial port 2
+  void (*aoa_gauge_removed)();       // the AoA function was switched off
+};
+void menu_set_hooks(const MenuHooks& hooks);
 
 // Loads every edit copy from the banks (repairing out-of-range port choices
 // in the copies); the menu is closed at its title page, untouched.
@@ -34,7 +35,7 @@ int menu_refused_pending();
 int menu_install_mode();
 void menu_set_install_mode(int flag);
 // Returns 0 while the menu is active (consumed), else the event unchanged.
-int menu_handle_event(int event);
+InputEvent menu_handle_event(InputEvent event);
 // Fills the knob label and message box for the current item and runs the
 // per-frame steps of the procedure screens.
 void menu_draw();

@@ -2,7 +2,6 @@
 
 #include "hal/hal.h"
 #include "setup/config.h"
-#include "setup/menu.h"
 
 namespace {
 

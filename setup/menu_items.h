@@ -3,7 +3,8 @@
 // entry each edits, ranges and value names.
 #include <cstdint>
 
-#include "setup/menu.h"
+// Items 0..44 are the installation menu, 45..57 the setup menu.
+constexpr int MENU_ITEM_COUNT = 58;
 
 enum class ItemKind : uint8_t {
   Enum,       // a value name per stored value

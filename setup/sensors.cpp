@@ -5,7 +5,6 @@
 
 #include "hal/hal.h"
 #include "setup/config.h"
-#include "setup/menu.h"
 
 // The magnetometer chain: raw three-axis readings from the internal
 // magnetometer or the remote QD-Mag become a tilt-compensated magnetic
@@ -84,6 +83,10 @@ struct Sensors {
   int gyro_adjust;
 };
 Sensors g_sensors;
+
+// Whom to tell when the processing changes a setting on its own; kept apart
+// from the state sensors_init clears, since the instrument sets it once.
+void (*g_settings_changed)() = nullptr;
 
 int magnitude_below(int32_t raw, long long limit) {
   // |INT32_MIN| does not fit an int: compare in 64 bits.
@@ -366,6 +369,8 @@ void attitude_matrix(float roll_deg, float pitch_deg, float yaw_deg, float m[3][
   m[2][2] = cp * cr;
 }
 
+void sensors_set_settings_changed_hook(void (*changed)()) { g_settings_changed = changed; }
+
 void sensors_init() {
   g_sensors = Sensors{};
   g_sensors.field_ref = 50.0f;
@@ -452,7 +457,7 @@ void sensor_task() {
     if (!hal_remote_mag_installed() && !hal_internal_mag() && s.missing_count > 4 &&
         (aid == 1 || aid == 2)) {
       settings_set(AID_MODE, 0);
-      menu_load();
+      if (g_settings_changed) g_settings_changed();
     }
   }
   if (s.magcal_state != IDLE) {

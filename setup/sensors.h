@@ -3,6 +3,10 @@
 
 // Power-up: no calibration running, reference field 50 uT, then mag_init.
 void sensors_init();
+// Whom to tell after the processing has changed a setting on its own (the
+// heading aiding given up for want of a magnetometer), so that the menu's
+// edit copies follow it. Set at creation; null tells nobody.
+void sensors_set_settings_changed_hook(void (*changed)());
 // Loads the calibration for the magnetometer SERIAL_4 selects. A running or
 // finished calibration keeps its state (the failure screen reloads the
 // stored calibration every frame).

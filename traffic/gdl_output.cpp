@@ -6,7 +6,7 @@
 #include "hal/hal.h"
 #include "setup/config.h"
 #include "traffic/gdl_crc.h"
-#include "traffic/gdl_rx.h"
+#include "traffic/gdl_tx.h"
 
 namespace {
 

@@ -21,7 +21,6 @@ struct GdlLink {
   GdlReceiver rx;
   uint8_t received;
   uint8_t aging_requested;
-  uint8_t tx[GDL_TX_FRAME_SIZE];
 };
 GdlLink s;
 
@@ -62,11 +61,4 @@ void gdl_rx_poll() {
     link_silence_tick(LINK_SILENCE_LIMIT);
     s.aging_requested = 0;
   }
-}
-
-void gdl_send(const uint8_t* message, uint16_t length) {
-  if (!gdl_output_enabled() || !message || length == 0) return;
-  std::memset(s.tx, 0, sizeof s.tx);
-  const int n = gdl_frame_encode(message, length, s.tx);
-  hal_uart_write(LINK_CHANNEL, s.tx, n);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The instrument's GDL90 link layer on link channel 0: the receive poll that
-// frames and dispatches every waiting byte, the once-a-second aging it runs
-// on request, and the transmit side (gdl_send).
+// frames and dispatches every waiting byte and the once-a-second aging it runs
+// on request. The transmit side is gdl_tx.h.
 #include <cstdint>
 
 #include "traffic/gdl_frame.h"
@@ -17,8 +17,5 @@ void gdl_rx_reset();
 // Frames and dispatches every byte waiting on link channel 0 (20 ms tick);
 // then runs the requested once-a-second aging.
 void gdl_rx_poll();
-// Frames a message that already ends in its CRC and writes it to link
-// channel 0, when the output switch is on.
-void gdl_send(const uint8_t* message, uint16_t length);
 // The receiver record (read-only, for diagnostics and tests).
 const GdlReceiver* gdl_receiver();

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/heading/heading.h"
 #include "graphics/aa.h"
 #include "graphics/draw.h"
 #include "graphics/images.h"
@@ -111,6 +110,10 @@ struct TrafficPage {
   AaSprite arrow, trend, diamond;
 };
 TrafficPage g_page;
+
+// Where the own aircraft's heading comes from; kept apart from the page
+// state, since the instrument sets it once at creation.
+TrafficHeadingSource g_heading_source;
 
 int range_nm() { return RANGES_NM[g_page.range_index]; }
 
@@ -403,7 +406,7 @@ void select_step(bool forward) {
   if (found) g_page.selected_address = found->address;
 }
 
-int menu_event(int event) {
+InputEvent menu_event(InputEvent event) {
   const bool cw = event == EV_KNOB_CW;
   if (event == EV_KNOB_CW || event == EV_KNOB_CCW) {
     if (!g_page.menu_editing) {
@@ -451,6 +454,10 @@ int menu_event(int event) {
 
 }  // namespace
 
+void traffic_page_set_heading_source(const TrafficHeadingSource& source) {
+  g_heading_source = source;
+}
+
 bool traffic_page_filter_keeps(int32_t relative_ft, int kind) {
   if (kind != REL_ALT_PRESSURE && kind != REL_ALT_GEO && kind != REL_ALT_OWN_BARO) return true;
   if (relative_ft > 0) return relative_ft <= g_page.limit_above;
@@ -476,10 +483,10 @@ void traffic_page_init() {
   g_page.filter = filter;
   apply_filter();
 
-  traffic_heading_init();
+  if (g_heading_source.init) g_heading_source.init();
   // The page's heading and position come from the link's ownship record.
   if (settings_get(TRAFFIC_GPS_SOURCE) != 0) settings_set(TRAFFIC_GPS_SOURCE, 0);
-  traffic_heading_source_set(2);
+  if (g_heading_source.select) g_heading_source.select(TRAFFIC_HEADING_FROM_OWNSHIP);
 
   g_page.own_address = static_cast<uint32_t>(settings_get_word(OWNSHIP_ICAO)) & 0xFFFFFFu;
   hex_write(g_page.own_address, 3, g_page.address_text);
@@ -518,7 +525,8 @@ void traffic_page_draw(Color* overlay, Color* base) {
 
   // The heading for the next frame; the source draws its arc meanwhile.
   float magnetic = NAN, true_heading = NAN;
-  g_page.heading_valid = traffic_heading_get(overlay, base, &magnetic, &true_heading) ? 1 : 0;
+  g_page.heading_valid =
+      g_heading_source.get && g_heading_source.get(overlay, base, &magnetic, &true_heading) ? 1 : 0;
   float heading = std::isfinite(magnetic) ? magnetic : true_heading;
   if (!g_page.heading_valid || !std::isfinite(heading)) heading = 0.0f;
   g_page.display_heading = heading;
@@ -582,7 +590,7 @@ void traffic_softkeys_draw(Color* overlay) {
   soft_key_label(overlay, 238, "1:1", WHITE);
 }
 
-int traffic_page_event(int event) {
+InputEvent traffic_page_event(InputEvent event) {
   if (traffic_menu_is_open()) return menu_event(event);
   if (event == EV_KNOB_CW || event == EV_KNOB_CCW) {
     const bool cw = event == EV_KNOB_CW;

@@ -6,11 +6,24 @@
 #include <cstdint>
 
 #include "graphics/frame.h"
+#include "widgets/display_mode.h"
+#include "widgets/events.h"
 
 // Page state from the settings: range 15 NM, no selection, menu closed;
 // TRAFFIC_FILTER repaired (above 4 becomes 0), TRAFFIC_GPS_SOURCE forced to
 // QD-LINK, the address edit buffer from OWNSHIP_ICAO.
 void traffic_page_init();
+// The own aircraft's heading, from the heading display's traffic heading
+// source. The instrument connects it at creation; without one the page has
+// no heading.
+struct TrafficHeadingSource {
+  void (*init)();
+  void (*select)(TrafficHeadingFrom source);
+  // 1 when a heading is available; writes the magnetic and true headings and
+  // draws the page's heading arc into bg.
+  int (*get)(Color* fg, Color* bg, float* magnetic, float* true_heading);
+};
+void traffic_page_set_heading_source(const TrafficHeadingSource& source);
 // The picture into base, texts and the select band into overlay.
 void traffic_page_draw(Color* overlay, Color* base);
 // Fills the knob label while the options menu is open.
@@ -19,7 +32,7 @@ void traffic_menu_draw();
 void traffic_softkeys_draw(Color* overlay);
 // Knob and button events of display mode 4 and of the options menu; returns
 // 0 when used, else the event unchanged.
-int traffic_page_event(int event);
+InputEvent traffic_page_event(InputEvent event);
 // MENU: opens the options menu at its FILTER row and leaves select mode.
 void traffic_menu_open();
 // DONE: closes the menu and commits the address being edited.

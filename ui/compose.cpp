@@ -111,6 +111,11 @@ bool shading_fits() {
          image_height(IMG_SHADING) == SCREEN_H;
 }
 
+// Who holds the soft keys besides the data-field menu.
+SoftKeyOwners soft_key_owners() {
+  return {menu_is_active() != 0, xpdr_page_state() != 0, traffic_menu_is_open() != 0};
+}
+
 // Display mode 0, and the transponder layout of every mode (t = 1).
 void attitude_composition(Color* output, bool t) {
   attitude_draw(layer_overlay, layer_base);
@@ -153,7 +158,7 @@ void attitude_composition(Color* output, bool t) {
   xpdr_draw_prompt();
   slip_indicator_draw(layer_overlay, layer_base);
   knob_label_draw(layer_overlay);
-  field_soft_keys(layer_overlay);
+  field_soft_keys(layer_overlay, soft_key_owners());
   menu_draw_softkeys(layer_overlay);  // the menu's and its procedures' keys
   xpdr_draw_softkeys(layer_overlay, t, brightness_menu_is_open() != 0);
   image_blend(layer_overlay, IMG_ROLL_POINTER, 148, 30);
@@ -196,7 +201,7 @@ void heading_composition(Color* output) {
   fields_draw(layer_overlay, layer_base);
   gyro_field_drawn_set(heading_field_shown());
   knob_label_draw(layer_overlay);
-  field_soft_keys(layer_overlay);
+  field_soft_keys(layer_overlay, soft_key_owners());
   menu_draw_softkeys(layer_overlay);
   closing_steps(output);
 }
@@ -230,7 +235,7 @@ void compose_frame(Color* output) {
   }
   input_dispatch();
   display_mode_refresh();
-  g_compose.style = settings_get(UI_STYLE);
+  g_compose.style = ui_style_get();
   gfx_clear(layer_overlay);
   gfx_clear(layer_base);
 
@@ -275,10 +280,4 @@ void compose_frame(Color* output) {
   demo_step();
 }
 
-int transponder_layout_active() {
-  const int mode = display_mode_get();
-  const int layout = field_layout_current();
-  if (mode == DISPLAY_ATTITUDE || mode == DISPLAY_HEADING) return layout == XPDR_LAYOUT_AI_DG;
-  if (mode == DISPLAY_TRAFFIC) return layout == XPDR_LAYOUT_TRAFFIC;
-  return 0;
-}
+int transponder_layout_active() { return field_layout_is_transponder(); }

@@ -35,16 +35,18 @@ struct FocusItem {
 constexpr int MODE0_TAPE_POSITION = 4, MODE1_MAIN_POSITION = 3;
 void ap_mode_apply() {
   ap_mode_leave();
-  const int ap = ap_mode_get();
-  if (ap < 1 || ap > 4) return;
-  const int mode = display_mode_get();
-  if (mode == 1) {
-    if (ap == 1)
-      field_type_set(1, MODE1_MAIN_POSITION, FT_HDG_ROSE);
-    else if (field_type_at(1, field_layout_current(), MODE1_MAIN_POSITION) == FT_HDG_ROSE)
-      field_type_set(1, MODE1_MAIN_POSITION, FT_GPS_HSI);
-  } else if (mode == 0) {
-    field_type_set(0, MODE0_TAPE_POSITION, ap == 1 ? FT_DG_HDG : FT_GPS_TRK_TAPE);
+  const ApMode ap = ap_mode_get();
+  if (ap < AP_HDG_BUG || ap >= AP_MODE_COUNT) return;
+  const DisplayMode mode = display_mode_get();
+  if (mode == DISPLAY_HEADING) {
+    if (ap == AP_HDG_BUG)
+      field_type_set(DISPLAY_HEADING, MODE1_MAIN_POSITION, FT_HDG_ROSE);
+    else if (field_type_at(DISPLAY_HEADING, field_layout_current(), MODE1_MAIN_POSITION) ==
+             FT_HDG_ROSE)
+      field_type_set(DISPLAY_HEADING, MODE1_MAIN_POSITION, FT_GPS_HSI);
+  } else if (mode == DISPLAY_ATTITUDE) {
+    field_type_set(DISPLAY_ATTITUDE, MODE0_TAPE_POSITION,
+                   ap == AP_HDG_BUG ? FT_DG_HDG : FT_GPS_TRK_TAPE);
   }
 }
 
@@ -153,7 +155,7 @@ FocusSequenceId choose_mode1(int h, int a, int s, int f, int p, int hsi_mode) {
 }
 
 FocusSequenceId choose_sequence() {
-  const int mode = display_mode_get();
+  const DisplayMode mode = display_mode_get();
   const int p = autopilot_configured();
   FocusSequenceId chosen = FS_NONE;
   if (mode == DISPLAY_ATTITUDE) {
@@ -164,8 +166,8 @@ FocusSequenceId choose_sequence() {
                           altitude_field_shown(), p, nav_page_get());
   }
   // An autopilot steering to a waypoint has no heading bug to offer.
-  const int ap_mode = ap_mode_get();
-  if (p && ap_engaged_get() && ap_mode != 1 && ap_mode != 2) {
+  const ApMode ap_mode = ap_mode_get();
+  if (p && ap_engaged_get() && ap_mode != AP_HDG_BUG && ap_mode != AP_TRK_BUG) {
     if (chosen == FS_AP_HDG || (mode == DISPLAY_ATTITUDE && chosen == FS_AP)) chosen = FS_AP_NO_HDG;
   }
   return chosen;
@@ -173,7 +175,7 @@ FocusSequenceId choose_sequence() {
 
 // A knob push: starts or steps the focus sequence. Returns the event left
 // for the pages.
-int focus_step(int event) {
+InputEvent focus_step(InputEvent event) {
   if (g_input.sequence == FS_NONE) {
     if (!ui_idle()) return event;
     g_input.sequence = choose_sequence();
@@ -208,7 +210,7 @@ int focus_step(int event) {
       }
     }
   }
-  return sticky ? event : 0;
+  return sticky ? event : EV_NONE;
 }
 
 // ---------------------------------------------------------------------------
@@ -219,8 +221,8 @@ int focus_step(int event) {
 void unit_function_cycle() {
   const int locked = settings_get(FUNCTION_LOCK) != 0;
   const int link = settings_get(SERIAL_3) == 1;
-  const int mode = display_mode_get();
-  int next = mode;
+  const DisplayMode mode = display_mode_get();
+  DisplayMode next = mode;
   if (mode == DISPLAY_ATTITUDE) {
     next = locked ? DISPLAY_ATTITUDE : DISPLAY_HEADING;
   } else if (mode == DISPLAY_HEADING) {
@@ -241,7 +243,7 @@ void left_button_ladder() {
   if (ui_idle()) {
     if (!xpdr_layout) {
       field_menu_enter();
-      if (display_mode_get() == 4) traffic_menu_open();
+      if (display_mode_get() == DISPLAY_TRAFFIC) traffic_menu_open();
       menu_set_install_mode(0);
     }
     // On the transponder layout the left button is the IDENT key.
@@ -287,7 +289,7 @@ void left_button_ladder() {
 // the data-field menu takes its events after the chain, from the dispatcher.
 struct Editor {
   int (*open)();
-  int (*handle)(int event);  // null: not in the event chain
+  InputEvent (*handle)(InputEvent event);  // null: not in the event chain
   void (*leave)();
   bool leave_only_when_open;  // its closing sends or commits
 };
@@ -309,7 +311,7 @@ constexpr Editor EDITORS[] = {
     {traffic_menu_is_open, traffic_page_event, traffic_menu_close, true},
 };
 
-int editor_chain(int event) {
+InputEvent editor_chain(InputEvent event) {
   for (const Editor& e : EDITORS)
     if (e.handle && e.open()) return e.handle(event);
   // The arc picture's range follows the knob without taking the event from
@@ -330,7 +332,7 @@ void editors_leave_all() {
     if (!e.leave_only_when_open || e.open()) e.leave();
 }
 
-void dispatch(int event) {
+void dispatch(InputEvent event) {
   inactivity_restart();
 
   if (hal_power_down_pending() && any_control_held()) {
@@ -348,7 +350,7 @@ void dispatch(int event) {
     return;
   }
 
-  const int mode = display_mode_get();
+  const DisplayMode mode = display_mode_get();
   if (mode == DISPLAY_ATTITUDE && event == EV_KNOB_RELEASE && alert_any_get()) {
     alert_acknowledge();
     return;
@@ -440,7 +442,7 @@ void input_init() {
 }
 
 void input_dispatch() {
-  const int event = input_take_event();
+  const InputEvent event = input_take_event();
   if (event != EV_NONE) dispatch(event);
 }
 

@@ -154,7 +154,7 @@ void brightness_menu_open() { g_startup.menu_open = 1; }
 void brightness_menu_close() { g_startup.menu_open = 0; }
 int brightness_menu_is_open() { return g_startup.menu_open; }
 
-int brightness_handle(int event) {
+InputEvent brightness_handle(InputEvent event) {
   if (!g_startup.menu_open) return event;
   const int a = input_accel();
   if (event == EV_KNOB_CW) {
@@ -166,7 +166,7 @@ int brightness_handle(int event) {
   }
   if (g_startup.level < 0) g_startup.level = 0;
   if (g_startup.level > 100) g_startup.level = 100;
-  return 0;
+  return EV_NONE;
 }
 
 void brightness_label() {

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up and power screens, brightness menu.
 #include "graphics/frame.h"
+#include "widgets/events.h"
 
 // Screen states.
 enum : int {
@@ -35,7 +36,7 @@ void brightness_menu_open();
 void brightness_menu_close();
 int brightness_menu_is_open();
 // While open every event is consumed (returns 0); closed: unchanged.
-int brightness_handle(int event);
+InputEvent brightness_handle(InputEvent event);
 // Fills the knob label while the menu is open.
 void brightness_label();
 // "MODE" and "DONE" above the buttons while the menu is open.

@@ -6,7 +6,7 @@
 namespace {
 
 struct DisplayState {
-  int display_mode;
+  DisplayMode display_mode;
   int blink_phase;
 };
 DisplayState g_display;
@@ -18,12 +18,15 @@ void display_mode_init() {
   display_mode_refresh();
 }
 
-int display_mode_get() { return g_display.display_mode; }
+DisplayMode display_mode_get() { return g_display.display_mode; }
 
 void display_mode_refresh() {
   const int function = settings_get(UNIT_FUNCTION);
-  g_display.display_mode = function > 4 ? 0 : function;
+  g_display.display_mode =
+      function > DISPLAY_TRAFFIC ? DISPLAY_ATTITUDE : static_cast<DisplayMode>(function);
 }
+
+UiStyle ui_style_get() { return static_cast<UiStyle>(settings_get(UI_STYLE)); }
 
 void blink_toggle() { g_display.blink_phase ^= 1; }
 int blink_phase_get() { return g_display.blink_phase; }

@@ -5,7 +5,7 @@
 namespace {
 
 struct Events {
-  int pending_event;
+  InputEvent pending_event;
   int knob_latched, left_latched, right_latched;
   int knob_counting, left_counting, right_counting;
   int knob_hold, left_hold, right_hold;
@@ -37,7 +37,7 @@ void input_poll() {
   const int k = hal_knob_down() ? 1 : 0;
   const int l = hal_left_down() ? 1 : 0;
   const int r = hal_right_down() ? 1 : 0;
-  int event = EV_NONE;
+  InputEvent event = EV_NONE;
 
   if (l && r && !s.chord) {
     event = EV_CHORD_PRESS;
@@ -131,11 +131,11 @@ int input_accel() {
   return 40;
 }
 
-int input_pending_event() { return g_events.pending_event; }
-void input_inject_event(int event) { g_events.pending_event = event; }
+InputEvent input_pending_event() { return g_events.pending_event; }
+void input_inject_event(InputEvent event) { g_events.pending_event = event; }
 
-int input_take_event() {
-  const int event = g_events.pending_event;
+InputEvent input_take_event() {
+  const InputEvent event = g_events.pending_event;
   g_events.pending_event = EV_NONE;
   return event;
 }

@@ -34,11 +34,11 @@ void events_init();
 void input_poll();
 // Knob acceleration for editors: 1 for slow turning, up to 40.
 int input_accel();
-int input_pending_event();
+InputEvent input_pending_event();
 // Makes an event pending as input_poll would (for driving the dispatcher).
-void input_inject_event(int event);
+void input_inject_event(InputEvent event);
 // The pending event, which is cleared.
-int input_take_event();
+InputEvent input_take_event();
 
 // What the pages may ask of the dispatcher. Until one is registered no
 // editor is open and there is nothing to leave.

@@ -417,3 +417,23 @@ float decimal_year(const char* d) {
 }
 
 float build_decimal_year() { return decimal_year(BUILD_DATE); }
+
+void heading_text(int valid, float heading, char* out, int size) {
+  if (!out || size <= 0) return;
+  out[0] = '\0';
+  if (!valid || !std::isfinite(heading)) {
+    // "---" as far as the buffer holds it.
+    const char* dash = "---";
+    int i = 0;
+    for (; i < size - 1 && dash[i]; ++i) out[i] = dash[i];
+    out[i] = '\0';
+    return;
+  }
+  if (size <= 4) return;
+  int h = static_cast<int>(std::lround(wrap_angle(heading, 360.0f)));
+  if (h == 0) h = 360;
+  out[0] = static_cast<char>('0' + h / 100);
+  out[1] = static_cast<char>('0' + h / 10 % 10);
+  out[2] = static_cast<char>('0' + h % 10);
+  out[3] = '\0';
+}

@@ -30,6 +30,10 @@ void hex_write(uint32_t value, int bytes, char* buffer);
 // Accumulates hex digits into *out (starting from 0); at the first other
 // character returns 0 with that character's low nibble shifted in, else 1.
 int parse_hex(const char* text, uint32_t* out);
+// Three-digit heading ("005", "360" for north) or "---" when not valid (or
+// no number); a buffer of 4 bytes or less gets an empty text (or as much of
+// "---" as it holds).
+void heading_text(int valid, float heading, char* out, int size);
 
 // Bounded formatter. Conversions: %[flags][width][.precision][l][F|N]conv
 // with flags "-" left, "=" centre, "+" sign, "0" zero pad; width and

@@ -10,6 +10,16 @@ constexpr int MESSAGE_LINES = 3;
 
 constexpr Color SHADOW_COLOR = 0xFF303030;
 
+// Colours of the setup and installation menu, shared with the procedures
+// that run inside its items.
+constexpr Color MENU_INSTALL_COLOR = 0xFFFFFFFF;
+constexpr Color MENU_SETUP_COLOR = 0xFF06F4CE;
+constexpr Color MENU_EDIT_COLOR = 0xFFFF00FF;
+constexpr Color MENU_DISABLED_COLOR = 0xFF808080;
+constexpr Color MENU_REFUSED_COLOR = 0xFF404040;
+constexpr Color MENU_MESSAGE_COLOR = 0xFFFFFF00;
+constexpr Color MENU_SUCCESS_COLOR = 0xFF00FF00;
+
 // Start of a run: everything cleared (cursor position and style included).
 void knob_label_init();
 

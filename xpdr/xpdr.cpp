@@ -283,7 +283,7 @@ void xpdr_close() {
 
 int xpdr_page_state() { return static_cast<int>(g_xpdr.page); }
 
-int xpdr_handle_event(int event) {
+InputEvent xpdr_handle_event(InputEvent event) {
   if (g_xpdr.page == Page::Closed) return event;
   const bool squawk_page = g_xpdr.page == Page::Squawk;
   switch (event) {

@@ -5,6 +5,7 @@
 // port 2. The transponder itself is reached only through the hal_xpdr_
 // operations.
 #include "graphics/frame.h"
+#include "widgets/events.h"
 
 constexpr int XPDR_SQUAWK_DIGITS = 4;
 constexpr int XPDR_FLIGHT_ID_CHARS = 8;
@@ -26,7 +27,7 @@ void xpdr_close();
 int xpdr_page_state();
 // While the page is open every event is the page's: returns 0. A closed page
 // returns the event unchanged.
-int xpdr_handle_event(int event);
+InputEvent xpdr_handle_event(InputEvent event);
 // Squawk := the transponder's VFR code (1200 when that code is not octal).
 void xpdr_vfr();
 // Fills the knob label while the page is open (every frame).

@@ -9,6 +9,7 @@
 #include "hal/hal.h"
 #include "setup/config.h"
 #include "widgets/demo.h"
+#include "widgets/display_mode.h"
 #include "widgets/events.h"
 #include "widgets/filter.h"
 #include "widgets/util.h"
@@ -220,10 +221,10 @@ Slip g_slip;
 float reading(float value) { return std::isfinite(value) ? value : 0.0f; }
 
 void choose_palette() {
-  const int style = settings_get(UI_STYLE);
+  const UiStyle style = ui_style_get();
   g_att.style = style;
   // An unknown style keeps the colours of the last frame that had a known one.
-  if (style >= 0 && style <= 2) g_att.palette = PALETTES[style];
+  if (style >= STYLE_LEGACY && style < STYLE_COUNT) g_att.palette = PALETTES[style];
 }
 
 void read_angles() {
@@ -332,7 +333,7 @@ void horizon_line_draw(Color* fg, float p, Color color) {
 
 // The ladder shows only in the band of rows 90 to 200.
 void pitch_ladder_draw(Color* fg, float p) {
-  const int rows = g_att.style == 2 ? LADDER_ROWS_VINTAGE : LADDER_ROWS;
+  const int rows = g_att.style == STYLE_VINTAGE ? LADDER_ROWS_VINTAGE : LADDER_ROWS;
   for (int r = 0; r < rows; ++r) {
     const Segment& s = PITCH_LADDER_LINES[r];
     float x1, y1, x2, y2;
@@ -464,7 +465,7 @@ void attitude_draw(Color* fg, Color* bg) {
   horizon_line_draw(fg, g_att.pitch, g_att.palette.scale_color_b);
   pitch_ladder_draw(fg, g_att.pitch);
   pitch_labels_draw(fg, g_att.pitch);
-  if (g_att.style == 2)
+  if (g_att.style == STYLE_VINTAGE)
     image_blend(fg, IMG_AIRCRAFT_VINTAGE, 106, 135);
   else
     image_blend(fg, IMG_AIRCRAFT, 94, 135);

@@ -281,6 +281,11 @@ int alert_any_get() { return g_alerts.any; }
 int alert_active_get(int index) {
   return index >= 0 && index < ALERT_COUNT ? g_alerts.active[index] : 0;
 }
+int load_alert_level() {
+  for (int level = ALERT_GROUP_SIZE; level >= 1; --level)
+    if (g_alerts.active[ALERT_G_CAUTION + level - 1]) return level;
+  return 0;
+}
 int alert_flash_get() { return g_alerts.flash; }
 int alert_latched_get(int index) {
   return index >= 0 && index < ALERT_COUNT ? g_alerts.latched[index] : 0;
@@ -312,7 +317,7 @@ void set_vs_enter() { g_targets.set_vs_active = 1; }
 void set_vs_leave() { g_targets.set_vs_active = 0; }
 int set_vs_active() { return g_targets.set_vs_active; }
 
-int set_baro_handle(int event) {
+InputEvent set_baro_handle(InputEvent event) {
   if (!g_targets.set_baro_active) return event;
   if (event == EV_KNOB_CW || event == EV_KNOB_CCW) {
     const int k = input_accel();
@@ -320,12 +325,12 @@ int set_baro_handle(int event) {
     g_targets.set_baro_changed = 1;
     g_targets.baro_changed = 1;
   }
-  return 0;
+  return EV_NONE;
 }
 
-int set_alt_handle(int event) {
+InputEvent set_alt_handle(InputEvent event) {
   if (!g_targets.set_alt_active) return event;
-  if (event != EV_KNOB_CW && event != EV_KNOB_CCW) return 0;
+  if (event != EV_KNOB_CW && event != EV_KNOB_CCW) return EV_NONE;
 
   // Changing the altitude target starts the climb or descent afresh from the
   // vertical speed flown now, in whole hundreds of feet per minute.
@@ -342,17 +347,17 @@ int set_alt_handle(int event) {
   g_targets.alt_captured = 0;
   g_targets.alt_target_above = g_targets.alt_target > hal_baro_alt_ft();
   write_alt_target();
-  return 0;
+  return EV_NONE;
 }
 
-int set_vs_handle(int event) {
+InputEvent set_vs_handle(InputEvent event) {
   if (!g_targets.set_vs_active) return event;
   if (event == EV_KNOB_CW || event == EV_KNOB_CCW) {
     const long long step = event == EV_KNOB_CW ? 100 : -100;
     g_targets.vs_target =
         std::clamp(to_hundreds(g_targets.vs_target + step), -VS_TARGET_LIMIT, VS_TARGET_LIMIT);
   }
-  return 0;
+  return EV_NONE;
 }
 
 void set_baro_show() {

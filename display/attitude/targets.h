@@ -2,6 +2,7 @@
 // Altimeter-setting, altitude and vertical-speed targets; attitude alerts;
 // the power status indicator.
 #include "graphics/frame.h"
+#include "widgets/events.h"
 
 // Loads the altitude target (out-of-range ALTITUDE_TARGET becomes 5000).
 void targets_init();
@@ -33,6 +34,8 @@ void alerts_update(Color* fg);
 void alert_acknowledge();
 int alert_any_get();              // 1 when an alert was active at the last evaluation
 int alert_active_get(int index);  // AlertId
+// The highest load-factor alert active: 0 none, 1 caution, 2 warning, 3 limit.
+int load_alert_level();
 // The banner's frame counter (20 while no alert is shown) and whether an
 // alert has fired during its condition's present excursion.
 int alert_flash_get();
@@ -54,9 +57,9 @@ int set_vs_active();
 
 // Event handlers: return the event unchanged while their step is closed,
 // 0 (consumed) for every event while it is open.
-int set_baro_handle(int event);
-int set_alt_handle(int event);
-int set_vs_handle(int event);
+InputEvent set_baro_handle(InputEvent event);
+InputEvent set_alt_handle(InputEvent event);
+InputEvent set_vs_handle(InputEvent event);
 
 // Knob-label updaters, every frame of display modes 0 and 1.
 void set_baro_show();

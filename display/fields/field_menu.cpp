@@ -5,12 +5,9 @@
 #include "display/fields/field_layouts.h"
 #include "display/fields/fields.h"
 #include "graphics/text.h"
-#include "setup/menu.h"
-#include "traffic/traffic_page.h"
 #include "widgets/display_mode.h"
 #include "widgets/events.h"
 #include "widgets/widgets.h"
-#include "xpdr/xpdr.h"
 
 namespace {
 
@@ -22,21 +19,13 @@ constexpr int SOFT_KEY_LEFT_X = 60;
 constexpr int SOFT_KEY_RIGHT_X = 238;
 constexpr int SOFT_KEY_Y = 225;
 constexpr int AI_KEY_Y = 226;  // the transponder layout's "AI" sits a row lower
-constexpr int MODE0_BARO_POSITION = 7;
+// Where the menu opens: the main picture of each display.
+constexpr int MODE0_TAPE_POSITION = 4, MODE1_MAIN_POSITION = 3;
 
-struct FieldMenu {
-  int open, change, touched, moved, pos;
-};
-FieldMenu g_menu;
+FieldMenuState& menu() { return field_menu_state(); }
 
 FieldType selected_type() {
-  return field_type_at(display_mode_get(), field_layout_current(), g_menu.pos);
-}
-
-// Position 7 of the attitude display follows "BARO ALT" at position 6.
-bool selection_paired() {
-  return display_mode_get() == 0 && g_menu.pos == MODE0_BARO_POSITION &&
-         field_pairing_holds(field_layout_current());
+  return field_type_at(display_mode_get(), field_layout_current(), menu().pos);
 }
 
 // One knob step at the change level.
@@ -45,34 +34,26 @@ void change_step(int direction) {
   if (field_positions(mode) == 0) return;
   const int c = selected_type();
   if (direction > 0 ? c > FIELD_TYPE_COUNT - 2 : c <= 0) return;
-  const int next = field_mask_step(field_allowed_mask(mode, g_menu.pos, true), c, direction);
-  if (next >= 0) field_layout_put(mode, g_menu.pos, static_cast<FieldType>(next));
+  const int next = field_mask_step(field_allowed_mask(mode, menu().pos, true), c, direction);
+  if (next >= 0) field_layout_put(mode, menu().pos, static_cast<FieldType>(next));
 }
 
 void selection_step(int direction) {
   const int n = field_positions(display_mode_get());
   if (n == 0) return;  // the traffic display has no positions
-  int pos = g_menu.pos + direction;
+  int pos = menu().pos + direction;
   if (pos > n - 1) pos = n - 1;
   if (pos < 0) pos = 0;
-  g_menu.pos = pos;
+  menu().pos = pos;
 }
 
 // Another page's knob step or editor (altimeter setting, DG ADJ, heading bug,
 // autopilot, brightness, altitude or vertical-speed target) owns the bottom
 // of the screen: whatever keeps the instrument from idling other than the
 // menus and pages whose keys are drawn here or by their own pages.
-bool other_editor_open() {
-  return !ui_idle() && !field_menu_active() && !menu_is_active() && xpdr_page_state() == 0 &&
-         !traffic_menu_is_open();
-}
-
-// Layout 3 of the attitude and heading displays, layout 1 of the traffic display.
-bool on_transponder_layout() {
-  const int mode = display_mode_get();
-  const int layout = field_layout_current();
-  if (mode == 0 || mode == 1) return layout == XPDR_LAYOUT_AI_DG;
-  return mode == 4 && layout == XPDR_LAYOUT_TRAFFIC;
+bool other_editor_open(const SoftKeyOwners& owners) {
+  return !ui_idle() && !field_menu_active() && !owners.setup_menu && !owners.transponder_page &&
+         !owners.traffic_menu;
 }
 
 void right_key(Color* layer, int y, const char* text) {
@@ -84,24 +65,22 @@ void right_key(Color* layer, int y, const char* text) {
 
 }  // namespace
 
-void field_menu_reset() { g_menu = {}; }
-
 void field_menu_enter() {
-  g_menu.open = 1;
-  g_menu.change = g_menu.touched = g_menu.moved = 0;
+  menu().open = 1;
+  menu().change = menu().touched = menu().moved = 0;
   // The menu starts on the main picture: the heading tape or the heading display.
   const int mode = display_mode_get();
-  if (mode == 0) g_menu.pos = 4;
-  if (mode == 1) g_menu.pos = 3;
+  if (mode == DISPLAY_ATTITUDE) menu().pos = MODE0_TAPE_POSITION;
+  if (mode == DISPLAY_HEADING) menu().pos = MODE1_MAIN_POSITION;
 }
 
 void field_menu_leave() {
-  if (g_menu.open || g_menu.change) fields_save();
-  g_menu.open = g_menu.change = g_menu.touched = 0;
+  if (menu().open || menu().change) fields_save();
+  menu().open = menu().change = menu().touched = 0;
 }
 
-int field_menu_handle(int event) {
-  const bool open = g_menu.open || g_menu.change;
+InputEvent field_menu_handle(InputEvent event) {
+  const bool open = menu().open || menu().change;
   if (!open) {
     if (event == EV_RIGHT_RELEASE) {
       field_layout_cycle();
@@ -111,19 +90,19 @@ int field_menu_handle(int event) {
   }
   if (event == EV_KNOB_CW || event == EV_KNOB_CCW) {
     const int direction = event == EV_KNOB_CW ? 1 : -1;
-    g_menu.touched = 1;
-    if (g_menu.change) {
+    menu().touched = 1;
+    if (menu().change) {
       change_step(direction);
     } else {
-      g_menu.moved = 1;
+      menu().moved = 1;
       selection_step(direction);
     }
   } else if (event == EV_KNOB_RELEASE) {
-    if (g_menu.change) {
-      g_menu.change = 0;
-      g_menu.moved = 0;
+    if (menu().change) {
+      menu().change = 0;
+      menu().moved = 0;
     } else {
-      g_menu.change = 1;
+      menu().change = 1;
     }
   }
   // Everything else that reaches the open menu (the right button included)
@@ -131,25 +110,11 @@ int field_menu_handle(int event) {
   return EV_NONE;
 }
 
-void field_menu_arrows() {
-  if (!g_menu.change) return;
-  const int mode = display_mode_get();
-  int left = 0, right = 0;
-  if (field_positions(mode) > 0 && !selection_paired()) {
-    const uint64_t mask = field_allowed_mask(mode, g_menu.pos, true);
-    const int c = selected_type();
-    right = field_mask_step(mask, c, 1) >= 0;
-    left = c > 0 && field_mask_step(mask, c, -1) >= 0;
-  }
-  knob_label_show_left_arrow(left);
-  knob_label_show_right_arrow(right);
-}
-
 void field_menu_label() {
-  if (!g_menu.open) return;
-  if (!g_menu.change) {
-    knob_label_set_title(g_menu.moved ? "PUSH TO" : "EDIT FIELDS", 0, GREEN);
-    knob_label_set_value(g_menu.moved ? "CHANGE" : "SEL FIELD", 0, GREEN);
+  if (!menu().open) return;
+  if (!menu().change) {
+    knob_label_set_title(menu().moved ? "PUSH TO" : "EDIT FIELDS", 0, GREEN);
+    knob_label_set_value(menu().moved ? "CHANGE" : "SEL FIELD", 0, GREEN);
     knob_label_show_left_arrow(1);
     knob_label_show_right_arrow(1);
     return;
@@ -159,25 +124,27 @@ void field_menu_label() {
   if (name[0] != '\0') knob_label_set_value(name, 0, FIELD_HIGHLIGHT_COLOR);
 }
 
-void field_soft_keys(Color* layer) {
-  if (other_editor_open()) return;
-  const bool setup = menu_is_active();
+void field_soft_keys(Color* layer, const SoftKeyOwners& owners) {
+  if (other_editor_open(owners)) return;
+  const bool setup = owners.setup_menu;
   const bool open = field_menu_active();
-  const bool xpdr_layout = on_transponder_layout();
+  const bool xpdr_layout = field_layout_is_transponder();
   if (!setup && !open && !xpdr_layout) {
     soft_key_label(layer, SOFT_KEY_LEFT_X, "MENU", WHITE);
-  } else if (!setup && g_menu.open && !g_menu.touched) {
+  } else if (!setup && menu().open && !menu().touched) {
     // A left press now goes on to the setup menu.
     soft_key_label(layer, SOFT_KEY_LEFT_X, "NEXT", GREEN);
-  } else if (g_menu.open && g_menu.touched) {
+  } else if (menu().open && menu().touched) {
     soft_key_label(layer, SOFT_KEY_LEFT_X, "DONE", WHITE);
   }
   if (open || setup) return;
   if (xpdr_layout) {
-    if (xpdr_page_state() == 0) right_key(layer, AI_KEY_Y, "AI");
+    if (!owners.transponder_page) right_key(layer, AI_KEY_Y, "AI");
     return;
   }
-  const int layouts_with_fields = display_mode_get() == 4 ? 1 : 3;
+  // The layouts before the transponder layout show fields.
+  const int layouts_with_fields =
+      display_mode_get() == DISPLAY_TRAFFIC ? XPDR_LAYOUT_TRAFFIC : XPDR_LAYOUT_AI_DG;
   char text[8];
   text[0] = static_cast<char>('1' + field_layout_current() % 9);
   text[1] = ':';
@@ -186,9 +153,9 @@ void field_soft_keys(Color* layer) {
   right_key(layer, SOFT_KEY_Y, text);
 }
 
-int field_menu_active() { return g_menu.open || g_menu.change; }
-int field_menu_open() { return g_menu.open; }
-int field_menu_change() { return g_menu.change; }
-int field_menu_touched() { return g_menu.touched; }
-int field_menu_moved() { return g_menu.moved; }
-int field_menu_pos() { return g_menu.pos; }
+int field_menu_active() { return menu().open || menu().change; }
+int field_menu_open() { return menu().open; }
+int field_menu_change() { return menu().change; }
+int field_menu_touched() { return menu().touched; }
+int field_menu_moved() { return menu().moved; }
+int field_menu_pos() { return menu().pos; }

@@ -12,6 +12,7 @@
 #include "setup/config.h"
 #include "widgets/display_mode.h"
 #include "widgets/events.h"
+#include "widgets/widgets.h"
 
 namespace {
 
@@ -160,22 +161,27 @@ struct Fields {
   uint8_t layout_index[5];  // by display mode
   FieldContext ctx;
   FieldContext drawn[MODE0_POSITIONS];  // what each position's renderer was given
+  FieldMenuState menu;
 };
 Fields g_fields;
 
-int layouts_for_mode(int mode) { return mode == 4 ? 2 : FIELD_LAYOUTS; }
+int layouts_for_mode(int mode) { return mode == DISPLAY_TRAFFIC ? TRAFFIC_LAYOUTS : FIELD_LAYOUTS; }
 
-int mode_slot(int mode) { return (mode >= 0 && mode <= 4) ? mode : 0; }
+int mode_slot(int mode) {
+  return (mode >= DISPLAY_ATTITUDE && mode <= DISPLAY_TRAFFIC) ? mode : DISPLAY_ATTITUDE;
+}
 
 int bank_entry(int mode, int layout, int position) {
-  return mode == 0 ? LAYOUT_MODE0_BASE + layout * MODE0_POSITIONS + position
-                   : LAYOUT_MODE1_BASE + layout * MODE1_POSITIONS + position;
+  return mode == DISPLAY_ATTITUDE ? LAYOUT_MODE0_BASE + layout * MODE0_POSITIONS + position
+                                  : LAYOUT_MODE1_BASE + layout * MODE1_POSITIONS + position;
 }
 
 FieldType* slot(int mode, int layout, int position) {
   if (layout < 0 || layout >= FIELD_LAYOUTS || position < 0) return nullptr;
-  if (mode == 0 && position < MODE0_POSITIONS) return &g_fields.mode0[layout][position];
-  if (mode == 1 && position < MODE1_POSITIONS) return &g_fields.mode1[layout][position];
+  if (mode == DISPLAY_ATTITUDE && position < MODE0_POSITIONS)
+    return &g_fields.mode0[layout][position];
+  if (mode == DISPLAY_HEADING && position < MODE1_POSITIONS)
+    return &g_fields.mode1[layout][position];
   return nullptr;
 }
 
@@ -190,7 +196,7 @@ void apply_pairing(int layout) {
 }
 
 const Position* position_table(int mode) {
-  return mode == 0 ? MODE0 : (mode == 1 ? MODE1 : nullptr);
+  return mode == DISPLAY_ATTITUDE ? MODE0 : (mode == DISPLAY_HEADING ? MODE1 : nullptr);
 }
 
 // Blends a marker image into the base layer; a marker reaching past the
@@ -212,12 +218,12 @@ void blend_clipped(Color* layer, int index, int x, int y) {
 
 void draw_marker(Color* bg, int mode, int position, int x, int y) {
   const int top = y - MARKER_RAISE;
-  if (mode == 0 && (position == 2 || position == 6)) {
+  if (mode == DISPLAY_ATTITUDE && (position == 2 || position == 6)) {
     const int w = image_width(IMG_MARKER_TALL);
     blend_clipped(bg, IMG_MARKER_TALL, x - w / 2 + (position == 2 ? -5 : 2), top);
-  } else if (mode == 0 && position == 0) {
+  } else if (mode == DISPLAY_ATTITUDE && position == 0) {
     blend_clipped(bg, IMG_MARKER_LEFT, 53, 75);
-  } else if (mode == 0 && position == 8) {
+  } else if (mode == DISPLAY_ATTITUDE && position == 8) {
     blend_clipped(bg, IMG_MARKER_RIGHT, 196, 75);
   } else {
     blend_clipped(bg, IMG_MARKER, x - image_width(IMG_MARKER) / 2, top);
@@ -257,8 +263,8 @@ uint64_t field_allowed_mask(int mode, int position, bool narrowed) {
 }
 
 int field_positions(int mode) {
-  if (mode == 0) return MODE0_POSITIONS;
-  if (mode == 1) return MODE1_POSITIONS;
+  if (mode == DISPLAY_ATTITUDE) return MODE0_POSITIONS;
+  if (mode == DISPLAY_HEADING) return MODE1_POSITIONS;
   return 0;
 }
 
@@ -268,7 +274,7 @@ void field_position_point(int mode, int position, int* x, int* y) {
   if (!table || position < 0 || position >= field_positions(mode)) return;
   *x = table[position].x;
   *y = table[position].y;
-  if (mode == 1 && (position == 2 || position == 4) &&
+  if (mode == DISPLAY_HEADING && (position == 2 || position == 4) &&
       field_type_at(1, field_layout_current(), MODE1_MAIN_POSITION) == FT_GPS_ARC) {
     *x += position == 2 ? -ARC_SHIFT_X : ARC_SHIFT_X;
     *y += ARC_SHIFT_Y;
@@ -295,6 +301,30 @@ FieldType field_type_at(int mode, int layout, int position) {
 bool field_pairing_holds(int layout) {
   return layout >= 0 && layout < FIELD_LAYOUTS &&
          g_fields.mode0[layout][MODE0_ALTITUDE_POSITION] == FT_BARO_ALT;
+}
+
+FieldMenuState& field_menu_state() { return g_fields.menu; }
+
+void field_menu_reset() { g_fields.menu = {}; }
+
+// Which way the knob can still step the type at the selected position.
+void field_menu_arrows() {
+  const FieldMenuState& m = g_fields.menu;
+  if (!m.change) return;
+  const int mode = display_mode_get();
+  const int layout = field_layout_current();
+  // Position 7 of the attitude display follows "BARO ALT" at position 6.
+  const bool paired =
+      mode == DISPLAY_ATTITUDE && m.pos == MODE0_BARO_POSITION && field_pairing_holds(layout);
+  int left = 0, right = 0;
+  if (field_positions(mode) > 0 && !paired) {
+    const uint64_t mask = field_allowed_mask(mode, m.pos, true);
+    const int c = field_type_at(mode, layout, m.pos);
+    right = field_mask_step(mask, c, 1) >= 0;
+    left = c > 0 && field_mask_step(mask, c, -1) >= 0;
+  }
+  knob_label_show_left_arrow(left);
+  knob_label_show_right_arrow(right);
 }
 
 void fields_reset() {
@@ -345,7 +375,7 @@ void field_layout_put(int mode, int position, FieldType type) {
   FieldType* s = slot(mode, layout, position);
   if (!s) return;
   *s = type;
-  if (mode == 0) apply_pairing(layout);
+  if (mode == DISPLAY_ATTITUDE) apply_pairing(layout);
 }
 
 void field_type_set(int mode, int position, FieldType type) {
@@ -353,7 +383,7 @@ void field_type_set(int mode, int position, FieldType type) {
   FieldType* s = slot(mode, layout, position);
   if (!s) return;
   *s = type;
-  if (mode == 0) apply_pairing(layout);
+  if (mode == DISPLAY_ATTITUDE) apply_pairing(layout);
   fields_save();
 }
 
@@ -366,7 +396,20 @@ int field_position_set(int layout, int position, int type) {
   return 1;
 }
 
+void fields_remove_aoa_gauge() {
+  for (int layout = 0; layout < INSTALLABLE_LAYOUTS; ++layout)
+    field_position_set(layout, 0, FT_NONE);
+}
+
 int field_layout_current() { return g_fields.layout_index[mode_slot(display_mode_get())]; }
+
+int field_layout_is_transponder() {
+  const int mode = display_mode_get();
+  const int layout = field_layout_current();
+  if (mode == DISPLAY_ATTITUDE || mode == DISPLAY_HEADING) return layout == XPDR_LAYOUT_AI_DG;
+  if (mode == DISPLAY_TRAFFIC) return layout == XPDR_LAYOUT_TRAFFIC;
+  return 0;
+}
 
 void field_layout_store(int mode) {
   settings_set(FIELD_LAYOUT, g_fields.layout_index[mode_slot(mode)]);
@@ -382,16 +425,16 @@ void field_layout_cycle() {
 void main_field_apply() {
   switch (field_type_at(1, g_fields.layout_index[1], MODE1_MAIN_POSITION)) {
     case FT_HDG_ROSE:
-      nav_page_set(1);
-      nav_source_set(0);
+      nav_page_set(NAV_ROSE);
+      nav_source_set(NAV_SOURCE_GYRO);
       break;
     case FT_GPS_HSI:
-      nav_page_set(2);
-      nav_source_set(1);
+      nav_page_set(NAV_HSI);
+      nav_source_set(NAV_SOURCE_GPS);
       break;
     case FT_GPS_ARC:
-      nav_page_set(3);
-      nav_source_set(1);
+      nav_page_set(NAV_ARC);
+      nav_source_set(NAV_SOURCE_GPS);
       break;
     default: break;
   }
@@ -405,24 +448,24 @@ void fields_draw(Color* fg, Color* bg) {
   ctx.fg = fg;
   ctx.bg = bg;
   ctx.altitude_field_shown = ctx.heading_field_shown = ctx.set_alt_shown = ctx.set_alt_ap = 0;
-  int style = settings_get(UI_STYLE);
-  if (style < 0 || style > 2) style = 0;
+  int style = ui_style_get();
+  if (style < 0 || style >= STYLE_COUNT) style = STYLE_LEGACY;
   ctx.value_color = STYLE_COLORS[style].value;
   ctx.label_color = STYLE_COLORS[style].label;
   ctx.highlight_color = FIELD_HIGHLIGHT_COLOR;
-  const int mode = display_mode_get();
+  const DisplayMode mode = display_mode_get();
   ctx.display_mode = mode;
-  ctx.menu_open = field_menu_open();
-  ctx.menu_change = field_menu_change();
-  ctx.menu_pos = field_menu_pos();
+  ctx.menu_open = g_fields.menu.open;
+  ctx.menu_change = g_fields.menu.change;
+  ctx.menu_pos = g_fields.menu.pos;
   const int layout = field_layout_current();
   apply_pairing(layout);
 
   for (FieldContext& d : g_fields.drawn) d = FieldContext{};
   const int positions = field_positions(mode);
-  const int* order = mode == 0 ? MODE0_ORDER : MODE1_ORDER;
-  const int size = mode == 0 ? 20 : 14;
-  const bool marked = field_menu_active();
+  const int* order = mode == DISPLAY_ATTITUDE ? MODE0_ORDER : MODE1_ORDER;
+  const int size = mode == DISPLAY_ATTITUDE ? 20 : 14;
+  const bool marked = g_fields.menu.open || g_fields.menu.change;
   for (int i = 0; i < positions; ++i) {
     const int p = order[i];
     const FieldType type = field_type_at(mode, layout, p);
@@ -438,7 +481,8 @@ void fields_draw(Color* fg, Color* bg) {
       ctx.set_alt_shown = 1;
       if (autopilot_connected() && ap_engaged_get()) ctx.set_alt_ap = 1;
     }
-    if (mode == 0 && field_type_at(0, layout, MODE0_TAPE_POSITION) == FT_NONE)
+    if (mode == DISPLAY_ATTITUDE &&
+        field_type_at(DISPLAY_ATTITUDE, layout, MODE0_TAPE_POSITION) == FT_NONE)
       hdg_bug_in_use_set(0);
     g_fields.drawn[p] = ctx;
     if (type < FIELD_TYPE_COUNT) render(type, ctx);

@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "display/attitude/targets.h"
+#include "display/fields/sources.h"
 #include "graphics/draw.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
 #include "setup/config.h"
 #include "widgets/demo.h"
+#include "widgets/display_mode.h"
 #include "widgets/util.h"
 
 namespace {
@@ -22,7 +23,6 @@ constexpr Color MAGENTA = 0xFFFF00FF;
 constexpr Color BLACK = 0xFF000000;
 constexpr Color SCALE_GREY = 0xFF808080;
 constexpr Color SCALE_VINTAGE = 0xFFD0B04E;
-constexpr int STYLE_VINTAGE = 2;
 constexpr int GAUGE_LABEL_FONT = 5;
 constexpr char NO_VALUE[] = "---";
 
@@ -192,7 +192,7 @@ void ias_tape_draw(Color* layer, Color label) {
 
   const VSpeeds s = v_speeds();
   g_gauges.ias_above_vso = s.vso < v;
-  const int style = settings_get(UI_STYLE);
+  const UiStyle style = ui_style_get();
   const TapeColors tc = style == STYLE_VINTAGE
                             ? TapeColors{0xFFA00000, 0xFFA0A000, 0xFF0000A0, 0xFFB0B0B0}
                             : TapeColors{0xFFFF0000, 0xFFFFFF00, 0xFF0000FF, WHITE};
@@ -289,8 +289,8 @@ void aoa_gauge_draw(Color* fg, Color* bg, Color label) {
   // An angle that is no number is no reading: the gauge stays dark, as
   // with the sensor invalid, rather than showing a low angle.
   if ((hal_aoa_valid() == 0 && d == 0) || std::isnan(angle)) return;
-  const float n = aoa_index(std::clamp(angle, -AOA_LIMIT_DEG, AOA_LIMIT_DEG));
-  const Color dash = settings_get(UI_STYLE) == STYLE_VINTAGE ? SCALE_VINTAGE : SCALE_GREY;
+  const float n = source_aoa_index(std::clamp(angle, -AOA_LIMIT_DEG, AOA_LIMIT_DEG));
+  const Color dash = ui_style_get() == STYLE_VINTAGE ? SCALE_VINTAGE : SCALE_GREY;
   for (int j = 1; j <= 10; ++j) {
     const AoaSegment& seg = AOA_SEGMENTS[j - 1];
     if (n >= static_cast<float>(j) / 10.0f)
@@ -313,7 +313,7 @@ void vtrend_draw(Color* fg, Color* bg, Color label, int altitude_shown, int targ
                          : 0;
   shadowed_label(bg, GAUGE_LABEL_FONT, 219, 205, label, "VT");
 
-  const Color e = settings_get(UI_STYLE) == STYLE_VINTAGE ? SCALE_VINTAGE : SCALE_GREY;
+  const Color e = ui_style_get() == STYLE_VINTAGE ? SCALE_VINTAGE : SCALE_GREY;
   for (int o = -50; o <= 50; o += 10) {
     const int x =
         static_cast<int>(std::sqrt(VT_RADIUS_SQ - static_cast<float>(o * o)) + VT_CENTRE_X);
@@ -324,7 +324,7 @@ void vtrend_draw(Color* fg, Color* bg, Color label, int altitude_shown, int targ
   span(bg, b + 231, b + 245, VT_CENTRE_ROW + 1, e);
 
   if (target_shown) {
-    float o = static_cast<float>(vs_target_get()) * VT_PIXELS_PER_FPM;
+    float o = static_cast<float>(source_vs_target()) * VT_PIXELS_PER_FPM;
     float x = 0.0f;
     if (o < -VT_SCALE_LIMIT || o > VT_SCALE_LIMIT) {
       // Beyond the scale: the bug waits at its end under an arrow.
@@ -373,10 +373,11 @@ void g_meter_draw(Color* fg, Color* bg, Color label, int side) {
 
   Color scale = SCALE_GOLD;
   int ball = IMG_BALL_WHITE;
-  if (alert_active_get(2)) {
+  const int alert = source_load_alert();
+  if (alert == LOAD_ALERT_LIMIT) {
     scale = SCALE_RED;
     ball = IMG_BALL_RED;
-  } else if (alert_active_get(1) || alert_active_get(0)) {
+  } else if (alert != LOAD_ALERT_NONE) {
     scale = SCALE_YELLOW;
     ball = IMG_BALL_AMBER;
   }

@@ -3,9 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "display/attitude/targets.h"
 #include "display/fields/sources.h"
-#include "display/heading/heading.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
 #include "setup/config.h"
@@ -244,7 +242,7 @@ void readout_baro(FieldContext& c) {
   baro_text(r.value, settings_get(BARO_UNITS) == 1, text(), TEXT_SIZE);
   // Grey while nobody has set the altimeter and the air data has failed: a
   // setting no pilot confirmed, with no altitude to check it against.
-  const Color color = (!baro_changed_get() && !hal_palt_valid()) ? READOUT_GREY : c.field_color;
+  const Color color = (!source_baro_changed() && !hal_palt_valid()) ? READOUT_GREY : c.field_color;
   centred(c, c.font, c.x + 1, c.y + 18, READOUT_SHADOW_SOFT, text());
   centred(c, c.font, c.x, c.y + 18, color, text());
 }
@@ -343,7 +341,7 @@ void readout_gps_brg(FieldContext& c) { direction_readout(c, "BRG", source_beari
 void readout_set_alt(FieldContext& c) {
   draw_label(c, "SALT");
   c.set_alt_shown = 1;
-  const int target = clamp_feet(alt_target_get());
+  const int target = clamp_feet(source_alt_target());
   const int altitude = clamp_feet(hal_baro_alt_ft());
   // Green while the aircraft holds the target altitude.
   const Color color =

@@ -1,7 +1,7 @@
 #pragma once
 // The numeric data fields: a small label above a value, both centred on the
 // field's point and drawn into the overlay, each with a shadow.
-#include "display/fields/fields.h"
+#include "display/fields/field_types.h"
 
 // Shadows: opaque dark grey for most readouts, translucent black for the
 // altimeter setting, the temperature and the split readouts.

@@ -8,6 +8,7 @@
 #include "graphics/text.h"
 #include "hal/hal.h"
 #include "setup/config.h"
+#include "widgets/display_mode.h"
 
 int autopilot_connected() {
   const int serial2 = settings_get(SERIAL_2);
@@ -19,9 +20,9 @@ namespace {
 constexpr int MAIN_FIELD_POSITION = 3;  // of the heading display
 
 // The heading fields own the heading bug while they are drawn: with an
-// engaged autopilot only the field matching its lateral mode does (1 the
-// gyro heading, 2 the GPS track).
-void claim_heading_bug(FieldContext& c, int autopilot_mode_for_field) {
+// engaged autopilot only the field matching its lateral mode does (the
+// gyro heading or the GPS track).
+void claim_heading_bug(FieldContext& c, ApMode autopilot_mode_for_field) {
   const int in_use =
       (!autopilot_connected() || !ap_engaged_get()) || ap_mode_get() == autopilot_mode_for_field;
   c.hdg_bug_in_use = in_use;
@@ -40,37 +41,37 @@ void main_field_name(const FieldContext& c, const char* first, const char* secon
 void draw_nothing(FieldContext&) {}
 
 void gps_track_tape(FieldContext& c) {
-  heading_tape_draw(c.fg, c.bg, 1);
-  claim_heading_bug(c, 2);
+  heading_tape_draw(c.fg, c.bg, NAV_SOURCE_GPS);
+  claim_heading_bug(c, AP_TRK_BUG);
 }
 
 void dg_heading_tape(FieldContext& c) {
-  heading_tape_draw(c.fg, c.bg, 0);
-  claim_heading_bug(c, 1);
+  heading_tape_draw(c.fg, c.bg, NAV_SOURCE_GYRO);
+  claim_heading_bug(c, AP_HDG_BUG);
   c.heading_field_shown = 1;
 }
 
 // The pictures of the main fields are drawn afterwards by the heading
 // display; the field only chooses picture and source.
 void heading_rose(FieldContext& c) {
-  nav_page_set(1);
-  nav_source_set(0);
-  claim_heading_bug(c, 1);
+  nav_page_set(NAV_ROSE);
+  nav_source_set(NAV_SOURCE_GYRO);
+  claim_heading_bug(c, AP_HDG_BUG);
   c.heading_field_shown = 1;
   main_field_name(c, "HDG", "ROSE");
 }
 
 void gps_hsi(FieldContext& c) {
-  nav_page_set(2);
-  nav_source_set(1);
-  claim_heading_bug(c, 2);
+  nav_page_set(NAV_HSI);
+  nav_source_set(NAV_SOURCE_GPS);
+  claim_heading_bug(c, AP_TRK_BUG);
   main_field_name(c, "GPS", "HSI");
 }
 
 void gps_arc(FieldContext& c) {
-  nav_page_set(3);
-  nav_source_set(1);
-  claim_heading_bug(c, 2);
+  nav_page_set(NAV_ARC);
+  nav_source_set(NAV_SOURCE_GPS);
+  claim_heading_bug(c, AP_TRK_BUG);
   main_field_name(c, "GPS", "ARC");
 }
 
@@ -79,7 +80,7 @@ void airspeed_tape(FieldContext& c) { ias_tape_draw(c.fg, c.label_color); }
 // The altitude is a box on the attitude display's right edge and a plain
 // readout on the heading display.
 void altitude(FieldContext& c) {
-  if (c.display_mode == 1) {
+  if (c.display_mode == DISPLAY_HEADING) {
     readout_altitude(c);
     return;
   }

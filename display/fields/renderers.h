@@ -1,6 +1,6 @@
 #pragma once
 // The renderers of the data-field types, one per catalogue code.
-#include "display/fields/fields.h"
+#include "display/fields/field_types.h"
 
 // Draws a field of the given type at the context's point and raises the
 // context's flags (heading field shown, heading bug in use, altitude field

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/attitude/targets.h"
 #include "gps/gps.h"
 #include "hal/hal.h"
 #include "setup/config.h"
@@ -122,4 +121,18 @@ const char* source_waypoint() {
   if (!gps_waypoint_valid()) return nullptr;
   const char* name = gps_waypoint_name();
   return name ? name : "";
+}
+
+namespace {
+// Kept apart from any field state: the instrument connects it once.
+FieldTargetSource g_targets;
+}  // namespace
+
+void field_set_target_source(const FieldTargetSource& source) { g_targets = source; }
+int source_alt_target() { return g_targets.alt_target ? g_targets.alt_target() : 0; }
+int source_vs_target() { return g_targets.vs_target ? g_targets.vs_target() : 0; }
+bool source_baro_changed() { return g_targets.baro_changed && g_targets.baro_changed() != 0; }
+int source_load_alert() { return g_targets.load_alert ? g_targets.load_alert() : LOAD_ALERT_NONE; }
+float source_aoa_index(float alpha) {
+  return g_targets.aoa_index ? g_targets.aoa_index(alpha) : 0.0f;
 }

@@ -48,5 +48,25 @@ bool source_is_demo_nav();
 // The active waypoint's name, or nullptr when there is none to show.
 const char* source_waypoint();
 
+// The attitude targets and alerts the fields show. The instrument connects
+// them at creation; a null entry reads 0.
+constexpr int LOAD_ALERT_NONE = 0;
+constexpr int LOAD_ALERT_CAUTION = 1;
+constexpr int LOAD_ALERT_WARNING = 2;
+constexpr int LOAD_ALERT_LIMIT = 3;
+struct FieldTargetSource {
+  int (*alt_target)();              // the altitude target, feet
+  int (*vs_target)();               // the vertical-speed target, ft/min
+  int (*baro_changed)();            // 1 once the pilot has set the altimeter
+  int (*load_alert)();              // the highest load-factor alert, LOAD_ALERT_...
+  float (*aoa_index)(float alpha);  // 0..1 between the AoA limits
+};
+void field_set_target_source(const FieldTargetSource& source);
+int source_alt_target();
+int source_vs_target();
+bool source_baro_changed();
+int source_load_alert();
+float source_aoa_index(float alpha);
+
 // v held within -limit..limit; NaN reads as 0.
 float field_limit(float v, float limit);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/heading/compass_card.h"
 #include "display/heading/heading_masks.h"
 #include "display/heading/hsi.h"
 #include "gps/gps.h"
@@ -50,13 +51,11 @@ constexpr float XTK_K = 50.0f, SCALE_K = 25.0f, DISTANCE_K = 50.0f;
 constexpr int TAPE_X = 79, TAPE_Y = 55, TAPE_COLUMNS = 160;
 constexpr int BEARING_PIN = 73, BUG_PIN = 68;
 
-// The rose, centred on the glass.
-constexpr float CX = 160.0f, CY = 120.0f;
+// The aircraft outline over the rose.
 constexpr int OUTLINE_X = 96, OUTLINE_Y = 44;
-constexpr float PI_F = 3.14159265f;
-constexpr float RAD = PI_F / 180.0f;
 
-constexpr const char* AP_NAMES[5] = {"OFF", "HDG BUG", "TRK BUG", "WPT DTRK", "WPT BRG"};
+constexpr const char* AP_NAMES[AP_MODE_COUNT] = {"OFF", "HDG BUG", "TRK BUG", "WPT DTRK",
+                                                 "WPT BRG"};
 
 // [0, 360).
 float wrap360(float x) {
@@ -77,7 +76,7 @@ float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 int demo_on() { return settings_get(DEMO_MODE) != 0; }
 
-Color style_gold_or(Color other) { return settings_get(UI_STYLE) == 2 ? VINTAGE_GOLD : other; }
+Color style_gold_or(Color other) { return ui_style_get() == STYLE_VINTAGE ? VINTAGE_GOLD : other; }
 
 // Text with a one-pixel shadow right and down.
 void shadowed_text(Color* layer, int font, int x, int y, Color color, Color shadow,
@@ -103,7 +102,7 @@ struct Tape {
   int style;
   float unwrapped;
   float stab_offset, stab_last_heading;
-  int source;
+  NavSource source;
 };
 
 struct DgAdjust {
@@ -121,13 +120,12 @@ struct TrafficHeading {
 };
 
 struct Heading {
-  float hdg_bug, hdg_bug_shown;
-  int hdg_bug_active, hdg_bug_changed, hdg_bug_in_use;
+  int hdg_bug_active, hdg_bug_changed;
   DgAdjust dg, crs;
-  int ap_mode, ap_pending, ap_active, ap_changed;
+  ApMode ap_mode, ap_pending;
+  int ap_active, ap_changed;
   int gyro_field_drawn;
   Tape tape;
-  NavDisplayState nav;
   int nav_started;
   int nav_style;  // style the outline picture was made for (-1 none)
   TrafficHeading traffic;
@@ -169,7 +167,7 @@ void dg_leave(DgAdjust* d) {
 }
 
 // Returns the event when this copy does not use it, else 0.
-int dg_handle(DgAdjust* d, int event) {
+InputEvent dg_handle(DgAdjust* d, InputEvent event) {
   const int k = input_accel();
   if (event == EV_KNOB_CW) {
     d->value += static_cast<float>(k);
@@ -185,7 +183,7 @@ int dg_handle(DgAdjust* d, int event) {
     return event;
   }
   d->changed = 1;
-  return 0;
+  return EV_NONE;
 }
 
 void dg_show(const DgAdjust& d) {
@@ -222,22 +220,20 @@ void no_gps_text(Color* layer, int x, int y) {
 
 }  // namespace
 
-NavDisplayState& nav_display_state() { return g_heading.nav; }
-
 // ---------------------------------------------------------------------------
 // Start-up.
 
 void hdg_bug_init() {
   const int stored = settings_get_word(HEADING_BUG);
-  g_heading.hdg_bug = static_cast<float>(stored >= 0 && stored <= 360 ? stored : 0);
-  g_heading.hdg_bug_shown = g_heading.hdg_bug;
+  hdg_bug_reset(static_cast<float>(stored >= 0 && stored <= 360 ? stored : 0));
   g_heading.hdg_bug_active = 0;
   g_heading.hdg_bug_changed = 0;
   // The heading display starts afresh with every run: its state is set on
   // its first frame, and its outline is made for the style then in use.
-  g_heading.nav = {};
-  g_heading.nav.nav_page = 1;
-  g_heading.nav.scale_index = 2;
+  NavDisplayState& n = nav_display_state();
+  n = {};
+  n.nav_page = NAV_ROSE;
+  n.scale_index = 2;
   g_heading.nav_started = 0;
   g_heading.nav_style = -1;
   g_heading.traffic = {};
@@ -252,7 +248,7 @@ void heading_tape_init() {
   expand_tape(HEADING_TAPE_MASK_B, t.mask_b);
   filter_configure(TAPE_CHANNEL, TAPE_K);
   filter_configure(TAPE_SLOW_CHANNEL, TAPE_SLOW_K);
-  t.style = settings_get(UI_STYLE);
+  t.style = ui_style_get();
   t.unwrapped = 0.0f;
   t.stab_offset = 0.0f;
   t.stab_last_heading = 0.0f;
@@ -260,11 +256,12 @@ void heading_tape_init() {
 }
 
 void ap_mode_init() {
-  int mode = settings_get(AUTOPILOT_MODE);
-  if (mode > 4) {
-    mode = 0;
-    settings_set(AUTOPILOT_MODE, 0);
+  int stored = settings_get(AUTOPILOT_MODE);
+  if (stored >= AP_MODE_COUNT) {
+    stored = AP_OFF;
+    settings_set(AUTOPILOT_MODE, AP_OFF);
   }
+  const ApMode mode = static_cast<ApMode>(stored);
   g_heading.ap_mode = mode;
   g_heading.ap_pending = mode;
   g_heading.ap_active = 0;
@@ -274,16 +271,16 @@ void ap_mode_init() {
 // ---------------------------------------------------------------------------
 // Heading tape.
 
-void heading_tape_draw(Color* fg, Color* bg, int source) {
+void heading_tape_draw(Color* fg, Color* bg, NavSource source) {
   Tape& t = g_heading.tape;
-  const int style = settings_get(UI_STYLE);
+  const UiStyle style = ui_style_get();
   if (style != t.style) heading_tape_init();
-  const int h = style == 1 ? -5 : 0;
+  const int h = style == STYLE_EFIS ? -5 : 0;
   const int m = 46 + h;
   t.source = source;
 
   float c = 0.0f, b = 0.0f;
-  if (source == 1) {
+  if (source == NAV_SOURCE_GPS) {
     if (!tape_gps(&c, &b)) {
       no_gps_text(fg, 160, 60 + h);
       return;
@@ -316,7 +313,7 @@ void heading_tape_draw(Color* fg, Color* bg, int source) {
   }
 
   const int arrow_font = font_for_size(14);
-  if (source == 1) {
+  if (source == NAV_SOURCE_GPS) {
     int a = wrap_180_int(trunc_int(shown - b));
     if (a > BEARING_PIN) {
       shadowed_text(fg, arrow_font, 90, 78, GREEN, BLACK, "<");
@@ -327,7 +324,7 @@ void heading_tape_draw(Color* fg, Color* bg, int source) {
     }
     image_blend(fg, IMG_BEARING_BUG, 161 - image_width(IMG_BEARING_BUG) / 2 - a, 62);
   }
-  if (g_heading.hdg_bug_in_use) {
+  if (hdg_bug_in_use()) {
     int cb = wrap_180_int(trunc_int(shown - hdg_bug_smoothed()));
     if (cb > BUG_PIN) {
       shadowed_text(fg, arrow_font, 100, 78, MAGENTA, BLACK, "<");
@@ -339,7 +336,7 @@ void heading_tape_draw(Color* fg, Color* bg, int source) {
     image_blend(fg, IMG_HEADING_BUG, 161 - image_width(IMG_HEADING_BUG) / 2 - cb, 56);
   }
 
-  if (style == 1) {
+  if (style == STYLE_EFIS) {
     gfx_hspan(fg, SCREEN_W, SCREEN_H, 80, 239, 55, GREY);
     gfx_hspan(fg, SCREEN_W, SCREEN_H, 72, 247, 77, GREY);
   } else {
@@ -356,10 +353,10 @@ void heading_tape_draw(Color* fg, Color* bg, int source) {
 // Heading display.
 
 void heading_display_draw(Color* fg, Color* bg) {
-  NavDisplayState& n = g_heading.nav;
-  const int style = settings_get(UI_STYLE);
-  n.outline_color = style == 2 ? VINTAGE_GOLD : WHITE;
-  n.course_color = style == 2 ? VINTAGE_GOLD : MAGENTA;
+  NavDisplayState& n = nav_display_state();
+  const UiStyle style = ui_style_get();
+  n.outline_color = style == STYLE_VINTAGE ? VINTAGE_GOLD : WHITE;
+  n.course_color = style == STYLE_VINTAGE ? VINTAGE_GOLD : MAGENTA;
   if (style != g_heading.nav_style) {
     outline_expand(n.outline_color);
     g_heading.nav_style = style;
@@ -379,7 +376,7 @@ void heading_display_draw(Color* fg, Color* bg) {
 
   const bool demo = demo_on();
   float heading = 0.0f, course = 0.0f, xtk = 0.0f, bearing = 0.0f, distance = 0.0f;
-  if (n.nav_source == 1) {
+  if (n.nav_source == NAV_SOURCE_GPS) {
     if (demo) {
       heading = demo_track();
     } else if (gps_track_valid()) {
@@ -411,11 +408,11 @@ void heading_display_draw(Color* fg, Color* bg) {
   n.shown_distance = filter_feed(DISTANCE_CHANNEL, finite_or_zero(distance));
   n.shown_scale = filter_feed(SCALE_CHANNEL, ARC_SCALES[n.scale_index]);
   if (!(n.shown_scale >= 1.0f)) n.shown_scale = 1.0f;
-  n.rose_color = style == 2 ? VINTAGE_GOLD : CARD_GREY;
+  n.rose_color = style == STYLE_VINTAGE ? VINTAGE_GOLD : CARD_GREY;
 
   switch (n.nav_page) {
-    case 2: hsi_draw(fg, bg); break;
-    case 3: arc_draw(fg, bg); break;
+    case NAV_HSI: hsi_draw(fg, bg); break;
+    case NAV_ARC: arc_draw(fg, bg); break;
     default:
       gfx_copy(bg, layer_scratch, SCREEN_W, SCREEN_H, OUTLINE_X, OUTLINE_Y, OUTLINE_MASK_W,
                OUTLINE_MASK_H);
@@ -425,77 +422,13 @@ void heading_display_draw(Color* fg, Color* bg) {
       break;
   }
 
-  if (n.nav_source == 1) {
+  if (n.nav_source == NAV_SOURCE_GPS) {
     image_blend(bg, IMG_GPS, 125, 46);
     image_blend(bg, IMG_TRK, 172, 46);
   } else {
     image_blend(bg, IMG_DG, 130, 46);
     image_blend(bg, IMG_HDG, 172, 46);
   }
-}
-
-void compass_rose_draw(Color* fg, Color* bg, Color color) {
-  const NavDisplayState& n = g_heading.nav;
-  for (int l = 0; l < 360; l += 30) {
-    float theta = static_cast<float>(l) - n.shown_heading;
-    while (theta > 180.0f) theta -= 360.0f;
-    const float r = theta * RAD;
-    rose_label_draw(bg, CX + 95.0f * std::sin(r), CY - 95.0f * std::cos(r), theta, l / 10, color);
-  }
-  auto tick = [&](float phi_deg, float r0, float r1) {
-    float phi = phi_deg;
-    while (phi > 180.0f) phi -= 360.0f;
-    while (phi < -180.0f) phi += 360.0f;
-    const float s = std::sin(phi * RAD), c = std::cos(phi * RAD);
-    gfx_line_aa(bg, SCREEN_W, SCREEN_H, CX + r0 * s, CY - r0 * c, CX + r1 * s, CY - r1 * c, color);
-  };
-  for (int l = 0; l < 360; l += 10) {
-    tick(-(static_cast<float>(l) + n.shown_heading), 115.0f, 105.0f);
-    tick(-(static_cast<float>(l) + n.shown_heading + 5.0f), 115.0f, 110.0f);
-  }
-  // Fixed marks at the sides and at 45 degrees either side of the nose.
-  for (int row = 120; row <= 121; ++row) {
-    gfx_hspan(bg, SCREEN_W, SCREEN_H, 30, 40, row, color);
-    gfx_hspan(bg, SCREEN_W, SCREEN_H, 280, 290, row, color);
-  }
-  gfx_line_aa(bg, SCREEN_W, SCREEN_H, 70.0f, 29.0f, 75.0f, 34.0f, color);
-  gfx_line_aa(bg, SCREEN_W, SCREEN_H, 247.0f, 34.0f, 252.0f, 29.0f, color);
-
-  if (n.nav_source == 1) {
-    const float beta = (n.shown_bearing - n.shown_heading) * RAD;
-    Transform2D t;
-    transform_rotate(&t, -beta);
-    gfx_draw_rotated_centered(fg, SCREEN_W, SCREEN_H, image_pixels(IMG_BEARING_BUG),
-                              image_width(IMG_BEARING_BUG), image_height(IMG_BEARING_BUG),
-                              CX + 103.0f * std::sin(beta), CY - 103.0f * std::cos(beta), t, 1.0f);
-    gfx_blend(bg, fg, bg, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
-  }
-  if (g_heading.hdg_bug_in_use) {
-    const float gamma = (hdg_bug_smoothed() - n.shown_heading) * RAD;
-    Transform2D t;
-    transform_rotate(&t, -gamma);
-    gfx_draw_rotated_centered(fg, SCREEN_W, SCREEN_H, image_pixels(IMG_HEADING_BUG),
-                              image_width(IMG_HEADING_BUG), image_height(IMG_HEADING_BUG),
-                              CX + 107.0f * std::sin(gamma), CY - 107.0f * std::cos(gamma), t,
-                              1.0f);
-  }
-}
-
-void rose_label_draw(Color* layer, float x, float y, float theta, int tens, Color color) {
-  char text[8];
-  switch (tens) {
-    case 0: std::strcpy(text, "N"); break;
-    case 9: std::strcpy(text, "E"); break;
-    case 18: std::strcpy(text, "S"); break;
-    case 27: std::strcpy(text, "W"); break;
-    default: int_to_text(tens, text, sizeof text); break;
-  }
-  constexpr int TILE = 16;
-  Color tile[TILE * TILE] = {};
-  text_draw(tile, TILE, TILE, 6, 8 - text_width(6, text) / 2, -1, color, text);
-  Transform2D t;
-  transform_rotate(&t, -theta * RAD);
-  gfx_draw_rotated_centered(layer, SCREEN_W, SCREEN_H, tile, TILE, TILE, x, y, t, 0.0f);
 }
 
 // ---------------------------------------------------------------------------
@@ -505,10 +438,10 @@ void dg_adj_enter() { dg_enter(&g_heading.dg); }
 void dg_adj_leave() { dg_leave(&g_heading.dg); }
 int dg_adj_finished() { return g_heading.dg.changed; }
 int dg_adj_active() { return g_heading.dg.active; }
-int dg_adj_handle(int event) {
+InputEvent dg_adj_handle(InputEvent event) {
   if (!g_heading.dg.active) return event;
   dg_handle(&g_heading.dg, event);
-  return 0;  // the attitude display's copy keeps every event
+  return EV_NONE;  // the attitude display's copy keeps every event
 }
 void dg_adj_show() { dg_show(g_heading.dg); }
 
@@ -516,7 +449,7 @@ void crs_adj_enter() { dg_enter(&g_heading.crs); }
 void crs_adj_leave() { dg_leave(&g_heading.crs); }
 int crs_adj_finished() { return g_heading.crs.changed; }
 int crs_adj_active() { return g_heading.crs.active; }
-int crs_adj_handle(int event) {
+InputEvent crs_adj_handle(InputEvent event) {
   if (!g_heading.crs.active) return event;
   return dg_handle(&g_heading.crs, event);
 }
@@ -533,9 +466,9 @@ void hdg_bug_leave() { g_heading.hdg_bug_active = 0; }
 int hdg_bug_finished() { return g_heading.hdg_bug_changed; }
 int hdg_bug_active() { return g_heading.hdg_bug_active; }
 
-int hdg_bug_handle(int event) {
+InputEvent hdg_bug_handle(InputEvent event) {
   if (!g_heading.hdg_bug_active) return event;
-  float bug = g_heading.hdg_bug;
+  float bug = hdg_bug_get();
   if (event == EV_KNOB_CW || event == EV_KNOB_CCW) {
     const int step = 2 * input_accel() - 1;
     bug += static_cast<float>(event == EV_KNOB_CW ? step : -step);
@@ -546,47 +479,38 @@ int hdg_bug_handle(int event) {
     }
   } else if (event == EV_KNOB_LONG) {
     // Synchronise the bug to the heading the pilot is looking at.
-    const int mode = display_mode_get();
-    const int source = mode == 1   ? g_heading.nav.nav_source
-                       : mode == 0 ? g_heading.tape.source
-                                   : -1;
+    const DisplayMode mode = display_mode_get();
+    const int source = mode == DISPLAY_HEADING    ? nav_display_state().nav_source
+                       : mode == DISPLAY_ATTITUDE ? g_heading.tape.source
+                                                  : -1;
     float target = 0.0f;
-    if (source == 0) {
+    if (source == NAV_SOURCE_GYRO) {
       target = hal_heading_deg();
-    } else if (source == 1 && demo_on()) {
+    } else if (source == NAV_SOURCE_GPS && demo_on()) {
       target = demo_track();
-    } else if (source == 1 && gps_track_valid()) {
+    } else if (source == NAV_SOURCE_GPS && gps_track_valid()) {
       target = static_cast<float>(gps_magnetic_track());
     } else {
-      return 0;  // no heading to take the bug to
+      return EV_NONE;  // no heading to take the bug to
     }
     bug = static_cast<float>(std::lround(wrap360(finite_or_zero(target))));
   } else {
-    return 0;
+    return EV_NONE;
   }
-  g_heading.hdg_bug = bug;
+  hdg_bug_put(bug);
   g_heading.hdg_bug_changed = 1;
-  return 0;
+  return EV_NONE;
 }
 
 void hdg_bug_show() {
   if (!g_heading.hdg_bug_active) return;
   char text[8];
-  heading_text(1, g_heading.hdg_bug, text, sizeof text);
+  heading_text(1, hdg_bug_get(), text, sizeof text);
   knob_label_set_title("HDG BUG", 0, MAGENTA);
   knob_label_set_value(text, 1, MAGENTA);
   knob_label_show_left_arrow(1);
   knob_label_show_right_arrow(1);
 }
-
-float hdg_bug_get() { return g_heading.hdg_bug; }
-float hdg_bug_smoothed() {
-  float& s = g_heading.hdg_bug_shown;
-  s = wrap360(s + 0.5f * wrap_180(g_heading.hdg_bug - s));
-  return s;
-}
-int hdg_bug_in_use() { return g_heading.hdg_bug_in_use; }
-void hdg_bug_in_use_set(int flag) { g_heading.hdg_bug_in_use = flag; }
 
 // ---------------------------------------------------------------------------
 // AUTOPILOT.
@@ -612,72 +536,56 @@ void ap_mode_cancel() {
 int ap_mode_finished() { return g_heading.ap_changed; }
 int ap_mode_active() { return g_heading.ap_active; }
 
-int ap_mode_handle(int event) {
+InputEvent ap_mode_handle(InputEvent event) {
   if (!g_heading.ap_active) return event;
   if (event == EV_KNOB_CW) {
-    if (g_heading.ap_pending < 4) ++g_heading.ap_pending;
+    if (g_heading.ap_pending < AP_WPT_BRG)
+      g_heading.ap_pending = static_cast<ApMode>(g_heading.ap_pending + 1);
     g_heading.ap_changed = 1;
   } else if (event == EV_KNOB_CCW) {
-    if (g_heading.ap_pending > 0) --g_heading.ap_pending;
+    if (g_heading.ap_pending > AP_OFF)
+      g_heading.ap_pending = static_cast<ApMode>(g_heading.ap_pending - 1);
     g_heading.ap_changed = 1;
   } else if (event == EV_LEFT_RELEASE) {
     ap_mode_cancel();
   } else if (event == EV_KNOB_PRESS) {
     // A track or waypoint mode chosen under a gyro heading display ends the
     // step at once: the push confirms it.
-    if (g_heading.gyro_field_drawn && g_heading.ap_mode >= 2) g_heading.ap_changed = 1;
+    if (g_heading.gyro_field_drawn && g_heading.ap_mode >= AP_TRK_BUG) g_heading.ap_changed = 1;
   }
-  return 0;
+  return EV_NONE;
 }
 
 void ap_mode_show() {
   if (!g_heading.ap_active) return;
-  const int p = g_heading.ap_pending;
+  const ApMode p = g_heading.ap_pending;
   knob_label_set_title("AUTOPILOT", 0, MAGENTA);
-  knob_label_set_value(AP_NAMES[p >= 0 && p <= 4 ? p : 0], 0, MAGENTA);
+  knob_label_set_value(AP_NAMES[p >= AP_OFF && p < AP_MODE_COUNT ? p : AP_OFF], 0, MAGENTA);
   knob_label_show_left_arrow(p > 0);
   knob_label_show_right_arrow(p < 4);
 }
 
-int ap_mode_get() { return g_heading.ap_mode; }
-int ap_engaged_get() { return g_heading.ap_mode != 0; }
+ApMode ap_mode_get() { return g_heading.ap_mode; }
+int ap_engaged_get() { return g_heading.ap_mode != AP_OFF; }
 void gyro_field_drawn_set(int flag) { g_heading.gyro_field_drawn = flag; }
 
 // ---------------------------------------------------------------------------
 // Page and source selection.
 
-int nav_page_get() { return g_heading.nav.nav_page; }
-void nav_page_set(int page) {
-  if (page >= 1 && page <= 3) g_heading.nav.nav_page = page;
+NavPage nav_page_get() { return nav_display_state().nav_page; }
+void nav_page_set(NavPage page) {
+  if (page >= NAV_ROSE && page <= NAV_ARC) nav_display_state().nav_page = page;
 }
-int nav_source_get() { return g_heading.nav.nav_source; }
-void nav_source_set(int source) { g_heading.nav.nav_source = source == 1 ? 1 : 0; }
-int tape_source_get() { return g_heading.tape.source; }
+NavSource nav_source_get() { return nav_display_state().nav_source; }
+void nav_source_set(NavSource source) {
+  nav_display_state().nav_source = source == NAV_SOURCE_GPS ? NAV_SOURCE_GPS : NAV_SOURCE_GYRO;
+}
+NavSource tape_source_get() { return g_heading.tape.source; }
 
 void stab_reset() {
   g_heading.tape.stab_offset = 0.0f;
-  g_heading.nav.stab_offset = 0.0f;
+  nav_display_state().stab_offset = 0.0f;
   g_heading.traffic.stab_offset = 0.0f;
-}
-
-void heading_text(int valid, float heading, char* out, int size) {
-  if (!out || size <= 0) return;
-  out[0] = '\0';
-  if (!valid || !std::isfinite(heading)) {
-    // "---" as far as the buffer holds it.
-    const char* dash = "---";
-    int i = 0;
-    for (; i < size - 1 && dash[i]; ++i) out[i] = dash[i];
-    out[i] = '\0';
-    return;
-  }
-  if (size <= 4) return;
-  int h = static_cast<int>(std::lround(wrap_angle(heading, 360.0f)));
-  if (h == 0) h = 360;
-  out[0] = static_cast<char>('0' + h / 100);
-  out[1] = static_cast<char>('0' + h / 10 % 10);
-  out[2] = static_cast<char>('0' + h % 10);
-  out[3] = '\0';
 }
 
 // ---------------------------------------------------------------------------
@@ -685,7 +593,7 @@ void heading_text(int valid, float heading, char* out, int size) {
 
 void traffic_heading_init() {
   TrafficHeading& t = g_heading.traffic;
-  t.style = settings_get(UI_STYLE);
+  t.style = ui_style_get();
   outline_expand(style_gold_or(WHITE));
   g_heading.nav_style = t.style;  // the scratch layer now holds this outline
   if (!t.initialised) {
@@ -701,16 +609,17 @@ void traffic_heading_init() {
   }
 }
 
-void traffic_heading_source_set(int source) { g_heading.traffic.source = source; }
+void traffic_heading_source_set(TrafficHeadingFrom source) { g_heading.traffic.source = source; }
 
 int traffic_heading_get(Color* fg, Color* bg, float* out_magnetic, float* out_true) {
   TrafficHeading& t = g_heading.traffic;
-  if (!t.initialised || settings_get(UI_STYLE) != t.style) traffic_heading_init();
+  if (!t.initialised || ui_style_get() != t.style) traffic_heading_init();
   const bool stab = settings_get(TRAK_STAB) != 0;
 
   float heading = 0.0f, course = 0.0f, xtk = 0.0f, bearing = 0.0f, distance = 0.0f;
   int have = 0;
-  if ((t.source == 1 || t.source == 2) && demo_on()) {
+  if ((t.source == TRAFFIC_HEADING_FROM_GPS || t.source == TRAFFIC_HEADING_FROM_OWNSHIP) &&
+      demo_on()) {
     heading = demo_track();
     course = demo_desired_track();
     xtk = demo_cross_track();
@@ -719,7 +628,7 @@ int traffic_heading_get(Color* fg, Color* bg, float* out_magnetic, float* out_tr
     if (out_magnetic) *out_magnetic = heading;
     if (out_true) *out_true = heading;
     have = 1;
-  } else if (t.source == 1) {
+  } else if (t.source == TRAFFIC_HEADING_FROM_GPS) {
     if (gps_track_valid()) {
       heading = static_cast<float>(gps_magnetic_track());
       course = gps_desired_track();
@@ -732,7 +641,7 @@ int traffic_heading_get(Color* fg, Color* bg, float* out_magnetic, float* out_tr
       if (stab) heading = stabilise(heading, &t.stab_offset, &t.stab_last_gps);
       have = 1;
     }
-  } else if (t.source == 2) {
+  } else if (t.source == TRAFFIC_HEADING_FROM_OWNSHIP) {
     const TrafficTarget* own = ownship_record();
     const uint32_t flags = own ? own->flags : 0;
     if (flags & (TT_MAG_TRACK | TT_TRACK)) {

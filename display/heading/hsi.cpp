@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "display/heading/heading.h"
+#include "display/heading/compass_card.h"
 #include "display/heading/heading_masks.h"
 #include "gps/gps.h"
 #include "graphics/draw.h"
@@ -13,6 +13,7 @@
 #include "hal/hal.h"
 #include "setup/config.h"
 #include "widgets/demo.h"
+#include "widgets/display_mode.h"
 #include "widgets/events.h"
 #include "widgets/util.h"
 
@@ -103,7 +104,7 @@ void merge_overlay(Color* fg, Color* bg) {
   gfx_blend(bg, fg, bg, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
 }
 
-int ownship_image() { return settings_get(UI_STYLE) == 2 ? IMG_OWNSHIP_VINTAGE : IMG_OWNSHIP; }
+int ownship_image() { return ui_style_get() == STYLE_VINTAGE ? IMG_OWNSHIP_VINTAGE : IMG_OWNSHIP; }
 
 // A bug on the arc: r degrees right of the nose, held at 50 degrees either
 // side with an arrow telling where it lies.
@@ -271,7 +272,7 @@ void arc_waypoint_draw(Color* fg, Color* bg) {
   merge_overlay(fg, bg);
 
   if (!(wx > 0.0f && wx < 320.0f && wy > 0.0f && wy < 240.0f)) return;
-  if (settings_get(UI_STYLE) == 2) {
+  if (ui_style_get() == STYLE_VINTAGE) {
     tint_tile(g_tiles.dot, CDI_DOT_SIZE, CDI_DOT_MASK, VINTAGE_GOLD);
     gfx_draw_transformed(fg, SCREEN_W, SCREEN_H, g_tiles.dot, CDI_DOT_SIZE, CDI_DOT_SIZE, wx - 5.0f,
                          wy - 5.0f, turned(0.0f, 0.79f), 1.0f);
@@ -299,7 +300,7 @@ void arc_waypoint_draw(Color* fg, Color* bg) {
                             wx + 42.0f, wy - 1.0f, turned(0.0f), 1.0f);
 }
 
-int arc_range_handle(int event) {
+InputEvent arc_range_handle(InputEvent event) {
   NavDisplayState& n = nav_display_state();
   if (event == EV_KNOB_CCW && n.scale_index < ARC_SCALE_COUNT - 1) ++n.scale_index;
   if (event == EV_KNOB_CW && n.scale_index > 0) --n.scale_index;

@@ -1,7 +1,8 @@
 #pragma once
 // The GPS HSI and arc pictures of the heading display. Every value comes
-// from nav_display_state() (heading.h), smoothed by heading_display_draw.
+// from nav_display_state() (compass_card.h), smoothed by heading_display_draw.
 #include "graphics/frame.h"
+#include "widgets/events.h"
 
 // "GPS HSI": the card of the rose with course pointer and deviation bar.
 void hsi_draw(Color* fg, Color* bg);
@@ -17,4 +18,4 @@ void arc_waypoint_draw(Color* fg, Color* bg);
 // above row 100 only, fading out beyond 100 px either side of the centre.
 void heading_arc_draw(Color* layer, Color color, float heading);
 // The arc's range knob: 13 widens, 12 narrows; the event stays pending.
-int arc_range_handle(int event);
+InputEvent arc_range_handle(InputEvent event);

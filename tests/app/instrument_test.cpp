@@ -44,7 +44,7 @@ TEST(Instrument, ARecreatedInstrumentStartsAfresh) {
   // knob edit, another nav picture, installer mode, a busy smoothing filter,
   // another unit function and a half-pressed knob.
   settings_set(UNIT_FUNCTION, 1);
-  nav_page_set(3);
+  nav_page_set(NAV_ARC);
   menu_set_install_mode(1);
   filter_configure(5, 10.0f);
   filter_feed(5, 100.0f);

@@ -312,8 +312,8 @@ TEST_F(RendererTest, MainFieldsChooseThePictureAndSource) {
                         {FT_GPS_ARC, 3, 1, 0, "GPS", "ARC"}};
   at(158, 30);
   for (const Case& c : cases) {
-    nav_page_set(0);
-    nav_source_set(5);
+    nav_page_set(static_cast<NavPage>(0));
+    nav_source_set(static_cast<NavSource>(5));
     ctx_.heading_field_shown = 0;
     hdg_bug_in_use_set(0);
     ctx_.menu_open = 0;

@@ -308,7 +308,7 @@ TEST_F(FieldMenu, UntouchedMenuGoesOnToTheSetupMenu) {
 
 TEST_F(FieldMenu, EveryOtherEventIsConsumedWhileOpen) {
   dispatch_event(EV_LEFT_RELEASE);
-  for (int e : {EV_KNOB_PRESS, EV_RIGHT_PRESS, EV_RIGHT_RELEASE, EV_RIGHT_LONG, EV_LEFT_LONG,
+  for (InputEvent e : {EV_KNOB_PRESS, EV_RIGHT_PRESS, EV_RIGHT_RELEASE, EV_RIGHT_LONG, EV_LEFT_LONG,
                 EV_CHORD_PRESS, EV_CHORD_RELEASE})
     EXPECT_EQ(field_menu_handle(e), EV_NONE) << e;
   EXPECT_EQ(field_layout_current(), 0) << "the right button does not cycle layouts";

@@ -19,7 +19,7 @@ void HeadingTest::SetUp() {
 
 void HeadingTest::set_gyro(float degrees) { sim_set("heading_deg", degrees); }
 
-void HeadingTest::draw_tape_settled(int source) {
+void HeadingTest::draw_tape_settled(NavSource source) {
   filter_configure(1, 1.0f);
   heading_tape_draw(layer_overlay, layer_base, source);
   filter_step();

@@ -7,6 +7,7 @@
 
 #include "graphics/frame.h"
 #include "instrument.h"
+#include "widgets/display_mode.h"
 
 constexpr Color MAGENTA = 0xFFFF00FF;
 constexpr Color GREEN = 0xFF00FF00;
@@ -18,7 +19,7 @@ class HeadingTest : public ::testing::Test {
   static void set_gyro(float degrees);
   // Lets the tape's smoothing reach its input at once (time constant 1),
   // draws the tape twice and leaves the second picture in the layers.
-  static void draw_tape_settled(int source);
+  static void draw_tape_settled(NavSource source);
 };
 
 uint8_t red(Color c);

@@ -15,6 +15,7 @@
 #include "setup/config.h"
 #include "ui/compose.h"
 #include "ui/input.h"
+#include "widgets/util.h"
 #include "widgets/widgets.h"
 
 namespace {

@@ -111,7 +111,7 @@ TEST_F(HeadingTest, RoseCardTurnsWithTheHeading) {
   // North at the top: the long tick of 0 between radius 105 and 115 above
   // the centre; heading 90 puts it on the left.
   nav(0.0f, 0.0f, 0.0f);
-  nav_source_set(0);
+  nav_source_set(NAV_SOURCE_GYRO);
   hdg_bug_in_use_set(0);
   compass_rose_draw(layer_overlay, layer_base, 0xFFB0B0B0);
   EXPECT_GT(count_in(layer_base, 158, 6, 162, 14, is_opaque), 4);
@@ -134,13 +134,13 @@ TEST_F(HeadingTest, RoseBugsFollowBearingAndHeadingBug) {
   settings_set_word(HEADING_BUG, 90);
   hdg_bug_init();
   hdg_bug_in_use_set(1);
-  nav_source_set(1);
+  nav_source_set(NAV_SOURCE_GPS);
   nav(0.0f, 0.0f, 0.0f, 270.0f);
   compass_rose_draw(layer_overlay, layer_base, 0xFFB0B0B0);
   // Bearing bug 103 px left of centre, heading bug 107 px right.
   EXPECT_GT(count_in(layer_base, 50, 110, 64, 130, is_green), 10);
   EXPECT_GT(count_in(layer_overlay, 258, 105, 275, 135, is_magenta), 30);
-  nav_source_set(0);
+  nav_source_set(NAV_SOURCE_GYRO);
 }
 
 TEST_F(HeadingTest, ArcBearingBugStopsAtFiftyDegrees) {

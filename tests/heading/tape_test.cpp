@@ -53,7 +53,7 @@ TEST_P(TapeWindow, ShowsTheHeadingsColumns) {
   const WindowCase& c = GetParam();
   hdg_bug_in_use_set(0);
   set_gyro(c.heading);
-  draw_tape_settled(0);
+  draw_tape_settled(NAV_SOURCE_GYRO);
   EXPECT_EQ(strip_mismatches(c.mask, c.first_column), 0) << "heading " << c.heading;
 }
 
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Headings, TapeWindow,
 TEST_F(HeadingTest, NorthLabelIsCentredNearColumn157) {
   hdg_bug_in_use_set(0);
   set_gyro(0.0f);
-  draw_tape_settled(0);
+  draw_tape_settled(NAV_SOURCE_GYRO);
   // The centre of brightness of the "N" strokes in the label rows.
   double sum = 0, moment = 0;
   for (int y = STRIP_Y + 7; y < STRIP_Y + 20; ++y)
@@ -90,12 +90,12 @@ TEST_F(HeadingTest, UnwrapsAcrossNorth) {
   hdg_bug_in_use_set(0);
   set_gyro(359.0f);
   for (int i = 0; i < 400; ++i) {
-    heading_tape_draw(layer_overlay, layer_base, 0);
+    heading_tape_draw(layer_overlay, layer_base, NAV_SOURCE_GYRO);
     filter_step();
   }
   set_gyro(1.0f);
   for (int i = 0; i < 400; ++i) {
-    heading_tape_draw(layer_overlay, layer_base, 0);
+    heading_tape_draw(layer_overlay, layer_base, NAV_SOURCE_GYRO);
     for (int k = 0; k < 10; ++k) filter_step();
     const float shown = filter_output(1);
     ASSERT_GE(shown, -1.01f) << "frame " << i;
@@ -109,11 +109,11 @@ TEST_F(HeadingTest, UnwrapsAcrossNorth) {
 TEST_F(HeadingTest, TwoDegreesMoveTheStripTwoPixels) {
   hdg_bug_in_use_set(0);
   set_gyro(1.0f);
-  draw_tape_settled(0);
+  draw_tape_settled(NAV_SOURCE_GYRO);
   static FrameLayer before;
   for (int i = 0; i < SCREEN_PIXELS; ++i) before[i] = layer_overlay[i];
   set_gyro(3.0f);
-  draw_tape_settled(0);
+  draw_tape_settled(NAV_SOURCE_GYRO);
   int bad = 0;
   for (int y = STRIP_Y + 1; y < STRIP_Y + 20; ++y)
     for (int x = 100; x <= 216; ++x)
@@ -129,7 +129,7 @@ TEST_F(HeadingTest, BearingBugPinsRightWithArrow) {
   hdg_bug_init();
   hdg_bug_in_use_set(0);
   for (int i = 0; i < 3000; ++i) demo_track();
-  draw_tape_settled(1);
+  draw_tape_settled(NAV_SOURCE_GPS);
   // Image 28 (20 wide) with its left edge at 161 - 10 + 73 = 224, rows 62..71.
   const int bug =
       count_in(layer_overlay, 224, 62, 243, 71, [](Color c) { return near_color(c, GREEN); });
@@ -155,7 +155,7 @@ TEST_P(TapeHeadingBug, SitsOrPinsWithArrow) {
   hdg_bug_init();
   hdg_bug_in_use_set(1);
   set_gyro(0.0f);
-  draw_tape_settled(0);
+  draw_tape_settled(NAV_SOURCE_GYRO);
   auto magenta = [](Color p) { return near_color(p, MAGENTA); };
   EXPECT_GT(count_in(layer_overlay, c.left_x + 2, 58, c.left_x + 27, 70, magenta), 100)
       << "bug " << c.bug;
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Bugs, TapeHeadingBug,
 
 TEST_F(HeadingTest, GpsTapeWithoutTrackSaysNoData) {
   hdg_bug_in_use_set(1);
-  draw_tape_settled(1);
+  draw_tape_settled(NAV_SOURCE_GPS);
   const auto yellow = [](Color p) { return red(p) > 150 && green(p) > 150 && blue(p) < 100; };
   EXPECT_GT(count_in(layer_overlay, 130, 52, 190, 68, yellow), 10);
   // No tape, no bugs, no header.
@@ -187,7 +187,7 @@ TEST_F(HeadingTest, GpsTapeWithoutTrackSaysNoData) {
 TEST_F(HeadingTest, GyroTapeHeaderAndEdgesByStyle) {
   hdg_bug_in_use_set(0);
   set_gyro(45.0f);
-  draw_tape_settled(0);
+  draw_tape_settled(NAV_SOURCE_GYRO);
   // Legacy: the upper corners are cut, the header sits at row 46.
   EXPECT_EQ(pixel(layer_overlay, 80, STRIP_Y), 0u);
   EXPECT_EQ(pixel(layer_overlay, 239, STRIP_Y), 0u);
@@ -195,7 +195,7 @@ TEST_F(HeadingTest, GyroTapeHeaderAndEdgesByStyle) {
   EXPECT_EQ(tape_source_get(), 0);
 
   settings_set(UI_STYLE, 1);
-  draw_tape_settled(0);
+  draw_tape_settled(NAV_SOURCE_GYRO);
   // EFIS: grey rules above and below the strip, the header 5 rows higher.
   EXPECT_EQ(pixel(layer_overlay, 80, STRIP_Y), 0xFF808080u);
   EXPECT_EQ(pixel(layer_overlay, 247, 77), 0xFF808080u);
@@ -215,23 +215,23 @@ TEST_F(HeadingTest, GpsTapeFollowsGyroBetweenFixes) {
   settings_set(TRAK_STAB, 1);
   hdg_bug_in_use_set(0);
   set_gyro(40.0f);
-  draw_tape_settled(1);
+  draw_tape_settled(NAV_SOURCE_GPS);
   stab_reset();
-  draw_tape_settled(1);
+  draw_tape_settled(NAV_SOURCE_GPS);
   EXPECT_FLOAT_EQ(filter_output(1), 0.0f);
   set_gyro(52.0f);  // 12 degrees right since the fix
-  draw_tape_settled(1);
+  draw_tape_settled(NAV_SOURCE_GPS);
   EXPECT_FLOAT_EQ(filter_output(1), 12.0f);
   set_gyro(30.0f);  // then 22 back to the left
-  draw_tape_settled(1);
+  draw_tape_settled(NAV_SOURCE_GPS);
   EXPECT_FLOAT_EQ(filter_output(1), -10.0f);
   stab_reset();
-  draw_tape_settled(1);
+  draw_tape_settled(NAV_SOURCE_GPS);
   EXPECT_FLOAT_EQ(filter_output(1), 0.0f);
   // Without stabilisation the gyro does not move the GPS tape.
   settings_set(TRAK_STAB, 0);
   set_gyro(90.0f);
-  draw_tape_settled(1);
+  draw_tape_settled(NAV_SOURCE_GPS);
   EXPECT_FLOAT_EQ(filter_output(1), 0.0f);
 }
 
@@ -245,12 +245,12 @@ TEST_F(HeadingTest, HugeGyroValuesStayOnTheCard) {
   hdg_bug_in_use_set(1);
   for (float value : {2.0e9f, -2.0e9f, 1.0e9f + 45.0f, -7200.5f}) {
     ASSERT_TRUE(sim_set("heading_deg", value)) << value;
-    draw_tape_settled(0);
+    draw_tape_settled(NAV_SOURCE_GYRO);
     const float shown = filter_output(1);
     EXPECT_TRUE(shown >= -180.0f && shown <= 180.0f) << value << " shows " << shown;
     EXPECT_GT(count_in(layer_overlay, 79, 56, 238, 74, [](Color p) { return p != 0; }), 300)
         << value;
-    nav_source_set(0);
+    nav_source_set(NAV_SOURCE_GYRO);
     heading_display_draw(layer_overlay, layer_base);
     const float card = nav_display_state().shown_heading;
     EXPECT_TRUE(card >= 0.0f && card < 360.0f) << value << " card " << card;

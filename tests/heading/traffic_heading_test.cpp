@@ -28,7 +28,7 @@ class TrafficHeadingSource : public HeadingTest,
 TEST_P(TrafficHeadingSource, FromTheOwnshipRecord) {
   const OwnshipCase& c = GetParam();
   traffic_heading_init();
-  traffic_heading_source_set(2);
+  traffic_heading_source_set(TRAFFIC_HEADING_FROM_OWNSHIP);
   ownship(c.flags, 100, 95);
   float magnetic = -1.0f, true_track = -1.0f;
   EXPECT_EQ(traffic_heading_get(nullptr, nullptr, &magnetic, &true_track), c.have);
@@ -45,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(Flags, TrafficHeadingSource,
 TEST_F(HeadingTest, TrafficHeadingGpsWithoutTrackAndOtherSources) {
   traffic_heading_init();
   float magnetic = -1.0f;
-  traffic_heading_source_set(1);
+  traffic_heading_source_set(TRAFFIC_HEADING_FROM_GPS);
   EXPECT_EQ(traffic_heading_get(nullptr, nullptr, &magnetic, nullptr), 0);
-  traffic_heading_source_set(7);
+  traffic_heading_source_set(static_cast<TrafficHeadingFrom>(7));
   ownship(TT_TRACK, 100, 0);
   EXPECT_EQ(traffic_heading_get(nullptr, nullptr, &magnetic, nullptr), 0);
   EXPECT_EQ(magnetic, -1.0f);
@@ -56,7 +56,7 @@ TEST_F(HeadingTest, TrafficHeadingGpsWithoutTrackAndOtherSources) {
 TEST_F(HeadingTest, TrafficHeadingDemonstrationFeedsBothOutputs) {
   settings_set(DEMO_MODE, 1);
   traffic_heading_init();
-  traffic_heading_source_set(2);
+  traffic_heading_source_set(TRAFFIC_HEADING_FROM_OWNSHIP);
   ownship(0, 0, 0);
   float magnetic = -1.0f, true_track = -1.0f;
   EXPECT_EQ(traffic_heading_get(nullptr, nullptr, &magnetic, &true_track), 1);
@@ -69,7 +69,7 @@ TEST_F(HeadingTest, TrafficHeadingDemonstrationFeedsBothOutputs) {
 TEST_F(HeadingTest, TrafficHeadingStabilisedByTheGyro) {
   settings_set(TRAK_STAB, 1);
   traffic_heading_init();
-  traffic_heading_source_set(2);
+  traffic_heading_source_set(TRAFFIC_HEADING_FROM_OWNSHIP);
   ownship(TT_MAG_TRACK, 0, 90);
   set_gyro(10.0f);
   float magnetic = 0.0f;
@@ -90,7 +90,7 @@ TEST_F(HeadingTest, TrafficHeadingStabilisedByTheGyro) {
 
 TEST_F(HeadingTest, TrafficHeadingArcYellowWithoutHeading) {
   traffic_heading_init();
-  traffic_heading_source_set(2);
+  traffic_heading_source_set(TRAFFIC_HEADING_FROM_OWNSHIP);
   ownship(0, 0, 0);
   traffic_heading_get(layer_overlay, layer_base, nullptr, nullptr);
   const auto yellow = [](Color p) { return red(p) > 150 && green(p) > 150 && blue(p) < 60; };

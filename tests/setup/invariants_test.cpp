@@ -59,9 +59,9 @@ TEST_F(MenuWalk, RandomControlSequencesKeepEveryRuleAndRange) {
   settings_set(ROLL_ALERT, 1);
   settings_set(SERIAL_3, 1);
   reload();
-  static constexpr int EVENTS[] = {EV_KNOB_CW,    EV_KNOB_CW,      EV_KNOB_CCW,
-                                   EV_KNOB_CCW,   EV_KNOB_RELEASE, EV_RIGHT_RELEASE,
-                                   EV_RIGHT_LONG, EV_LEFT_RELEASE};
+  static constexpr InputEvent EVENTS[] = {EV_KNOB_CW,    EV_KNOB_CW,      EV_KNOB_CCW,
+                                          EV_KNOB_CCW,   EV_KNOB_RELEASE, EV_RIGHT_RELEASE,
+                                          EV_RIGHT_LONG, EV_LEFT_RELEASE};
   int visited[MENU_ITEM_COUNT] = {};
   for (uint32_t seed = 1; seed <= 4; ++seed) {
     Lcg rng{seed};
@@ -85,7 +85,7 @@ TEST_F(MenuWalk, RandomControlSequencesKeepEveryRuleAndRange) {
         const int steps = 1 + static_cast<int>(rng.next() % 46);
         for (int r = 0; r < steps; ++r) dispatch_event(EV_KNOB_CW);
       }
-      const int event = EVENTS[rng.next() % 8];
+      const InputEvent event = EVENTS[rng.next() % 8];
       // Left presses close the menu: rarely, so the walk gets deep.
       if (event == EV_LEFT_RELEASE && rng.next() % 4 != 0) continue;
       // Turns come in bursts, as a hand spins the knob, so the walk reaches

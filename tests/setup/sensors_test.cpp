@@ -16,6 +16,7 @@
 namespace {
 
 constexpr float PI = 3.14159265f;
+constexpr int AID_MODE_ITEM = 27;  // the installation menu's "AID MODE"
 
 class Sensors : public testing::Test {
  protected:
@@ -153,6 +154,7 @@ TEST_F(Sensors, MissingMagnetometerFallsBackAfterMoreThanFourRuns) {
     settings_set(SERIAL_4, 0);
     settings_set(AID_MODE, c.aid);
     mag_init();
+    menu_load();  // the menu's edit copies as the installer left them
     sim_set("mag_valid", 0);
     sim_set("aux_attitude_selected", 0);
     sim_set("remote_mag_installed", c.remote);
@@ -162,6 +164,8 @@ TEST_F(Sensors, MissingMagnetometerFallsBackAfterMoreThanFourRuns) {
     EXPECT_EQ(mag_heading_valid_get(), 0);
     runs(1);
     EXPECT_EQ(settings_get(AID_MODE), c.expect_after_5) << c.aid << c.internal;
+    // The installation menu's "AID MODE" copy follows the fallback.
+    EXPECT_EQ(menu_copy(AID_MODE_ITEM), c.expect_after_5) << c.aid << c.internal;
     sim_clear_all();
   }
 }

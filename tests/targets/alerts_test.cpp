@@ -93,6 +93,33 @@ TEST_F(Alerts, LoadFactorEscalatesThroughItsThreeLevels) {
   }
 }
 
+// What the load-factor gauge colours by: the highest load-factor alert
+// active, whichever others are on.
+TEST_F(Alerts, LoadAlertLevelIsTheHighestActiveLoadFactorAlert) {
+  settings_set_word(G_POS_LIM, 2);
+  settings_set_word(G_NEG_LIM, -2);
+  struct Case {
+    double g;
+    int level;
+  };
+  const Case rising[] = {{1.0, 0}, {1.6, 1}, {1.8, 2}, {2.0, 3}, {2.4, 3}};
+  for (const Case& c : rising) {
+    g(c.g);
+    evaluate();
+    EXPECT_EQ(load_alert_level(), c.level) << c.g;
+  }
+  // A bank alert alone is no load-factor alert.
+  alerts_init();
+  g(1.0);
+  settings_set(ROLL_ALERT, 1);  // ROLL_LIM 35
+  sim_set("roll_deg", 0);
+  evaluate();
+  sim_set("roll_deg", 50);
+  evaluate();
+  ASSERT_EQ(alert_active_get(ALERT_BANK_RIGHT), 1);
+  EXPECT_EQ(load_alert_level(), 0);
+}
+
 TEST_F(Alerts, LoadFactorBannerTurnsFromAmberToRed) {
   FrameLayer amber, red;
   expected_banner(AMBER_BANNER, "G LIMIT", amber);

@@ -35,7 +35,7 @@ void expect_label(const Label& l, const char* title, const char* value, int left
   EXPECT_EQ(l.right, right) << "increment mark";
 }
 
-void turn(int event, int times = 1) {
+void turn(InputEvent event, int times = 1) {
   for (int i = 0; i < times; ++i) dispatch_event(event);
 }
 
@@ -57,7 +57,9 @@ TEST_F(AttitudePage, StoredAltitudeTargetOutsideItsRangeBecomes5000) {
 
 TEST_F(AttitudePage, SetAltStepsByHundredsWithinItsRange) {
   struct Case {
-    int start, event, result, left, right;
+    int start;
+    InputEvent event;
+    int result, left, right;
   };
   const Case cases[] = {
       {24950, EV_KNOB_CW, 25000, 1, 0},  // not 25050
@@ -357,7 +359,8 @@ TEST_F(AttitudePage, SetBaroLimitsAndMarks) {
   struct Case {
     int units;
     double start;
-    int event, times;
+    InputEvent event;
+    int times;
     const char* value;
     int left, right;
   };

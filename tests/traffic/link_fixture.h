@@ -14,6 +14,7 @@
 #include "traffic/gdl_decode.h"
 #include "traffic/gdl_frame.h"
 #include "traffic/gdl_rx.h"
+#include "traffic/gdl_tx.h"
 #include "traffic/traffic_list.h"
 
 using Bytes = std::vector<uint8_t>;

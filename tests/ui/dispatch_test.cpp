@@ -29,7 +29,7 @@ class Dispatch : public testing::Test {
 // --- Start-up screen --------------------------------------------------------
 
 struct StartupCase {
-  int event;
+  InputEvent event;
   bool ends_screen;
 };
 
@@ -307,7 +307,7 @@ TEST_F(Dispatch, RightLongPressOpensBrightnessOnlyWhenIdle) {
 
 struct BrightnessCase {
   const char* name;
-  std::vector<int> events;
+  std::vector<InputEvent> events;
   int level;
   int automatic;
   bool open;
@@ -321,7 +321,7 @@ class DispatchBrightness : public testing::TestWithParam<BrightnessCase> {
 TEST_P(DispatchBrightness, Events) {
   const BrightnessCase& c = GetParam();
   dispatch_event(EV_RIGHT_LONG);
-  for (int e : c.events) {
+  for (InputEvent e : c.events) {
     if (e == EV_KNOB_CW || e == EV_KNOB_CCW) {
       controls_set_rotation(e == EV_KNOB_CW ? 1 : -1);
       input_poll();
@@ -338,14 +338,20 @@ TEST_P(DispatchBrightness, Events) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, DispatchBrightness,
-    testing::Values(BrightnessCase{"TurnUp", {12, 12, 12}, 3, 0, true},
-                    BrightnessCase{"TurnDownAtZeroKeepsZero", {13}, 0, 0, true},
-                    BrightnessCase{"UpThenDown", {12, 12, 13}, 1, 0, true},
-                    BrightnessCase{"LeftTogglesAutomatic", {5}, 0, 1, true},
-                    BrightnessCase{"LeftTwiceBackToManual", {5, 5}, 0, 0, true},
-                    BrightnessCase{"KnobClickCloses", {12, 2}, 1, 0, false},
-                    BrightnessCase{"RightClickCloses", {8}, 0, 0, false},
-                    BrightnessCase{"OtherEventsAreConsumed", {1, 4, 7, 10, 11, 3}, 0, 0, true}),
+    testing::Values(BrightnessCase{"TurnUp", {EV_KNOB_CW, EV_KNOB_CW, EV_KNOB_CW}, 3, 0, true},
+                    BrightnessCase{"TurnDownAtZeroKeepsZero", {EV_KNOB_CCW}, 0, 0, true},
+                    BrightnessCase{"UpThenDown", {EV_KNOB_CW, EV_KNOB_CW, EV_KNOB_CCW}, 1, 0, true},
+                    BrightnessCase{"LeftTogglesAutomatic", {EV_LEFT_RELEASE}, 0, 1, true},
+                    BrightnessCase{
+                        "LeftTwiceBackToManual", {EV_LEFT_RELEASE, EV_LEFT_RELEASE}, 0, 0, true},
+                    BrightnessCase{"KnobClickCloses", {EV_KNOB_CW, EV_KNOB_RELEASE}, 1, 0, false},
+                    BrightnessCase{"RightClickCloses", {EV_RIGHT_RELEASE}, 0, 0, false},
+                    BrightnessCase{"OtherEventsAreConsumed",
+                                   {EV_KNOB_PRESS, EV_LEFT_PRESS, EV_RIGHT_PRESS, EV_CHORD_PRESS,
+                                    EV_CHORD_RELEASE, EV_KNOB_LONG},
+                                   0,
+                                   0,
+                                   true}),
     [](const testing::TestParamInfo<BrightnessCase>& p) { return p.param.name; });
 
 TEST_F(Dispatch, BrightnessStopsAtHundred) {

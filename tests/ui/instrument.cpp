@@ -26,7 +26,7 @@ void instrument_ready() {
   startup_skip();
 }
 
-void dispatch_event(int event) {
+void dispatch_event(InputEvent event) {
   input_inject_event(event);
   input_dispatch();
 }

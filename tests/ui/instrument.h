@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/frame.h"
+#include "widgets/events.h"
 
 // Runs the creation sequence from the settings defaults on (no link).
 void instrument_power_on();
@@ -14,7 +15,7 @@ void instrument_power_on();
 void instrument_ready();
 
 // Makes an event pending and dispatches it.
-void dispatch_event(int event);
+void dispatch_event(InputEvent event);
 // Composes one frame into the test's output frame and returns it.
 const Color* compose();
 Color* output_frame();

@@ -254,12 +254,12 @@ TEST_F(Entry, EveryEventIsThePagesWhileOpen) {
   dispatch_event(EV_CHORD_PRESS);
   EXPECT_EQ(xpdr_page_state(), 2);
   for (int event = EV_KNOB_PRESS; event <= EV_KNOB_CCW; ++event)
-    EXPECT_EQ(xpdr_handle_event(event), EV_NONE) << event;
+    EXPECT_EQ(xpdr_handle_event(static_cast<InputEvent>(event)), EV_NONE) << event;
 }
 
 TEST_F(Entry, AClosedPageReturnsEveryEvent) {
   for (int event = EV_NONE; event <= EV_KNOB_CCW; ++event)
-    EXPECT_EQ(xpdr_handle_event(event), event) << event;
+    EXPECT_EQ(xpdr_handle_event(static_cast<InputEvent>(event)), event) << event;
 }
 
 TEST_F(Entry, InactivityClosesThePageAndSends) {
