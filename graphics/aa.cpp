@@ -43,6 +43,7 @@ inline int toward(int a, int o, int n) {
 
 inline Color mix(int a, Color color, Color pixel) {
   Color out = 0;
+  if (kernel_aa_mix(a, color, pixel, &out)) return out;
   for (int shift = 0; shift < 24; shift += 8)
     out |= static_cast<Color>(toward(a, channel(pixel, shift), channel(color, shift))) << shift;
   return out | static_cast<Color>(toward(a, channel(pixel, 24), a)) << 24;

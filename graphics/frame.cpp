@@ -71,8 +71,11 @@ struct AlphaFractions {
 };
 static const AlphaFractions ALPHA;
 
-// The blend's mix. Its fraction comes from the table, so it is never NaN.
+// The blend's mix. Its fraction comes from the table: never NaN, and within
+// 0 .. 1 for the alphas that reach it.
 static inline Color blend_mix(Color under, Color over, Color a) {
+  Color mixed;
+  if (kernel_mix(under, over, ALPHA.keep[a], ALPHA.t[a], &mixed)) return mixed;
   return mix_channels(under, over, ALPHA.keep[a], ALPHA.t[a]);
 }
 
@@ -151,6 +154,10 @@ Color color_mix(Color under, Color over, float t) {
   if ((under | over) == 0) return 0;
   if (t == 0.0f) return under;
   if (t == 1.0f) return over;
+  // Within 0..1 the sum is a finite number, where a kernel's register cap is
+  // the same as the lane-wise one; NaN and the like keep the careful path.
+  Color mixed;
+  if (t > 0.0f && t < 1.0f && kernel_mix(under, over, 1.0f - t, t, &mixed)) return mixed;
   return mix_channels(under, over, 1.0f - t, t);
 }
 

@@ -12,13 +12,19 @@
 
 #include "graphics/aa.h"
 #include "graphics/frame.h"
+#include "graphics/kernels/kernels_config.h"  // generated: QD50_KERNELS_X86
 
 // How many lanes the kernels use: none (the plain loops alone), four
 // (SSE2), or eight where the processor has them (AVX2, for the sprite rows;
 // the rest stays at four).
 enum class KernelLanes { PLAIN = 0, FOUR = 4, EIGHT = 8 };
 
-#if defined(QD50_KERNELS_X86)
+#if QD50_KERNELS_X86
+
+// The one-pixel kernels, inline: kernel_mix (color_mix for 0 < t < 1),
+// kernel_aa_mix (the sub-pixel family's mix at a weight) and
+// kernel_splat_2x2 (aa_plot's four pixels away from the edges).
+#include "graphics/kernels/x86/pixel.h"
 
 // Uses the widest lanes up to `widest` that this build and processor have
 // (all of them at start); returns what is used from now on.
@@ -32,10 +38,6 @@ int kernel_blend_row(Color* d, const Color* u, const Color* s, int width);
 // limited, shade given when passes > 0). Returns the first pixel not done.
 int kernel_merge_shaded(Color* base, const Color* overlay, const Color* shade, int passes,
                         int count);
-// aa_plot's four pixels (x, y), (x + 1, y), (x, y + 1), (x + 1, y + 1) from
-// top (rows `stride` apart, all on the canvas) at the 16.16 coverages in
-// that order. False when not done.
-bool kernel_splat_2x2(Color* top, int stride, const int32_t coverage[4], Color color);
 // The prepared plane's bilinear samples of box-row columns first..last (in
 // groups of four from first, spare lanes written past last). Returns the
 // first column not done.
@@ -51,6 +53,8 @@ int kernel_draw_row_in_place(const AaSprite& plane, const float* hu, const float
 inline KernelLanes kernels_select(KernelLanes) { return KernelLanes::PLAIN; }
 inline int kernel_blend_row(Color*, const Color*, const Color*, int) { return 0; }
 inline int kernel_merge_shaded(Color*, const Color*, const Color*, int, int) { return 0; }
+inline bool kernel_mix(Color, Color, float, float, Color*) { return false; }
+inline bool kernel_aa_mix(int, Color, Color, Color*) { return false; }
 inline bool kernel_splat_2x2(Color*, int, const int32_t*, Color) { return false; }
 inline int kernel_sample_row(const AaSprite&, const float*, const float*, float, float, int first,
                              int, int*) {

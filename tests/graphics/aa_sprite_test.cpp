@@ -257,7 +257,10 @@ Color plain_coverage(Color pixel, int32_t coverage, Color color) {
 // Every weight, old and new channel value: the integer arithmetic that
 // replaces the divisions by 255 gives the plain quotient, truncated toward
 // zero, whichever way the channel moves.
-TEST(BlendExhaustive, EveryWeightAndChannelPair) {
+class BlendExhaustive : public EachKernel {};
+INSTANTIATE_EACH_KERNEL(BlendExhaustive);
+
+TEST_P(BlendExhaustive, EveryWeightAndChannelPair) {
   for (int a = 0; a < 256; ++a) {
     for (int o = 0; o < 256; ++o) {
       for (int n = 0; n < 256; ++n) {

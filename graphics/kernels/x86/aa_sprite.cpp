@@ -1,13 +1,11 @@
-// The sub-pixel family's kernels: a point's four pixels mixed at once, and
-// the rows of a rotated sprite sampled and blended four columns at a time
-// in SSE2 registers, or eight in AVX2 registers where the processor has
-// them. Each lane computes exactly what graphics/aa.cpp computes for one
-// pixel: the same float operations, the same exact integer arithmetic per
-// lane and per channel.
+// The sub-pixel family's row kernels: the rows of a rotated sprite sampled and blended four columns
+// at a time in SSE2 registers, or eight in AVX2 registers where the processor has them. Each lane
+// computes exactly what graphics/aa.cpp computes for one pixel: the same float operations, the same
+// exact integer arithmetic per lane and per channel.
 #include <immintrin.h>
 
 #include "graphics/aa_lanes.h"
-#include "graphics/kernels/x86/lanes.h"
+#include "graphics/kernels/kernels.h"
 
 namespace {
 
@@ -201,25 +199,6 @@ AA_WIDE int draw_row_eight(const AaSprite& plane, const float* hu, const float* 
 }
 
 }  // namespace
-
-bool kernel_splat_2x2(Color* top, int stride, const int32_t coverage[4], Color color) {
-  if (kernels_off()) return false;
-  Color* bottom = top + stride;
-  // coverage_weight in float lanes: the coverage (0..65536) times the
-  // colour's alpha is below 2^24, so the product and the scaling by 2^-16
-  // are exact and the truncation is the shift.
-  const __m128 cover = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage)));
-  const __m128 scaled = _mm_mul_ps(_mm_mul_ps(cover, _mm_set1_ps(static_cast<float>(color >> 24))),
-                                   _mm_set1_ps(1.0f / 65536.0f));
-  const __m128i weight = _mm_and_si128(_mm_cvttps_epi32(scaled), _mm_set1_epi32(0xFF));
-  const __m128i pixels =
-      _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
-                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)));
-  const __m128i out = mix4(weight, color, pixels);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(top), out);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(bottom), _mm_srli_si128(out, 8));
-  return true;
-}
 
 int kernel_sample_row(const AaSprite& plane, const float* hu, const float* hv, float spy, float cpy,
                       int first, int last, int* alpha) {

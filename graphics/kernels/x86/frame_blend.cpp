@@ -7,7 +7,7 @@
 // over, exactly.
 #include <cstring>
 
-#include "graphics/kernels/x86/lanes.h"
+#include "graphics/kernels/kernels.h"
 
 namespace {
 

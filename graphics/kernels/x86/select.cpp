@@ -1,6 +1,6 @@
 // The choice of lanes for the x86 kernels: the widest the processor has,
 // unless a test asks for fewer.
-#include "graphics/kernels/x86/lanes.h"
+#include "graphics/kernels/kernels.h"
 
 namespace {
 X86Kernels detect() {
