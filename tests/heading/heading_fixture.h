@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "graphics/frame.h"
-#include "instrument.h"
+#include "support/instrument.h"
 
 constexpr Color MAGENTA = 0xFFFF00FF;
 constexpr Color GREEN = 0xFF00FF00;
