@@ -10,8 +10,8 @@
 #include "graphics/frame.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "instrument.h"
 #include "setup/config.h"
+#include "support/instrument.h"
 #include "ui/compose.h"
 #include "widgets/filter.h"
 

@@ -10,8 +10,8 @@
 #include "display/heading/hsi.h"
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
-#include "instrument.h"
 #include "setup/config.h"
+#include "support/instrument.h"
 #include "ui/compose.h"
 #include "widgets/filter.h"
 

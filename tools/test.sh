@@ -14,9 +14,13 @@ cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
 # The unit test programs once more, built with AddressSanitizer and UBSan
-# (with the programs some of them run); the end-to-end cases are left out.
-echo "unit tests under AddressSanitizer and UBSan"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD50_SANITIZE=ON -DQD50_WERROR=$werror >/dev/null
+# (with the programs some of them run) and without the processor kernels:
+# the plain drawing loops, which a board without them runs, pass every pixel
+# test and are checked for every read and write. The end-to-end cases are
+# left out.
+echo "unit tests under AddressSanitizer and UBSan, plain drawing loops"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD50_SANITIZE=ON -DQD50_KERNELS=OFF \
+  -DQD50_WERROR=$werror >/dev/null
 targets=(qd50-sim adsb-decode)
 names=()
 for dir in tests/*/; do

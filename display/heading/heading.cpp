@@ -11,6 +11,7 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
+#include "numeric/fmath.h"
 #include "setup/config.h"
 #include "setup/sensors.h"
 #include "traffic/traffic_list.h"

@@ -11,8 +11,8 @@
 #include "graphics/images.h"
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
-#include "instrument.h"
 #include "setup/config.h"
+#include "support/instrument.h"
 
 class AttitudeTest : public testing::Test {
  protected:

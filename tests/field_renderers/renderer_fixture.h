@@ -16,8 +16,8 @@
 #include "graphics/text.h"
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
-#include "instrument.h"
 #include "setup/config.h"
+#include "support/instrument.h"
 
 constexpr Color VALUE_GREEN = 0xFF00FF00;
 constexpr Color LABEL_WHITE = 0xFFFFFFFF;

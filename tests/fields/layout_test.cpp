@@ -11,8 +11,8 @@
 #include "graphics/text.h"
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
-#include "instrument.h"
 #include "setup/config.h"
+#include "support/instrument.h"
 #include "ui/compose.h"
 #include "ui/input.h"
 

@@ -12,6 +12,8 @@
 
 #include "graphics/aa.h"
 #include "graphics/images.h"
+#include "kernel_lanes.h"
+#include "numeric/fmath.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ bool plain_draw(Canvas* dest, const Canvas* background, const Canvas* sprite, Co
                 float cy, int angle) {
   if (!(std::fabs(cx) < 1.0e8f) || !(std::fabs(cy) < 1.0e8f)) return false;
   const float a = -static_cast<float>(angle) * 3.1415927f / 180.0f;
-  const float c = std::cos(a), s = std::sin(a);
+  const float c = num_cosf(a), s = num_sinf(a);
   const float w = static_cast<float>(sprite->width), h = static_cast<float>(sprite->height);
   const float bw = std::fabs(c * w) + std::fabs(s * h);
   const float bh = std::fabs(s * w) + std::fabs(c * h);
@@ -149,21 +151,10 @@ std::string describe(const std::string& sprite, float cx, float cy, int angle, b
          (in_place ? " in place" : " over another background");
 }
 
-// Every identity check runs with the four-lane rows and, where the
-// processor has them, the eight-lane ones.
-class SpriteIdentity : public ::testing::TestWithParam<bool> {
- protected:
-  void SetUp() override {
-    if (aa_use_wide_lanes(GetParam()) != GetParam())
-      GTEST_SKIP() << "this processor has no eight-lane registers";
-  }
-  void TearDown() override { aa_use_wide_lanes(true); }
-};
-
-INSTANTIATE_TEST_SUITE_P(Lanes, SpriteIdentity, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& lanes) {
-                           return lanes.param ? std::string("Eight") : std::string("Four");
-                         });
+// Every identity check runs with the plain rows and with each set of
+// kernels: four lanes and, where the processor has them, eight.
+class SpriteIdentity : public EachKernel {};
+INSTANTIATE_EACH_KERNEL(SpriteIdentity);
 
 TEST_P(SpriteIdentity, EveryWholeDegreeAtSubPixelCentres) {
   // Centres with fractions from none to just below a whole pixel.
@@ -266,7 +257,10 @@ Color plain_coverage(Color pixel, int32_t coverage, Color color) {
 // Every weight, old and new channel value: the integer arithmetic that
 // replaces the divisions by 255 gives the plain quotient, truncated toward
 // zero, whichever way the channel moves.
-TEST(BlendExhaustive, EveryWeightAndChannelPair) {
+class BlendExhaustive : public EachKernel {};
+INSTANTIATE_EACH_KERNEL(BlendExhaustive);
+
+TEST_P(BlendExhaustive, EveryWeightAndChannelPair) {
   for (int a = 0; a < 256; ++a) {
     for (int o = 0; o < 256; ++o) {
       for (int n = 0; n < 256; ++n) {
@@ -303,7 +297,10 @@ void plain_plot(Canvas* c, float x, float y, Color color) {
   }
 }
 
-TEST(PlotIdentity, PointsAndCirclesOverEveryGround) {
+class PlotIdentity : public EachKernel {};
+INSTANTIATE_EACH_KERNEL(PlotIdentity);
+
+TEST_P(PlotIdentity, PointsAndCirclesOverEveryGround) {
   // More colours in turn than are kept ready over black, some translucent.
   Noise n{11};
   std::vector<Color> fast = background(W, H, 21), plain = fast;
@@ -322,7 +319,7 @@ TEST(PlotIdentity, PointsAndCirclesOverEveryGround) {
   aa_circle(&r, 0xFF404040, 24, 20, 15.0f);
   const float step = 1.0f / 30.0f;
   auto pair = [&](float theta) {
-    const float px = 24.0f + 15.0f * std::cos(theta), s = 15.0f * std::sin(theta);
+    const float px = 24.0f + 15.0f * num_cosf(theta), s = 15.0f * num_sinf(theta);
     plain_plot(&pr, px, 20.0f + s, 0xFF404040);
     plain_plot(&pr, px, 20.0f - s, 0xFF404040);
   };

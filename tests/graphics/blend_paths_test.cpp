@@ -11,6 +11,7 @@
 
 #include "graphics/draw.h"
 #include "graphics/frame.h"
+#include "kernel_lanes.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::vector<Color> sparse_layer(int pixels, int clear_percent) {
       if (clear) continue;
       const uint32_t q = next_random();
       switch (q % 4) {
-        case 0: v[i] = palette[(q >> 8) % 6]; break;        // repeated pairs
+        case 0: v[i] = palette[(q >> 8) % 6]; break;          // repeated pairs
         case 1: v[i] = (q & 0x00FFFFFF) | 0x80000000; break;  // same alpha, other colour
         case 2: v[i] = q | 0xFF000000; break;                 // opaque
         default: v[i] = q; break;                             // anything
@@ -57,7 +58,11 @@ std::vector<Color> solid_and_noise(int pixels) {
   return v;
 }
 
-TEST(BlendPaths, EveryPixelFollowsTheRule) {
+// The blends run with the plain loops and with each set of kernels.
+class BlendPaths : public EachKernel {};
+INSTANTIATE_EACH_KERNEL(BlendPaths);
+
+TEST_P(BlendPaths, EveryPixelFollowsTheRule) {
   for (int clear : {0, 50, 90, 99}) {
     g_seed = 77u + static_cast<uint32_t>(clear);
     // Odd sizes put the eight-pixel steps across row ends.
@@ -82,19 +87,18 @@ TEST(BlendPaths, EveryPixelFollowsTheRule) {
 
 // Alternating pairs with the same source alpha, and the same source over
 // changing underlays: a kept result must never stand in for another pair.
-TEST(BlendPaths, RepeatedAlphaWithOtherPairsIsMixedAfresh) {
+TEST_P(BlendPaths, RepeatedAlphaWithOtherPairsIsMixedAfresh) {
   std::vector<Color> src(SCREEN_PIXELS), under(SCREEN_PIXELS), out(SCREEN_PIXELS);
   for (int i = 0; i < SCREEN_PIXELS; ++i) {
     src[i] = (i % 3 == 0) ? 0x80FF0000 : (i % 3 == 1 ? 0x8000FF00 : 0x80FF0000);
     under[i] = (i % 5 < 2) ? 0xFF000000 : 0xFF000000u | static_cast<Color>(i);
   }
   gfx_blend(out.data(), src.data(), under.data(), SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
-  for (int i = 0; i < SCREEN_PIXELS; ++i)
-    ASSERT_EQ(out[i], rule_blend(under[i], src[i])) << i;
+  for (int i = 0; i < SCREEN_PIXELS; ++i) ASSERT_EQ(out[i], rule_blend(under[i], src[i])) << i;
 }
 
 // The merged sequence against the separate full-screen blends it stands for.
-TEST(BlendPaths, MergedShadeEqualsTheBlendSequence) {
+TEST_P(BlendPaths, MergedShadeEqualsTheBlendSequence) {
   for (int passes = 0; passes <= MERGE_SHADE_PASSES_MAX; ++passes)
     for (int clear : {60, 95}) {
       g_seed = 1000u + static_cast<uint32_t>(passes * 100 + clear);
@@ -167,9 +171,9 @@ TEST(TransformedPaths, EveryPixelOfTheBoxFollowsTheRule) {
   struct Shape {
     float angle, inv_scale;
   };
-  const Shape shapes[] = {{0.0f, 1.0f},   {0.3f, 1.0f},   {1.5707964f, 1.0f}, {3.1415927f, 0.7f},
-                          {-2.2f, 1.3f},  {0.001f, 1.0f}, {1.5697964f, 1.0f}, {0.785f, 0.25f},
-                          {5.0f, 3.0f},   {nan, 1.0f},    {0.4f, nan},        {0.0f, 1e-4f},
+  const Shape shapes[] = {{0.0f, 1.0f},  {0.3f, 1.0f},   {1.5707964f, 1.0f}, {3.1415927f, 0.7f},
+                          {-2.2f, 1.3f}, {0.001f, 1.0f}, {1.5697964f, 1.0f}, {0.785f, 0.25f},
+                          {5.0f, 3.0f},  {nan, 1.0f},    {0.4f, nan},        {0.0f, 1e-4f},
                           {2.0f, 40.0f}};
   for (const Shape& shape : shapes)
     for (float x : {-20.0f, 0.0f, 10.5f, 47.25f, 90.9f, 120.0f})

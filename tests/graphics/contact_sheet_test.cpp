@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/images.h"
+#include "support/temp_path.h"
 
 namespace {
 
@@ -44,11 +45,9 @@ bool contains(const Picture& sheet, int index) {
   return false;
 }
 
-std::string temp_path(const char* name) { return std::string(testing::TempDir()) + name; }
-
 TEST(ContactSheet, WritesEveryImageAtSize) {
   images_load();
-  const std::string path = temp_path("qd50_contact_sheet.png");
+  const std::string path = temp_path("contact_sheet.png");
   std::string error;
   ASSERT_TRUE(contact_sheet_write(path.c_str(), &error)) << error;
   const Picture sheet = read_png(path);

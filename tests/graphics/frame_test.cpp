@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "kernel_lanes.h"
+
 namespace {
 
 struct MixCase {
@@ -60,7 +62,11 @@ Color reference_mix(Color under, Color over, float t) {
 
 // The shortcuts for t = 0, t = 1 and two transparent blacks give exactly
 // what the arithmetic gives.
-TEST(ColorArithmetic, MixShortcutsAreBitIdentical) {
+// The mix runs with the plain loops and with each set of kernels.
+class ColorMixPaths : public EachKernel {};
+INSTANTIATE_EACH_KERNEL(ColorMixPaths);
+
+TEST_P(ColorMixPaths, MixShortcutsAreBitIdentical) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const Color colours[] = {0, 0xFFFFFFFF, 0x12345678, 0x80FF0000, 0x01010101, 0xFE7F0180};
@@ -74,7 +80,7 @@ TEST(ColorArithmetic, MixShortcutsAreBitIdentical) {
 // Every blend weight a source alpha can give, over a spread of colour
 // pairs: the four channels mixed side by side give exactly what each
 // channel's own arithmetic gives.
-TEST(ColorArithmetic, MixMatchesTheChannelArithmeticForEveryAlpha) {
+TEST_P(ColorMixPaths, MixMatchesTheChannelArithmeticForEveryAlpha) {
   uint32_t state = 12345;
   auto next = [&state] {
     state = state * 1664525u + 1013904223u;

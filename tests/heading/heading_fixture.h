@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "graphics/frame.h"
-#include "instrument.h"
+#include "support/instrument.h"
 #include "widgets/display_mode.h"
 
 constexpr Color MAGENTA = 0xFFFF00FF;

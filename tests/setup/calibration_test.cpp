@@ -9,12 +9,12 @@
 
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
-#include "instrument.h"
 #include "menu_fixture.h"
 #include "setup/calibration.h"
 #include "setup/config.h"
 #include "setup/menu.h"
 #include "setup/sensors.h"
+#include "support/instrument.h"
 #include "traffic/gdl_crc.h"
 #include "ui/input.h"
 #include "widgets/widgets.h"

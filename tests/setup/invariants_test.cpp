@@ -8,11 +8,11 @@
 
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
-#include "instrument.h"
 #include "menu_fixture.h"
 #include "setup/config.h"
 #include "setup/menu.h"
 #include "setup/menu_items.h"
+#include "support/instrument.h"
 #include "ui/input.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
-#include "instrument.h"
 #include "setup/config.h"
 #include "setup/menu.h"
+#include "support/instrument.h"
 #include "ui/input.h"
 #include "widgets/widgets.h"
 

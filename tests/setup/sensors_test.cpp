@@ -7,10 +7,10 @@
 
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
-#include "instrument.h"
 #include "setup/config.h"
 #include "setup/menu.h"
 #include "setup/sensors.h"
+#include "support/instrument.h"
 #include "ui/startup.h"
 
 namespace {

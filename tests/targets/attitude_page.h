@@ -8,8 +8,8 @@
 #include "graphics/frame.h"
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
-#include "instrument.h"
 #include "setup/config.h"
+#include "support/instrument.h"
 
 constexpr Color MAGENTA = 0xFFFF00FF;
 

@@ -8,13 +8,14 @@
 #include "host/capture.h"
 #include "host/traffic_json.h"
 #include "link_fixture.h"
+#include "support/temp_path.h"
 
 namespace {
 
 class HostOutputsTest : public LinkTest {
  protected:
   std::string temp_path(const char* name) {
-    std::string p = ::testing::TempDir() + "qd50_" + std::to_string(::getpid()) + "_" + name;
+    std::string p = ::temp_path(name);
     paths_.push_back(p);
     return p;
   }

@@ -8,8 +8,8 @@
 #include "display/heading/heading.h"
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
-#include "instrument.h"
 #include "setup/config.h"
+#include "support/instrument.h"
 #include "widgets/demo.h"
 
 namespace {

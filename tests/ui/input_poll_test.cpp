@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/controls.h"
-#include "instrument.h"
+#include "support/instrument.h"
 #include "ui/input.h"
 
 namespace {

@@ -11,13 +11,14 @@
 
 #include "support/png_read.h"
 #include "support/run_sim.h"
+#include "support/temp_path.h"
 
 namespace {
 
 // Files of the running test only: ctest runs the scenarios side by side.
 std::string temp(const std::string& name) {
-  return testing::TempDir() + "ui_scenario_" +
-         testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+  return temp_path(std::string("ui_scenario_") +
+                   testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name);
 }
 
 // Runs qd50-sim headless with the script; returns its exit status and

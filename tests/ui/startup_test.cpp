@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/sim_overrides.h"
-#include "instrument.h"
+#include "support/instrument.h"
 #include "ui/input.h"
 #include "ui/startup.h"
 #include "widgets/widgets.h"

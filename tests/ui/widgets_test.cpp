@@ -8,7 +8,7 @@
 #include "graphics/frame.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
-#include "instrument.h"
+#include "support/instrument.h"
 #include "widgets/widgets.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
-#include "instrument.h"
 #include "setup/config.h"
+#include "support/instrument.h"
 #include "ui/input.h"
 #include "xpdr/xpdr.h"
 

@@ -5,6 +5,7 @@ pages do not reach into each other.
 Layers, lowest first (a file may include its own layer's headers and any
 layer below, never one above; the firmware never includes host/):
 
+  numeric/                   the instrument's own math (the same bits everywhere)
   hal/                       the hardware interface
   graphics/                  layers, primitives, fonts, images
   settings                   the settings table every layer above reads
@@ -37,9 +38,10 @@ import re
 import sys
 import tempfile
 
-FIRMWARE = ["hal", "graphics", "settings", "widgets", "display", "traffic", "gps", "setup",
-            "xpdr", "ui", "app"]
-LAYER_NAMES = ["hal", "graphics", "settings", "widgets", "services", "pages", "ui", "app"]
+FIRMWARE = ["numeric", "hal", "graphics", "settings", "widgets", "display", "traffic", "gps",
+            "setup", "xpdr", "ui", "app"]
+LAYER_NAMES = ["numeric", "hal", "graphics", "settings", "widgets", "services", "pages", "ui",
+               "app"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 # Module paths (without extension) or folders ending in "/", first match wins.

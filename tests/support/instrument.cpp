@@ -1,4 +1,4 @@
-#include "instrument.h"
+#include "support/instrument.h"
 
 #include "app/instrument.h"
 #include "display/fields/fields.h"
