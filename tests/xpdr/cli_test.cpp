@@ -197,7 +197,7 @@ TEST(XpdrCli, LastDigitSevenStepsToZero) {
       .click("left")  // DONE
       .sims("done.txt");
   std::string out;
-  ASSERT_EQ(run("--sim xpdr_vfr_code=7777", s, &out), 0) << out;
+  ASSERT_EQ(run("--sim xpdr_squawk=7777", s, &out), 0) << out;
   EXPECT_EQ(entry_mismatch(frame("last.png"), "SQUAWK", "7770", 2, 3, 2), "");
   EXPECT_EQ(sims("editing.txt")["xpdr_squawk"], "7777") << "sent only when the entry closes";
   EXPECT_EQ(sims("done.txt")["xpdr_squawk"], "7770");
@@ -207,8 +207,34 @@ TEST(XpdrCli, FirstDigitZeroStepsBackToSeven) {
   Script s;
   s.click("knob").turn(-1).frame("first.png").click("left").sims("done.txt");
   std::string out;
-  ASSERT_EQ(run("--sim xpdr_vfr_code=0", s, &out), 0) << out;
+  ASSERT_EQ(run("--sim xpdr_squawk=0", s, &out), 0) << out;
   EXPECT_EQ(entry_mismatch(frame("first.png"), "SQUAWK", "7000", 2, 0, 2), "");
+  EXPECT_EQ(sims("done.txt")["xpdr_squawk"], "7000");
+}
+
+// After a restart in flight the transponder still squawks what ATC
+// assigned: stepping to the transponder layout shows that code and leaves it
+// alone.
+TEST(XpdrCli, ShowingTheLayoutKeepsTheTransponderCode) {
+  Script s;
+  s.click("right").click("right").click("right").frame("shown.png").wait(2).sims("shown.txt");
+  std::string out;
+  ASSERT_EQ(run("--set FIELD_LAYOUT=0 --sim xpdr_squawk=4721", s, &out), 0) << out;
+  EXPECT_EQ(sims("shown.txt")["xpdr_squawk"], "4721");
+  StripLook look;
+  look.squawk = "4721";
+  EXPECT_EQ(disagrees(frame("shown.png"), look, SQUAWK, GREEN), 0);
+}
+
+// A transponder with no code is offered the VFR code in the entry, and gets
+// it only when the pilot opens and closes the entry.
+TEST(XpdrCli, WithoutACodeTheEntryOffersTheVfrCode) {
+  Script s;
+  s.wait(2).sims("shown.txt").click("knob").frame("entry.png").click("left").sims("done.txt");
+  std::string out;
+  ASSERT_EQ(run("--sim xpdr_squawk=-1 --sim xpdr_vfr_code=7000", s, &out), 0) << out;
+  EXPECT_EQ(sims("shown.txt")["xpdr_squawk"], "-1") << "nothing sent by showing the strip";
+  EXPECT_EQ(entry_mismatch(frame("entry.png"), "SQUAWK", "7000", 2, 0, 2), "");
   EXPECT_EQ(sims("done.txt")["xpdr_squawk"], "7000");
 }
 

@@ -264,7 +264,7 @@ TEST_F(Entry, AClosedPageReturnsEveryEvent) {
 
 TEST_F(Entry, InactivityClosesThePageAndSends) {
   sim_set("xpdr_vfr_code", 7000);
-  compose();  // the strip's first frame loads the VFR code
+  compose();  // the strip's first frame loads the transponder's code
   ASSERT_EQ(xpdr_squawk_loaded(), 1);
   open_flight_id();
   type("AB");
@@ -272,7 +272,7 @@ TEST_F(Entry, InactivityClosesThePageAndSends) {
   for (int s = 0; s <= INACTIVITY_SECONDS; ++s) inactivity_second();
   EXPECT_EQ(xpdr_page_state(), 0);
   EXPECT_EQ(sent_flight_id(), "AB");
-  EXPECT_EQ(hal_xpdr_squawk(), 7000);
+  EXPECT_EQ(hal_xpdr_squawk(), 1200) << "the entry's code, sent over the one set meanwhile";
   EXPECT_EQ(focus_sequence_current(), FS_NONE);
   push();
   EXPECT_EQ(xpdr_page_state(), 1) << "the next push opens it again";
