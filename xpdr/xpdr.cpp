@@ -126,6 +126,25 @@ void flight_id_clear() {
   g_xpdr.flight_id[XPDR_FLIGHT_ID_CHARS] = '\0';
 }
 
+// The entry starts from what the transponder holds, so opening, changing
+// page and closing send back its own squawk and flight ID unless the pilot
+// changes them. A transponder that does not answer reports nothing; a
+// squawk it reports as none keeps the entry's code.
+void take_reported() {
+  if (hal_xpdr_status() & STATUS_NOT_CONNECTED) return;
+  const int code = reported_squawk();
+  if (code >= 0) {
+    squawk_set(code);
+    g_xpdr.squawk_loaded = 1;
+  }
+  const char* id = hal_xpdr_flight_id();
+  if (!id) return;
+  flight_id_clear();
+  // At most eight characters; anything unprintable reads as a blank.
+  for (int i = 0; i < XPDR_FLIGHT_ID_CHARS && id[i] != '\0'; ++i)
+    g_xpdr.flight_id[i] = (id[i] > ' ' && id[i] < 0x7F) ? id[i] : ' ';
+}
+
 // The characters a flight ID is entered from, in knob order; the blank
 // comes round after "9".
 constexpr char FLIGHT_ID_CYCLE[] = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -273,6 +292,9 @@ void xpdr_init() {
   g_xpdr.page = Page::Closed;
   squawk_set(0);
   flight_id_clear();
+  take_reported();
+  // The code counts as loaded only once the strip or the entry is shown.
+  g_xpdr.squawk_loaded = 0;
   flight_id_send();
 }
 
@@ -283,6 +305,7 @@ void xpdr_second() {
 
 void xpdr_open() {
   g_xpdr.page = Page::Squawk;
+  take_reported();
   if (g_xpdr.squawk_loaded) squawk_send();
   flight_id_send();
 }

@@ -268,13 +268,27 @@ TEST(XpdrCli, FlightIdWithAnInnerBlankIsClosedUp) {
   EXPECT_EQ(sims("done.txt")["xpdr_flight_id"], "\"N123\"");
 }
 
-TEST(XpdrCli, BlankFlightIdIsSentAsNone) {
+TEST(XpdrCli, ClearedFlightIdIsSentAsNone) {
   Script s;
-  s.sims("before.txt").click("knob").hold("knob").click("left").sims("done.txt");
+  s.sims("before.txt").click("knob").hold("knob").click("knob").click("right").click("left");
+  s.sims("done.txt");
   std::string out;
   ASSERT_EQ(run("--sim xpdr_flight_id=OLD", s, &out), 0) << out;
   EXPECT_EQ(sims("before.txt")["xpdr_flight_id"], "\"OLD\"");
   EXPECT_EQ(sims("done.txt")["xpdr_flight_id"], "\"\"");
+}
+
+// One knob push just to look, a change of page and DONE: the transponder
+// keeps its flight ID and code, and the entry showed them.
+TEST(XpdrCli, LookingAtTheEntryKeepsTheFlightIdAndSquawk) {
+  Script s;
+  s.click("knob").frame("squawk.png").hold("knob").frame("id.png").click("left").sims("done.txt");
+  std::string out;
+  ASSERT_EQ(run("--sim xpdr_flight_id=DLH123 --sim xpdr_squawk=4721", s, &out), 0) << out;
+  EXPECT_EQ(entry_mismatch(frame("squawk.png"), "SQUAWK", "4721", 2, 0, 2), "");
+  EXPECT_EQ(entry_mismatch(frame("id.png"), "FLIGHT ID", "DLH123  ", 5, 0, 1), "");
+  EXPECT_EQ(sims("done.txt")["xpdr_flight_id"], "\"DLH123\"");
+  EXPECT_EQ(sims("done.txt")["xpdr_squawk"], "4721");
 }
 
 TEST(XpdrCli, CursorStopsOnTheFirstBlank) {
