@@ -1,12 +1,16 @@
 // The once-a-second output messages: their bytes, markers and rounding, and
 // what goes out when.
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "hal/hal.h"
 #include "link_fixture.h"
 #include "setup/config.h"
+#include "support/temp_path.h"
 #include "traffic/gdl_output.h"
 
 namespace {
@@ -356,6 +360,43 @@ TEST_F(OutputTest, NothingLeavesAfterATextLineUntilGdl90Returns) {
   EXPECT_EQ(kinds(second()), "AHRS AIR");
 }
 
+struct ResumeCase {
+  const char* name;
+  Bytes frame;  // the first frame after the text line
+  bool resumes;
+};
+
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.name; }
+
+Bytes with_bad_crc(Bytes body) {
+  Bytes m = with_crc(std::move(body));
+  m.back() ^= 0x01;
+  return m;
+}
+
+class OutputAfterTextLine : public OutputTest, public testing::WithParamInterface<ResumeCase> {};
+
+// A module with no fix and no traffic sends heartbeats only: any frame whose
+// CRC is good switches the output back on, one that fails does not.
+TEST_P(OutputAfterTextLine, ResumesOnAnyFrameWithAGoodCrc) {
+  settings_set(SERIAL_3, 1);
+  const std::string line = "$GPRMC,1\r\n";
+  feed(Bytes(line.begin(), line.end()));
+  EXPECT_EQ(kinds(second()), "");
+  feed(framed(GetParam().frame));
+  EXPECT_EQ(kinds(second()), GetParam().resumes ? "AHRS AIR" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, OutputAfterTextLine,
+    testing::Values(ResumeCase{"heartbeat", with_crc({0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02}),
+                               true},
+                    ResumeCase{"sensor", with_crc({40, 1, 2, 3}), true},
+                    ResumeCase{"unknown identifier", with_crc({0x7A, 1, 2, 3}), true},
+                    ResumeCase{"heartbeat, bad CRC",
+                               with_bad_crc({0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02}), false},
+                    ResumeCase{"too short", Bytes{0x00, 0x00, 0x00}, false}));
+
 // --- The simulator's output, caught on loopback ------------------------------
 
 // The attitude and air-data messages a run sent.
@@ -381,6 +422,35 @@ TEST(SimulatorOutput, AltimeterSettingInHpaIsMarkedUnusable) {
     for (const Bytes& m : sent) {
       EXPECT_TRUE(gdl_crc_ok(m.data(), 38));
       EXPECT_EQ(ube16(m, 34), c.field) << "BARO_UNITS " << c.units;
+    }
+  }
+}
+
+// A stray text line from the link module silences the instrument only
+// until the next good frame: heartbeats bring the tablets' messages back.
+TEST(SimulatorOutput, HeartbeatsAfterATextLineBringTheOutputBack) {
+  const Bytes heartbeat = framed(with_crc({0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02}));
+  const std::string text = "$PQDL,1\r\n";
+  struct Case {
+    int heartbeats;   // after the line
+    size_t air_data;  // messages sent in 5 s
+  };
+  for (const Case& c : {Case{5, 5}, Case{0, 0}}) {
+    const std::string file = temp_path("line_then_heartbeats.bin");
+    {
+      std::ofstream out(file, std::ios::binary);
+      out << text;
+      for (int i = 0; i < c.heartbeats; ++i)
+        out.write(reinterpret_cast<const char*>(heartbeat.data()),
+                  static_cast<std::streamsize>(heartbeat.size()));
+    }
+    std::string printed;
+    const std::vector<Bytes> sent =
+        sim_link_output("--set SERIAL_3=1 --link-input " + file + " --seconds 5", &printed);
+    std::remove(file.c_str());
+    EXPECT_EQ(air_data_sent(sent).size(), c.air_data) << c.heartbeats << " heartbeats";
+    if (c.heartbeats == 0) {
+      EXPECT_TRUE(sent.empty()) << "the device record's chance lost too";
     }
   }
 }
