@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -96,6 +97,14 @@ std::map<std::string, std::string> sims(const std::string& name) {
 }
 
 PngPicture frame(const std::string& name) { return sim.frame(name); }
+
+// The files a test's run writes, removed when the test ends.
+struct Removed {
+  std::initializer_list<const char*> names;
+  ~Removed() {
+    for (const char* n : names) std::remove(temp(n).c_str());
+  }
+};
 
 // The firmware's layers and fonts as the simulator had them at the start.
 void firmware_defaults(int ui_font) {
@@ -216,6 +225,7 @@ TEST(XpdrCli, FirstDigitZeroStepsBackToSeven) {
 // assigned: stepping to the transponder layout shows that code and leaves it
 // alone.
 TEST(XpdrCli, ShowingTheLayoutKeepsTheTransponderCode) {
+  const Removed files{{"shown.png", "shown.txt"}};
   Script s;
   s.click("right").click("right").click("right").frame("shown.png").wait(2).sims("shown.txt");
   std::string out;
@@ -229,6 +239,7 @@ TEST(XpdrCli, ShowingTheLayoutKeepsTheTransponderCode) {
 // A transponder with no code is offered the VFR code in the entry, and gets
 // it only when the pilot opens and closes the entry.
 TEST(XpdrCli, WithoutACodeTheEntryOffersTheVfrCode) {
+  const Removed files{{"shown.txt", "entry.png", "done.txt"}};
   Script s;
   s.wait(2).sims("shown.txt").click("knob").frame("entry.png").click("left").sims("done.txt");
   std::string out;
@@ -281,6 +292,7 @@ TEST(XpdrCli, ClearedFlightIdIsSentAsNone) {
 // One knob push just to look, a change of page and DONE: the transponder
 // keeps its flight ID and code, and the entry showed them.
 TEST(XpdrCli, LookingAtTheEntryKeepsTheFlightIdAndSquawk) {
+  const Removed files{{"squawk.png", "id.png", "done.txt"}};
   Script s;
   s.click("knob").frame("squawk.png").hold("knob").frame("id.png").click("left").sims("done.txt");
   std::string out;
