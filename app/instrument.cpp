@@ -105,7 +105,7 @@ void instrument_create(const InstrumentStart& start) {
   alerts_init();
   knob_label_init();
   fields_load();
-  fields_install_defaults();
+  fields_keep_or_install_defaults();
   attitude_init();
   traffic_page_init();
   slip_indicator_init();

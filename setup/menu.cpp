@@ -379,7 +379,8 @@ void draw_item() {
     const int aid = settings_get(AID_MODE);
     if (settings_get(SERIAL_4) == 1 && aid != 3) settings_set(AID_MODE, 3);
     if (settings_get(SERIAL_4) != 1 && aid == 3) settings_set(AID_MODE, 0);
-    g_menu.copies[27] = settings_get(AID_MODE);
+    // Shown as in effect: NONE while the magnetometer fallback holds.
+    g_menu.copies[27] = aid_mode_effective();
   }
   Color color = menu_color();
   if (read_only(item)) {
@@ -443,6 +444,7 @@ void menu_load() {
   if (g_menu.copies[25] > 1) g_menu.copies[25] = 0;
   if (g_menu.copies[26] > 1) g_menu.copies[26] = 1;
   if (g_menu.copies[22] > 2) g_menu.copies[22] = 1;
+  g_menu.copies[27] = aid_mode_effective();
   calibration_load();
   audio_sample_off();
   if (calib_get(FIELD_STRENGTH_SOURCE) == 2) {

@@ -82,6 +82,9 @@ struct Sensors {
   int countdown;
   int turns_left;
   int gyro_adjust;
+  // No magnetometer answers: aiding runs as NONE until one is back, while the
+  // installer's AID_MODE stays stored as it was.
+  int aid_fallback;
 };
 Sensors g_sensors;
 
@@ -382,7 +385,9 @@ void mag_init() {
   Sensors& s = g_sensors;
   const float keep_field = s.field_ref > 0.0f ? s.field_ref : 50.0f;
   const int keep_state = s.magcal_state, keep_method = s.magcal_method, keep_adjust = s.gyro_adjust;
+  const int keep_fallback = s.aid_fallback;
   s = Sensors{};
+  s.aid_fallback = keep_fallback;
   s.magcal_state = keep_state;
   s.magcal_method = keep_method;
   s.gyro_adjust = keep_adjust;
@@ -439,6 +444,7 @@ void sensor_task() {
   const float raw[3] = {s.reader[0](), s.reader[1](), s.reader[2]()};
   if (use_internal || use_remote) {
     s.missing_count = 0;
+    s.aid_fallback = 0;  // readings again: the installer's aiding is back
     if (s.collect_enabled) collect(raw);
     if (s.cal_valid) {
       const bool aux = hal_aux_attitude_selected() != 0;
@@ -455,9 +461,13 @@ void sensor_task() {
     s.mag_heading = 0.0f;
     s.mag_heading_valid = 0;
     const int aid = settings_get(AID_MODE);
-    if (!hal_remote_mag_installed() && !hal_internal_mag() && s.missing_count > 4 &&
-        (aid == 1 || aid == 2)) {
-      settings_set(AID_MODE, 0);
+    // A magnetometer that is late at power-up or a loose connector must not
+    // cost the installation its aiding choice: the fallback lives in memory
+    // only, and ends as soon as a magnetometer is there again.
+    if (hal_remote_mag_installed() || hal_internal_mag()) {
+      s.aid_fallback = 0;
+    } else if (s.missing_count > 4 && (aid == 1 || aid == 2) && !s.aid_fallback) {
+      s.aid_fallback = 1;
       if (g_settings_changed) g_settings_changed();
     }
   }
@@ -483,6 +493,10 @@ float mag_heading_get() {
   return (h < 0.0f ? h + 360.0f : h) + 0.0f;
 }
 int mag_heading_valid_get() { return g_sensors.mag_heading_valid; }
+int aid_mode_effective() {
+  const int aid = settings_get(AID_MODE);
+  return g_sensors.aid_fallback && (aid == 1 || aid == 2) ? 0 : aid;
+}
 void magcal_start() {
   if (g_sensors.magcal_state == IDLE) g_sensors.magcal_state = START;
 }

@@ -20,6 +20,10 @@ int remote_mag_available();
 int remote_mag_data_ok();
 // The magnetometer calibration in use is valid.
 int mag_cal_valid_get();
+// The aiding mode in effect: AID_MODE, except NONE (0) for MAG1 or MAG2
+// while no magnetometer is installed or answering (after more than four
+// runs without one); AID_MODE itself is never changed by this.
+int aid_mode_effective();
 // 0 idle, 1 start requested, 2 collecting, 3 computing, 4 complete,
 // 5 failed, 6 cancel requested.
 int magcal_state_get();

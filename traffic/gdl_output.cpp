@@ -64,6 +64,27 @@ void put_serial_le(uint8_t* p, uint64_t serial) {
 // ForeFlight marks an unknown heading or airspeed with 0xFFFF.
 constexpr int32_t FOREFLIGHT_INVALID = 0xFFFF;
 
+// The attitude and air-data message marks a value it cannot carry with all
+// ones in the field; a receiver must never read the low bits of a larger
+// number (1013 hPa x 100 would arrive as 357.64 hPa).
+constexpr int32_t UNUSABLE_16 = 0xFFFF;
+constexpr int32_t UNUSABLE_8 = 0xFF;
+struct FieldRange {
+  int32_t min, max, unusable;
+};
+constexpr FieldRange SIGNED_16{-32768, 32767, UNUSABLE_16};
+constexpr FieldRange UNSIGNED_16{0, 65535, UNUSABLE_16};
+constexpr FieldRange SIGNED_8{-128, 127, UNUSABLE_8};
+constexpr FieldRange UNSIGNED_8{0, 255, UNUSABLE_8};
+
+// The rounded value when the field holds it, else the field's marker (not a
+// number included).
+int32_t fitted(float v, FieldRange range) {
+  if (std::isnan(v)) return range.unusable;
+  const int32_t r = round_i32(v);
+  return (r < range.min || r > range.max) ? range.unusable : r;
+}
+
 }  // namespace
 
 uint64_t device_serial_number() { return 0; }
@@ -111,18 +132,20 @@ int gdl_build_air_data(uint8_t* out, const GdlAirData& d) {
     if (heading == 0) heading = 3600;  // north is sent as 360.0
   }
   put16(out + 8, heading);
-  put16(out + 10, round_i32(d.ias * 10.0f));
+  // Airspeeds are signed, as in the AHRS message; the altimeter setting is
+  // not.
+  put16(out + 10, fitted(d.ias * 10.0f, SIGNED_16));
   put32(out + 12, round_i32(d.pressure_alt));
-  put16(out + 16, round_i32(d.unnamed * 10.0f));
-  put16(out + 18, round_i32(d.accel_x * 1000.0f));
-  put16(out + 20, round_i32(d.accel_y * 1000.0f));
-  put16(out + 22, round_i32(d.accel_z * 1000.0f));
-  out[24] = static_cast<uint8_t>(round_i32(d.aoa_index * 100.0f) & 0xFF);
-  put16(out + 25, round_i32(d.vs));
-  out[27] = static_cast<uint8_t>(round_i32(d.oat) & 0xFF);
-  put16(out + 28, round_i32(d.tas * 10.0f));
+  put16(out + 16, fitted(d.unnamed * 10.0f, SIGNED_16));
+  put16(out + 18, fitted(d.accel_x * 1000.0f, SIGNED_16));
+  put16(out + 20, fitted(d.accel_y * 1000.0f, SIGNED_16));
+  put16(out + 22, fitted(d.accel_z * 1000.0f, SIGNED_16));
+  out[24] = static_cast<uint8_t>(fitted(d.aoa_index * 100.0f, UNSIGNED_8) & 0xFF);
+  put16(out + 25, fitted(d.vs, SIGNED_16));
+  out[27] = static_cast<uint8_t>(fitted(d.oat, SIGNED_8) & 0xFF);
+  put16(out + 28, fitted(d.tas * 10.0f, SIGNED_16));
   put32(out + 30, round_i32(d.density_alt));
-  put16(out + 34, round_i32(d.baro_setting * 100.0f));
+  put16(out + 34, fitted(d.baro_setting * 100.0f, UNSIGNED_16));
   gdl_crc_append(out, GDL_AIR_DATA_LENGTH);
   return GDL_AIR_DATA_LENGTH;
 }

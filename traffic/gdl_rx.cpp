@@ -4,6 +4,7 @@
 
 #include "hal/hal.h"
 #include "traffic/adsb.h"
+#include "traffic/gdl_crc.h"
 #include "traffic/gdl_decode.h"
 #include "traffic/gdl_output.h"
 #include "traffic/traffic_list.h"
@@ -52,7 +53,12 @@ void gdl_rx_poll() {
     if (gdl_rx_byte(s.received, &s.rx)) {
       // Any complete frame proves the link alive, even one whose CRC fails.
       link_silence_reset();
-      if (gdl_dispatch(s.rx.buffer, s.rx.length)) gdl_output_enable(true);
+      // A frame with a good CRC shows the module speaks GDL90 again after a
+      // text line, whether or not it is one the instrument applies: a module
+      // with no fix and no traffic sends heartbeats only.
+      const bool good = gdl_crc_ok(s.rx.buffer, s.rx.length);
+      gdl_dispatch(s.rx.buffer, s.rx.length);
+      if (good) gdl_output_enable(true);
     }
   }
   if (s.aging_requested) {

@@ -88,6 +88,20 @@ void squawk_set(int code) {
   g_xpdr.squawk_digits[XPDR_SQUAWK_DIGITS] = '\0';
 }
 
+// The transponder's VFR code, 1200 when that is not a code it can squawk.
+int vfr_code() {
+  const int code = hal_xpdr_vfr_code();
+  return squawk_valid(code) ? code : XPDR_DEFAULT_VFR;
+}
+
+// The code the transponder reports holding, or -1: none ("no code"), not a
+// squawk at all, or a transponder that does not answer.
+int reported_squawk() {
+  if (hal_xpdr_status() & STATUS_NOT_CONNECTED) return -1;
+  const int code = hal_xpdr_squawk();
+  return squawk_valid(code) ? code : -1;
+}
+
 // Blanks are taken out and the characters closed up to the left, so "N 123"
 // goes out as "N123": the transponder's flight ID has no inner blanks.
 void flight_id_compact() {
@@ -110,6 +124,25 @@ void flight_id_send() {
 void flight_id_clear() {
   std::memset(g_xpdr.flight_id, ' ', XPDR_FLIGHT_ID_CHARS);
   g_xpdr.flight_id[XPDR_FLIGHT_ID_CHARS] = '\0';
+}
+
+// The entry starts from what the transponder holds, so opening, changing
+// page and closing send back its own squawk and flight ID unless the pilot
+// changes them. A transponder that does not answer reports nothing; a
+// squawk it reports as none keeps the entry's code.
+void take_reported() {
+  if (hal_xpdr_status() & STATUS_NOT_CONNECTED) return;
+  const int code = reported_squawk();
+  if (code >= 0) {
+    squawk_set(code);
+    g_xpdr.squawk_loaded = 1;
+  }
+  const char* id = hal_xpdr_flight_id();
+  if (!id) return;
+  flight_id_clear();
+  // At most eight characters; anything unprintable reads as a blank.
+  for (int i = 0; i < XPDR_FLIGHT_ID_CHARS && id[i] != '\0'; ++i)
+    g_xpdr.flight_id[i] = (id[i] > ' ' && id[i] < 0x7F) ? id[i] : ' ';
 }
 
 // The characters a flight ID is entered from, in knob order; the blank
@@ -259,6 +292,9 @@ void xpdr_init() {
   g_xpdr.page = Page::Closed;
   squawk_set(0);
   flight_id_clear();
+  take_reported();
+  // The code counts as loaded only once the strip or the entry is shown.
+  g_xpdr.squawk_loaded = 0;
   flight_id_send();
 }
 
@@ -269,6 +305,7 @@ void xpdr_second() {
 
 void xpdr_open() {
   g_xpdr.page = Page::Squawk;
+  take_reported();
   if (g_xpdr.squawk_loaded) squawk_send();
   flight_id_send();
 }
@@ -335,9 +372,7 @@ InputEvent xpdr_handle_event(InputEvent event) {
 
 void xpdr_vfr() {
   g_xpdr.squawk_loaded = 1;
-  int code = hal_xpdr_vfr_code();
-  if (!squawk_valid(code)) code = XPDR_DEFAULT_VFR;
-  squawk_set(code);
+  squawk_set(vfr_code());
   squawk_send();
 }
 
@@ -375,9 +410,14 @@ void xpdr_draw_status(Color* layer) {
   const int status = hal_xpdr_status();
   const bool connected = (status & STATUS_NOT_CONNECTED) == 0;
 
-  // The VFR code is offered as soon as the transponder can take it.
+  // The entry is given a code as soon as the transponder can answer: the one
+  // it holds (after a restart in flight, the code ATC assigned), the VFR code
+  // only when it holds none. Nothing is sent: the pilot has not asked for a
+  // change.
   if (!g_xpdr.vfr_preloaded && (status & STATUS_BUSY) == 0) {
-    xpdr_vfr();
+    const int held = reported_squawk();
+    g_xpdr.squawk_loaded = 1;
+    squawk_set(held >= 0 ? held : vfr_code());
     g_xpdr.vfr_preloaded = 1;
   }
 

@@ -13,13 +13,15 @@ constexpr int XPDR_FLIGHT_ID_CHARS = 8;
 // code.
 constexpr int XPDR_DEFAULT_VFR = 1200;
 
-// Start of a run: page closed, entry state cleared, flight ID eight blanks
-// (and sent, compacted, so the transponder starts with none).
+// Start of a run: page closed, entry state cleared; the entry takes the
+// squawk and flight ID the transponder reports (a flight ID of eight blanks
+// when it reports none), and the flight ID is sent back, compacted.
 void xpdr_init();
 // Once a second: lets the shown status advance, ages the reply indication.
 void xpdr_second();
-// Opens the squawk entry (the enter step of the transponder focus sequence);
-// sends the squawk (once loaded) and the compacted flight ID.
+// Opens the squawk entry (the enter step of the transponder focus sequence):
+// takes the squawk and flight ID the transponder reports, then sends the
+// squawk (once loaded) and the compacted flight ID.
 void xpdr_open();
 // Closes the page, sending the squawk (once loaded) and the compacted flight ID.
 void xpdr_close();

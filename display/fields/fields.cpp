@@ -358,6 +358,40 @@ void fields_install_defaults() {
   fields_save();
 }
 
+// What a position of a stored layout may hold: a type the position accepts
+// (whatever the equipment, as the drawing does), or nothing at all in the
+// transponder layout, whose main field is empty too.
+static bool field_stored_usable(int mode, int layout, int position, FieldType type) {
+  if (type >= FIELD_TYPE_COUNT) return false;
+  if (layout == XPDR_LAYOUT_AI_DG && type == FT_NONE) return true;
+  return (field_allowed_mask(mode, position, false) & bit(type)) != 0;
+}
+
+void fields_keep_or_install_defaults() {
+  // A bank never written (a new instrument, or a store with no layouts yet)
+  // holds 0 everywhere, which no pilot can set: every main field has a picture.
+  bool written = false;
+  for (int l = 0; l < FIELD_LAYOUTS; ++l) {
+    for (int p = 0; p < MODE0_POSITIONS; ++p) written |= g_fields.mode0[l][p] != FT_NONE;
+    for (int p = 0; p < MODE1_POSITIONS; ++p) written |= g_fields.mode1[l][p] != FT_NONE;
+  }
+  if (!written) {
+    fields_install_defaults();
+    return;
+  }
+  // A word the menu could never have chosen there (a damaged bank) gives way
+  // to the built-in type of that position; the pilot's other choices stay.
+  for (int l = 0; l < FIELD_LAYOUTS; ++l) {
+    for (int p = 0; p < MODE0_POSITIONS; ++p)
+      if (!field_stored_usable(0, l, p, g_fields.mode0[l][p]))
+        g_fields.mode0[l][p] = DEFAULT_MODE0[l][p];
+    for (int p = 0; p < MODE1_POSITIONS; ++p)
+      if (!field_stored_usable(1, l, p, g_fields.mode1[l][p]))
+        g_fields.mode1[l][p] = DEFAULT_MODE1[l][p];
+  }
+  fields_save();
+}
+
 void fields_save() {
   for (int mode = 0; mode <= 1; ++mode) {
     for (int l = 0; l < FIELD_LAYOUTS; ++l) {

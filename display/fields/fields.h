@@ -18,6 +18,10 @@ void fields_reset();
 void fields_load();
 // The built-in layouts, written back to the layout bank.
 void fields_install_defaults();
+// Start-up, after fields_load: the stored layouts stay in use; a bank never
+// written gets the built-in layouts, and a position holding a type it cannot
+// show gets its built-in type (both written back to the layout bank).
+void fields_keep_or_install_defaults();
 // Writes every position to its layout-bank entry, skipping entries that
 // already hold the value.
 void fields_save();

@@ -4,10 +4,12 @@
 // writes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "soft_keys.h"
@@ -330,6 +332,167 @@ TEST(FieldsCli, LayoutDumpOfAFreshStartNamesTheDefaults) {
   EXPECT_EQ(lines[38], "38 1 0 2 15 \"HDG\"");
   EXPECT_EQ(lines[53], "53 1 2 3 6 \"GPS ARC\"");
   EXPECT_EQ(lines[63], "63 1 3 6 0 \"-NONE-\"");
+}
+
+// --- Layouts kept across starts with --store --------------------------------
+
+// The files a test writes, removed when it ends.
+class Files {
+ public:
+  explicit Files(std::vector<std::string> names) : names_(std::move(names)) {
+    for (const std::string& n : names_) std::remove(sim.path(n).c_str());
+  }
+  ~Files() {
+    for (const std::string& n : names_) std::remove(sim.path(n).c_str());
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+std::string read_text(const std::string& name) {
+  std::ifstream in(sim.path(name));
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The part of a frame around the upper right readout (position 5).
+std::vector<Color> upper_right(const PngPicture& f) {
+  std::vector<Color> out;
+  for (int y = 45; y < 100; ++y)
+    for (int x = 235; x < 320; ++x) out.push_back(f.at(x, y));
+  return out;
+}
+
+// The sensors held still, so two runs compose the same picture.
+const std::string STILL = "--set DEMO_MODE=0 --sim vs_fpm=700 ";
+
+// The README's walk: the upper right field of the first attitude layout
+// becomes the vertical speed, and DONE stores the layouts.
+TEST(FieldsCli, ALayoutChosenInTheMenuIsStillThereAfterARestart) {
+  const Files files({"pilot.json", "chosen.png", "restart.png", "fresh.png", "restart.txt"});
+  const std::string store = "--store " + sim.path("pilot.json") + " ";
+  std::string out;
+  ASSERT_EQ(sim.run(STILL + store,
+                    OPEN_MENU +
+                        "1.5 turn cw\n2 click knob\n2.5 turn cw 4\n3.5 click left\n"
+                        "6 frame " +
+                        sim.path("chosen.png") + "\n6 quit\n",
+                    &out),
+            0)
+      << out;
+  ASSERT_NE(read_text("pilot.json").find("\"5\": 18"), std::string::npos)
+      << read_text("pilot.json");
+
+  const std::string look = "0.5 click left\n6 frame ";
+  ASSERT_EQ(sim.run(STILL + store,
+                    look + sim.path("restart.png") + "\n6 layout " + sim.path("restart.txt") +
+                        "\n6 quit\n",
+                    &out),
+            0)
+      << out;
+  EXPECT_EQ(out, "");
+  std::ifstream dump(sim.path("restart.txt"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(dump, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 64u);
+  EXPECT_EQ(lines[5], "5 0 0 5 18 \"VERT SPD\"");
+  EXPECT_EQ(lines[1], "1 0 0 1 16 \"BUS VOLTS\"") << "the other fields as they were";
+  EXPECT_NE(read_text("pilot.json").find("\"5\": 18"), std::string::npos)
+      << "the restart wrote no defaults over it";
+
+  ASSERT_EQ(sim.run(STILL, look + sim.path("fresh.png") + "\n6 quit\n", &out), 0) << out;
+  const PngPicture restart = sim.frame("restart.png");
+  EXPECT_EQ(upper_right(restart), upper_right(sim.frame("chosen.png")))
+      << "the vertical speed readout, as chosen";
+  EXPECT_NE(upper_right(restart), upper_right(sim.frame("fresh.png")))
+      << "a fresh start shows nothing there";
+}
+
+// A store not yet holding layouts starts exactly as a run without one.
+TEST(FieldsCli, AStoreWithoutLayoutsStartsWithTheDefaultLayouts) {
+  const Files files({"new.json", "header.json", "plain.png", "new.png", "header.png", "plain.txt",
+                     "new.txt", "header.txt"});
+  std::ofstream(sim.path("header.json")) << R"({"format": "qd50-store", "version": 1})";
+  struct Run {
+    const char* name;
+    std::string store;
+  };
+  const Run runs[] = {{"plain", ""},
+                      {"new", "--store " + sim.path("new.json") + " "},
+                      {"header", "--store " + sim.path("header.json") + " "}};
+  for (const Run& r : runs) {
+    const std::string n = r.name;
+    std::string out;
+    ASSERT_EQ(sim.run(STILL + r.store,
+                      "0.5 click left\n3 frame " + sim.path(n + ".png") + "\n3 layout " +
+                          sim.path(n + ".txt") + "\n3 quit\n",
+                      &out),
+              0)
+        << n << ": " << out;
+  }
+  const PngPicture plain = sim.frame("plain.png");
+  EXPECT_EQ(read_text("new.txt"), read_text("plain.txt"));
+  EXPECT_EQ(read_text("header.txt"), read_text("plain.txt"));
+  EXPECT_EQ(sim.frame("new.png").pixels, plain.pixels);
+  EXPECT_EQ(sim.frame("header.png").pixels, plain.pixels);
+  EXPECT_NE(read_text("new.json").find("\"2\": 9"), std::string::npos)
+      << "the airspeed tape stored with the other defaults";
+}
+
+// Layout words the menu could never have written: the start repairs them
+// and the attitude display looks as on a fresh start.
+TEST(FieldsCli, DamagedLayoutWordsStartWithAUsableLayout) {
+  const Files files({"damaged.json", "damaged.png", "damaged.txt", "plain.png", "plain.txt"});
+  // Position 2 beyond the catalogue, 6 an airspeed code, 7 negative, the
+  // heading display's main field empty, every other word as the defaults.
+  std::ofstream(sim.path("damaged.json"))
+      << R"({"format": "qd50-store", "version": 1, "layout": {"1": 16, "2": 70000, "4": 2,)"
+         R"( "6": 9, "7": -5, "39": 0, "38": 15, "36": 16, "42": 19}})";
+  std::string out;
+  ASSERT_EQ(sim.run(STILL + "--store " + sim.path("damaged.json"),
+                    "0.5 click left\n3 frame " + sim.path("damaged.png") + "\n3 layout " +
+                        sim.path("damaged.txt") + "\n3 quit\n",
+                    &out),
+            0)
+      << out;
+  EXPECT_EQ(out, "");
+  ASSERT_EQ(sim.run(STILL,
+                    "0.5 click left\n3 frame " + sim.path("plain.png") + "\n3 layout " +
+                        sim.path("plain.txt") + "\n3 quit\n",
+                    &out),
+            0)
+      << out;
+  const std::string dump = read_text("damaged.txt");
+  EXPECT_NE(dump.find("2 0 0 2 9 \"IAS\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("6 0 0 6 10 \"BARO ALT\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("7 0 0 7 63 \"BARO\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("39 1 0 3 4 \"HDG ROSE\""), std::string::npos) << dump;
+  // The words the store did not name are 0 there: layouts 1 and 2 stay as
+  // stored (empty), layout 0 is the default one again.
+  EXPECT_EQ(sim.frame("damaged.png").pixels, sim.frame("plain.png").pixels);
+}
+
+// The demonstration restart (both buttons) brings the built-in layouts back
+// over stored ones, and they are what the store keeps.
+TEST(FieldsCli, DemonstrationRestartBringsTheDefaultsBackIntoTheStore) {
+  const Files files({"demo.json", "demo.txt"});
+  std::ofstream(sim.path("demo.json"))
+      << R"({"format": "qd50-store", "version": 1, "layout": {"2": 9, "5": 18, "39": 4}})";
+  std::string out;
+  ASSERT_EQ(sim.run("--store " + sim.path("demo.json"),
+                    "0.5 click left\n1 layout " + sim.path("demo.txt") +
+                        "\n1.5 press left\n1.6 press right\n2 release left\n2 release right\n"
+                        "2.5 quit\n",
+                    &out),
+            0)
+      << out;
+  EXPECT_NE(read_text("demo.txt").find("5 0 0 5 18 \"VERT SPD\""), std::string::npos)
+      << "kept at the start";
+  const std::string stored = read_text("demo.json");
+  EXPECT_NE(stored.find("\"5\": 0"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("\"7\": 63"), std::string::npos) << stored;
 }
 
 TEST(FieldsCli, LayoutDumpToAnUnwritablePlaceIsReported) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/instrument.h"
 #include "display/fields/fields.h"
 #include "display/heading/heading.h"
 #include "graphics/images.h"
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Equipment, Narrowing,
 
 // --- Default layouts and the layout bank ------------------------------------
 
-TEST_F(Layouts, EveryStartWritesTheDefaultLayoutsToTheBank) {
+TEST_F(Layouts, AFreshStartWritesTheDefaultLayoutsToTheBank) {
   const int mode0[4][9] = {
       {0, 16, 9, 0, 2, 0, 10, 63, 0},
       {11, 16, 9, 0, 1, 0, 10, 63, 12},
@@ -193,6 +194,76 @@ TEST_F(Layouts, SavingWritesOnlyTheEntriesThatDiffer) {
   fields_install_defaults();
   EXPECT_EQ(sim_layout_writes(), stale + 1);
 }
+
+// A restart finds the layout bank as the last run left it: what the pilot
+// chose stays, and a start that changes nothing writes nothing.
+TEST_F(Layouts, ARestartKeepsTheStoredLayouts) {
+  layout_set_word(5, FT_VERT_SPD);      // mode 0, layout 0, position 5
+  layout_set_word(36 + 7 + 0, FT_OAT);  // mode 1, layout 1, position 0
+  layout_set_word(36 + 3, FT_GPS_ARC);  // mode 1, layout 0, the main field
+  const int before = sim_layout_writes();
+  instrument_create();
+  EXPECT_EQ(field_type_at(0, 0, 5), FT_VERT_SPD);
+  EXPECT_EQ(field_type_at(1, 1, 0), FT_OAT);
+  EXPECT_EQ(field_type_at(1, 0, 3), FT_GPS_ARC);
+  EXPECT_EQ(field_type_at(0, 0, 2), FT_IAS) << "the rest as stored";
+  EXPECT_EQ(sim_layout_writes(), before);
+  EXPECT_EQ(layout_get_word(5), FT_VERT_SPD);
+}
+
+TEST_F(Layouts, ABankNeverWrittenGetsTheDefaultLayouts) {
+  for (int e = 0; e < LAYOUT_COUNT; ++e) layout_set_word(e, 0);
+  instrument_create();
+  EXPECT_EQ(field_type_at(0, 0, 2), FT_IAS);
+  EXPECT_EQ(field_type_at(1, 2, 3), FT_GPS_ARC);
+  EXPECT_EQ(layout_get_word(36 + 3), FT_HDG_ROSE) << "written back";
+}
+
+struct DamagedWordCase {
+  int entry;
+  int32_t word;
+  int32_t expected;  // what the start leaves in use and in the bank
+};
+
+class DamagedBank : public testing::TestWithParam<DamagedWordCase> {
+ protected:
+  void SetUp() override { instrument_ready(); }
+};
+
+// One bad word among a pilot's choices: that position takes its built-in
+// type, the pilot's choice elsewhere stays.
+TEST_P(DamagedBank, OnlyTheBadPositionTakesItsBuiltInType) {
+  const DamagedWordCase& c = GetParam();
+  layout_set_word(9 + 3, FT_TAS);  // mode 0, layout 1, position 3: the pilot's
+  layout_set_word(c.entry, c.word);
+  // Outside a demonstration, without a GPS source: the menu's lists narrowed.
+  InstrumentStart start;
+  start.settings_loaded = [](void*) { settings_set(DEMO_MODE, 0); };
+  instrument_create(start);
+  const int mode = c.entry < 36 ? 0 : 1;
+  const int n = mode == 0 ? 9 : 7;
+  const int index = mode == 0 ? c.entry : c.entry - 36;
+  EXPECT_EQ(field_type_at(mode, index / n, index % n), c.expected) << "entry " << c.entry;
+  EXPECT_EQ(layout_get_word(c.entry), c.expected);
+  EXPECT_EQ(field_type_at(0, 1, 3), FT_TAS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, DamagedBank,
+    testing::Values(
+        DamagedWordCase{2, 65536 + FT_IAS, FT_IAS},           // beyond 16 bits
+        DamagedWordCase{2, -1, FT_IAS},                       // negative
+        DamagedWordCase{6, 64, FT_BARO_ALT},                  // beyond the catalogue
+        DamagedWordCase{9 + 5, FT_BARO, FT_NONE},             // BARO only below the altitude box
+        DamagedWordCase{9 * 2 + 0, FT_G_LOAD_RIGHT, FT_AOA},  // the right arc's gauge on the left
+        DamagedWordCase{9 * 2 + 7, 40, FT_BARO},              // a code with no field
+        DamagedWordCase{36 + 7 + 3, FT_NONE, FT_GPS_HSI},     // a heading display without a picture
+        DamagedWordCase{36 + 2 * 7 + 5, FT_IAS, FT_GPS_BRG},
+        // The transponder layout holds nothing, its main field included.
+        DamagedWordCase{36 + 3 * 7 + 3, FT_NONE, FT_NONE},
+        DamagedWordCase{3 * 9 + 1, FT_BARO, FT_NONE},
+        // The narrowed lists only limit the menu: a GPS field is kept.
+        DamagedWordCase{9 + 1, FT_GPS_XTE, FT_GPS_XTE}));
 
 TEST_F(Layouts, LoadReadsTheBankAndTheCurrentModesLayoutNumber) {
   layout_set_word(9 + 5, FT_OAT);

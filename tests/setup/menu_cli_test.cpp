@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
@@ -365,6 +367,28 @@ const Walk PROCEDURE_WALKS[] = {
      }},
 };
 INSTANTIATE_TEST_SUITE_P(ProceduresCli, MenuWalk, testing::ValuesIn(PROCEDURE_WALKS), walk_name);
+
+// A magnetometer that comes up late: while none answers the AID MODE item
+// shows NONE, in effect; once it is back it shows the installer's MAG1
+// again, and the store never loses it.
+TEST(MenuCli, LateMagnetometerLeavesTheStoredAidModeAlone) {
+  const std::string store = sim.path("aid.json");
+  std::remove(store.c_str());
+  std::ofstream(store) << R"({"format": "qd50-store", "version": 1, "settings": {"AID_MODE": 1}})";
+  Script s;
+  s.start().open(true).turn(28).frame("aid_missing").settings("aid_missing");
+  s.at("sim internal_mag 1", 0.0).at("sim mag_valid 1").wait(0.5).frame("aid_back");
+  run("--store " + store + " --sim internal_mag=0 --sim mag_valid=0 --sim aux_attitude_selected=0",
+      s);
+  EXPECT_EQ(label_mismatch("aid_missing", {"AID MODE", "NONE", INSTALL, 0, 1, 1}), "");
+  EXPECT_EQ(dump("aid_missing")["AID_MODE"], 1) << "the setting itself is untouched";
+  EXPECT_EQ(label_mismatch("aid_back", {"AID MODE", "MAG1", INSTALL, 0, 1, 1}), "");
+  std::ifstream in(store);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find("\"AID_MODE\": 1"), std::string::npos) << saved;
+  for (const char* name : {"aid.json", "aid_missing.png", "aid_missing.txt", "aid_back.png"})
+    std::remove(sim.path(name).c_str());
+}
 
 TEST(ProceduresCli, GroundTestGivesUpAfter140Frames) {
   Script s;

@@ -139,16 +139,19 @@ TEST_F(Sensors, NotANumberReadingGivesNoHeading) {
   EXPECT_FALSE(std::isnan(mag_heading_get()));
 }
 
-TEST_F(Sensors, MissingMagnetometerFallsBackAfterMoreThanFourRuns) {
+// The fallback to no aiding is held in memory: AID_MODE keeps the
+// installer's choice, and the choice is in effect again as soon as a
+// magnetometer answers.
+TEST_F(Sensors, MissingMagnetometerFallsBackInMemoryAfterMoreThanFourRuns) {
   struct Case {
     int aid, remote, internal;
-    int expect_after_5;
+    int effective_after_5;
   };
   const Case cases[] = {
-      {1, 0, 0, 0},  // nothing installed: falls back
-      {2, 0, 0, 0},
-      {1, 0, 1, 1},  // the internal magnetometer still there
-      {0, 0, 0, 0},
+      {1, 0, 0, 0},                // nothing installed: falls back
+      {2, 0, 0, 0}, {1, 0, 1, 1},  // the internal magnetometer still there
+      {2, 1, 0, 2},                // the QD-Mag installed
+      {0, 0, 0, 0}, {3, 0, 0, 3},  // QD-Mag aiding is not the internal fallback's
   };
   for (const Case& c : cases) {
     settings_set(SERIAL_4, 0);
@@ -160,14 +163,38 @@ TEST_F(Sensors, MissingMagnetometerFallsBackAfterMoreThanFourRuns) {
     sim_set("remote_mag_installed", c.remote);
     sim_set("internal_mag", c.internal);
     runs(4);
-    EXPECT_EQ(settings_get(AID_MODE), c.aid) << c.aid;  // 4 runs: not yet
+    EXPECT_EQ(aid_mode_effective(), c.aid) << c.aid;  // 4 runs: not yet
     EXPECT_EQ(mag_heading_valid_get(), 0);
     runs(1);
-    EXPECT_EQ(settings_get(AID_MODE), c.expect_after_5) << c.aid << c.internal;
+    EXPECT_EQ(aid_mode_effective(), c.effective_after_5) << c.aid << c.internal;
+    EXPECT_EQ(settings_get(AID_MODE), c.aid) << "the stored choice stays";
     // The installation menu's "AID MODE" copy follows the fallback.
-    EXPECT_EQ(menu_copy(AID_MODE_ITEM), c.expect_after_5) << c.aid << c.internal;
+    EXPECT_EQ(menu_copy(AID_MODE_ITEM), c.effective_after_5) << c.aid << c.internal;
+    // The magnetometer answers again.
+    sim_set("internal_mag", 1);
+    sim_set("mag_valid", 1);
+    runs(1);
+    EXPECT_EQ(aid_mode_effective(), c.aid);
     sim_clear_all();
   }
+}
+
+TEST_F(Sensors, FallbackEndsWhenAMagnetometerIsInstalledAgainAndSurvivesAReload) {
+  settings_set(SERIAL_4, 0);
+  settings_set(AID_MODE, 1);
+  mag_init();
+  sim_set("mag_valid", 0);
+  sim_set("aux_attitude_selected", 0);
+  sim_set("internal_mag", 0);
+  sim_set("remote_mag_installed", 0);
+  runs(5);
+  ASSERT_EQ(aid_mode_effective(), 0);
+  mag_init();  // the compass-rose failure screen reloads the calibration
+  EXPECT_EQ(aid_mode_effective(), 0);
+  sim_set("internal_mag", 1);  // reported installed, no reading yet
+  runs(1);
+  EXPECT_EQ(aid_mode_effective(), 1);
+  EXPECT_EQ(settings_get(AID_MODE), 1);
 }
 
 TEST_F(Sensors, NoReadingAfterAValidOneClearsTheHeading) {

@@ -390,17 +390,15 @@ TEST_F(FramingTest, SilenceGivesNoDataAndOneFrameRestartsTheCount) {
   EXPECT_EQ(traffic_link_silence(), 0);
 }
 
-TEST_F(FramingTest, OutputStaysOffAfterTextUntilAnAcceptedMessage) {
+TEST_F(FramingTest, OutputStaysOffAfterTextUntilAFrameWithAGoodCrc) {
   const std::string line = "$GPGGA,1\r\n";
   feed(Bytes(line.begin(), line.end()));
-  EXPECT_FALSE(gdl_output_enabled());
-  feed(framed(HEARTBEAT));  // good CRC, but not an accepted message
   EXPECT_FALSE(gdl_output_enabled());
   Bytes bad = IDENTIFICATION;
   bad[3] ^= 1;
   feed(framed(bad));
   EXPECT_FALSE(gdl_output_enabled());
-  feed(framed(IDENTIFICATION));
+  feed(framed(HEARTBEAT));  // good CRC: the module speaks GDL90 again
   EXPECT_TRUE(gdl_output_enabled());
 }
 

@@ -1,11 +1,16 @@
 // The once-a-second output messages: their bytes, markers and rounding, and
 // what goes out when.
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
 #include <memory>
+#include <utility>
 
 #include "hal/hal.h"
 #include "link_fixture.h"
 #include "setup/config.h"
+#include "support/temp_path.h"
 #include "traffic/gdl_output.h"
 
 namespace {
@@ -137,6 +142,104 @@ TEST(GdlOutputMessages, AirDataLayout) {
   EXPECT_TRUE(gdl_crc_ok(m.data(), 38));
 }
 
+struct FieldCase {
+  const char* name;
+  float GdlAirData::*value;
+  int at, bytes;   // the field in the message
+  float sent;      // the value given to the builder
+  uint32_t field;  // what the field holds
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name << " " << c.sent; }
+
+class AirDataField : public testing::TestWithParam<FieldCase> {};
+
+// Every field at the ends of what it holds and one step beyond: a value that
+// does not fit is the field's unusable marker (all ones), never its low bits.
+TEST_P(AirDataField, HoldsItsRangeAndMarksWhatDoesNotFit) {
+  const FieldCase& c = GetParam();
+  GdlAirData d{};
+  d.roll = 1.0f, d.pitch = 2.0f, d.heading = 3.0f;  // attitude markers stay out of it
+  d.*c.value = c.sent;
+  Bytes m(GDL_AIR_DATA_LENGTH);
+  ASSERT_EQ(gdl_build_air_data(m.data(), d), 38);
+  uint32_t field = 0;
+  for (int i = 0; i < c.bytes; ++i) field = (field << 8) | m[c.at + i];
+  EXPECT_EQ(field, c.field) << std::hex << field;
+  EXPECT_TRUE(gdl_crc_ok(m.data(), 38));
+  // The neighbours keep their bytes.
+  GdlAirData zero{};
+  zero.roll = 1.0f, zero.pitch = 2.0f, zero.heading = 3.0f;
+  Bytes z(GDL_AIR_DATA_LENGTH);
+  gdl_build_air_data(z.data(), zero);
+  for (int i = 4; i < 36; ++i) {
+    if (i >= c.at && i < c.at + c.bytes) continue;
+    EXPECT_EQ(m[i], z[i]) << "byte " << i;
+  }
+}
+
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float INF = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, AirDataField,
+    testing::Values(
+        // Indicated and true airspeed, knots x 10, signed.
+        FieldCase{"ias", &GdlAirData::ias, 10, 2, 3276.7f, 32767},
+        FieldCase{"ias", &GdlAirData::ias, 10, 2, 3276.75f, 0xFFFF},
+        FieldCase{"ias", &GdlAirData::ias, 10, 2, -3276.8f, 0x8000},
+        FieldCase{"ias", &GdlAirData::ias, 10, 2, -3276.9f, 0xFFFF},
+        FieldCase{"ias", &GdlAirData::ias, 10, 2, -12.3f, 0xFF85},
+        FieldCase{"ias", &GdlAirData::ias, 10, 2, NaN, 0xFFFF},
+        FieldCase{"tas", &GdlAirData::tas, 28, 2, 3276.7f, 32767},
+        FieldCase{"tas", &GdlAirData::tas, 28, 2, 3276.75f, 0xFFFF},
+        FieldCase{"tas", &GdlAirData::tas, 28, 2, -3276.8f, 0x8000},
+        FieldCase{"tas", &GdlAirData::tas, 28, 2, INF, 0xFFFF},
+        // The spare value x 10, signed.
+        FieldCase{"unnamed", &GdlAirData::unnamed, 16, 2, 3276.7f, 32767},
+        FieldCase{"unnamed", &GdlAirData::unnamed, 16, 2, 3276.75f, 0xFFFF},
+        FieldCase{"unnamed", &GdlAirData::unnamed, 16, 2, -3276.9f, 0xFFFF},
+        // Accelerations, g x 1000, signed.
+        FieldCase{"accel x", &GdlAirData::accel_x, 18, 2, 32.767f, 32767},
+        FieldCase{"accel x", &GdlAirData::accel_x, 18, 2, 32.768f, 0xFFFF},
+        FieldCase{"accel y", &GdlAirData::accel_y, 20, 2, -32.768f, 0x8000},
+        FieldCase{"accel y", &GdlAirData::accel_y, 20, 2, -32.769f, 0xFFFF},
+        FieldCase{"accel z", &GdlAirData::accel_z, 22, 2, 40.0f, 0xFFFF},
+        FieldCase{"accel z", &GdlAirData::accel_z, 22, 2, -INF, 0xFFFF},
+        FieldCase{"accel z", &GdlAirData::accel_z, 22, 2, NaN, 0xFFFF},
+        // Vertical speed, feet per minute, signed.
+        FieldCase{"vs", &GdlAirData::vs, 25, 2, 32767.4f, 32767},
+        FieldCase{"vs", &GdlAirData::vs, 25, 2, 32767.5f, 0xFFFF},
+        FieldCase{"vs", &GdlAirData::vs, 25, 2, -32768.4f, 0x8000},
+        FieldCase{"vs", &GdlAirData::vs, 25, 2, -32768.5f, 0xFFFF},
+        FieldCase{"vs", &GdlAirData::vs, 25, 2, 1.0e9f, 0xFFFF},
+        // The altimeter setting x 100, unsigned: inHg fits, hPa does not.
+        FieldCase{"baro", &GdlAirData::baro_setting, 34, 2, 29.92f, 2992},
+        FieldCase{"baro", &GdlAirData::baro_setting, 34, 2, 655.35f, 65535},
+        FieldCase{"baro", &GdlAirData::baro_setting, 34, 2, 655.36f, 0xFFFF},
+        FieldCase{"baro", &GdlAirData::baro_setting, 34, 2, 1013.0f, 0xFFFF},
+        FieldCase{"baro", &GdlAirData::baro_setting, 34, 2, 0.0f, 0},
+        FieldCase{"baro", &GdlAirData::baro_setting, 34, 2, -0.01f, 0xFFFF},
+        FieldCase{"baro", &GdlAirData::baro_setting, 34, 2, NaN, 0xFFFF},
+        // AoA index x 100, unsigned 8-bit.
+        FieldCase{"aoa", &GdlAirData::aoa_index, 24, 1, 2.54f, 254},
+        FieldCase{"aoa", &GdlAirData::aoa_index, 24, 1, 2.56f, 0xFF},
+        FieldCase{"aoa", &GdlAirData::aoa_index, 24, 1, -0.01f, 0xFF},
+        FieldCase{"aoa", &GdlAirData::aoa_index, 24, 1, NaN, 0xFF},
+        // Outside air temperature, degrees C, signed 8-bit.
+        FieldCase{"oat", &GdlAirData::oat, 27, 1, 127.4f, 127},
+        FieldCase{"oat", &GdlAirData::oat, 27, 1, 127.5f, 0xFF},
+        FieldCase{"oat", &GdlAirData::oat, 27, 1, -128.4f, 0x80},
+        FieldCase{"oat", &GdlAirData::oat, 27, 1, -128.5f, 0xFF},
+        FieldCase{"oat", &GdlAirData::oat, 27, 1, 200.0f, 0xFF},
+        // Altitudes, feet, signed 32-bit: held at the ends, never wrapped.
+        FieldCase{"pressure alt", &GdlAirData::pressure_alt, 12, 4, -1000.0f, 0xFFFFFC18},
+        FieldCase{"pressure alt", &GdlAirData::pressure_alt, 12, 4, 3.0e9f, 0x7FFFFFFF},
+        FieldCase{"pressure alt", &GdlAirData::pressure_alt, 12, 4, -3.0e9f, 0x80000000},
+        FieldCase{"density alt", &GdlAirData::density_alt, 30, 4, 65536.0f, 0x00010000},
+        FieldCase{"density alt", &GdlAirData::density_alt, 30, 4, 3.0e9f, 0x7FFFFFFF},
+        FieldCase{"density alt", &GdlAirData::density_alt, 30, 4, -3.0e9f, 0x80000000}));
+
 TEST(GdlOutputMessages, IdentificationAndDeviceRecord) {
   Bytes id(GDL_IDENTIFICATION_LENGTH);
   ASSERT_EQ(gdl_build_identification(id.data(), 0x0102030405060708ull), 28);
@@ -255,6 +358,101 @@ TEST_F(OutputTest, NothingLeavesAfterATextLineUntilGdl90Returns) {
   EXPECT_EQ(kinds(second()), "");
   feed(framed(with_crc({40, 1, 2, 3})));  // SENSOR: accepted
   EXPECT_EQ(kinds(second()), "AHRS AIR");
+}
+
+struct ResumeCase {
+  const char* name;
+  Bytes frame;  // the first frame after the text line
+  bool resumes;
+};
+
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.name; }
+
+Bytes with_bad_crc(Bytes body) {
+  Bytes m = with_crc(std::move(body));
+  m.back() ^= 0x01;
+  return m;
+}
+
+class OutputAfterTextLine : public OutputTest, public testing::WithParamInterface<ResumeCase> {};
+
+// A module with no fix and no traffic sends heartbeats only: any frame whose
+// CRC is good switches the output back on, one that fails does not.
+TEST_P(OutputAfterTextLine, ResumesOnAnyFrameWithAGoodCrc) {
+  settings_set(SERIAL_3, 1);
+  const std::string line = "$GPRMC,1\r\n";
+  feed(Bytes(line.begin(), line.end()));
+  EXPECT_EQ(kinds(second()), "");
+  feed(framed(GetParam().frame));
+  EXPECT_EQ(kinds(second()), GetParam().resumes ? "AHRS AIR" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, OutputAfterTextLine,
+    testing::Values(ResumeCase{"heartbeat", with_crc({0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02}),
+                               true},
+                    ResumeCase{"sensor", with_crc({40, 1, 2, 3}), true},
+                    ResumeCase{"unknown identifier", with_crc({0x7A, 1, 2, 3}), true},
+                    ResumeCase{"heartbeat, bad CRC",
+                               with_bad_crc({0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02}), false},
+                    ResumeCase{"too short", Bytes{0x00, 0x00, 0x00}, false}));
+
+// --- The simulator's output, caught on loopback ------------------------------
+
+// The attitude and air-data messages a run sent.
+std::vector<Bytes> air_data_sent(const std::vector<Bytes>& messages) {
+  std::vector<Bytes> out;
+  for (const Bytes& m : messages)
+    if (m.size() == 38 && m[0] == 0x75 && m[2] == 0x38) out.push_back(m);
+  return out;
+}
+
+// The altimeter setting in hundredths: inHg fits its field, hPa x 100 does
+// not and is marked unusable rather than arriving as 357.64 hPa.
+TEST(SimulatorOutput, AltimeterSettingInHpaIsMarkedUnusable) {
+  struct Case {
+    const char* units;
+    uint16_t field;
+  };
+  for (const Case& c : {Case{"0", 2992}, Case{"1", 0xFFFF}}) {
+    std::string out;
+    const std::vector<Bytes> sent = air_data_sent(sim_link_output(
+        std::string("--set SERIAL_3=1 --set BARO_UNITS=") + c.units + " --seconds 3", &out));
+    ASSERT_EQ(sent.size(), 3u) << out;
+    for (const Bytes& m : sent) {
+      EXPECT_TRUE(gdl_crc_ok(m.data(), 38));
+      EXPECT_EQ(ube16(m, 34), c.field) << "BARO_UNITS " << c.units;
+    }
+  }
+}
+
+// A stray text line from the link module silences the instrument only
+// until the next good frame: heartbeats bring the tablets' messages back.
+TEST(SimulatorOutput, HeartbeatsAfterATextLineBringTheOutputBack) {
+  const Bytes heartbeat = framed(with_crc({0x00, 0x81, 0x41, 0xDB, 0xD0, 0x08, 0x02}));
+  const std::string text = "$PQDL,1\r\n";
+  struct Case {
+    int heartbeats;   // after the line
+    size_t air_data;  // messages sent in 5 s
+  };
+  for (const Case& c : {Case{5, 5}, Case{0, 0}}) {
+    const std::string file = temp_path("line_then_heartbeats.bin");
+    {
+      std::ofstream out(file, std::ios::binary);
+      out << text;
+      for (int i = 0; i < c.heartbeats; ++i)
+        out.write(reinterpret_cast<const char*>(heartbeat.data()),
+                  static_cast<std::streamsize>(heartbeat.size()));
+    }
+    std::string printed;
+    const std::vector<Bytes> sent =
+        sim_link_output("--set SERIAL_3=1 --link-input " + file + " --seconds 5", &printed);
+    std::remove(file.c_str());
+    EXPECT_EQ(air_data_sent(sent).size(), c.air_data) << c.heartbeats << " heartbeats";
+    if (c.heartbeats == 0) {
+      EXPECT_TRUE(sent.empty()) << "the device record's chance lost too";
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/loopback.h"
+#include "support/run_sim.h"
+
 Bytes with_crc(Bytes body) {
   body.push_back(0);
   body.push_back(0);
@@ -113,7 +116,7 @@ void age_one_second() {
   gdl_rx_poll();
 }
 
-LoopbackPeer::LoopbackPeer() {
+LoopbackPeer::LoopbackPeer(bool open_link) {
   socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -122,12 +125,15 @@ LoopbackPeer::LoopbackPeer() {
   EXPECT_EQ(::bind(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   socklen_t len = sizeof addr;
   ::getsockname(socket_, reinterpret_cast<sockaddr*>(&addr), &len);
+  port_ = ntohs(addr.sin_port);
+  if (!open_link) return;
   // The instrument's side binds any free port and sends to this socket.
-  EXPECT_EQ(link_open("127.0.0.1", ntohs(addr.sin_port), 0), 1) << link_error();
+  EXPECT_EQ(link_open("127.0.0.1", port_, 0), 1) << link_error();
+  link_opened_ = true;
 }
 
 LoopbackPeer::~LoopbackPeer() {
-  link_close();
+  if (link_opened_) link_close();
   if (socket_ >= 0) ::close(socket_);
 }
 
@@ -153,3 +159,14 @@ void LinkTest::SetUp() {
 }
 
 void LinkTest::TearDown() { link_close(); }
+
+std::vector<Bytes> sim_link_output(const std::string& options, std::string* printed) {
+  LoopbackPeer peer(false);
+  const std::string link = "--headless --link-peer 127.0.0.1:" + std::to_string(peer.port()) +
+                           " --link-port " + std::to_string(free_port()) + " ";
+  EXPECT_EQ(run_sim(link + options, printed), 0) << *printed;
+  std::vector<Bytes> messages;
+  for (const Bytes& datagram : peer.take())
+    for (const Bytes& m : reference_deframe(datagram)) messages.push_back(m);
+  return messages;
+}

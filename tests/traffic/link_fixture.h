@@ -62,14 +62,23 @@ void age_one_second();
 // instrument's link is opened towards it, and it collects the datagrams.
 class LoopbackPeer {
  public:
-  LoopbackPeer();
+  // open_link false: only the socket, for a qd50-sim run told to send here.
+  explicit LoopbackPeer(bool open_link = true);
   ~LoopbackPeer();
   // Every datagram waiting now (waits briefly for stragglers).
   std::vector<Bytes> take();
+  int port() const { return port_; }
 
  private:
   int socket_ = -1;
+  int port_ = 0;
+  bool link_opened_ = false;
 };
+
+// Runs qd50-sim headless with OPTIONS, its link sending to a loopback peer,
+// and returns every message it sent (unframed, in order); what it printed
+// goes to *printed.
+std::vector<Bytes> sim_link_output(const std::string& options, std::string* printed);
 
 class LinkTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -96,6 +97,14 @@ std::map<std::string, std::string> sims(const std::string& name) {
 }
 
 PngPicture frame(const std::string& name) { return sim.frame(name); }
+
+// The files a test's run writes, removed when the test ends.
+struct Removed {
+  std::initializer_list<const char*> names;
+  ~Removed() {
+    for (const char* n : names) std::remove(temp(n).c_str());
+  }
+};
 
 // The firmware's layers and fonts as the simulator had them at the start.
 void firmware_defaults(int ui_font) {
@@ -197,7 +206,7 @@ TEST(XpdrCli, LastDigitSevenStepsToZero) {
       .click("left")  // DONE
       .sims("done.txt");
   std::string out;
-  ASSERT_EQ(run("--sim xpdr_vfr_code=7777", s, &out), 0) << out;
+  ASSERT_EQ(run("--sim xpdr_squawk=7777", s, &out), 0) << out;
   EXPECT_EQ(entry_mismatch(frame("last.png"), "SQUAWK", "7770", 2, 3, 2), "");
   EXPECT_EQ(sims("editing.txt")["xpdr_squawk"], "7777") << "sent only when the entry closes";
   EXPECT_EQ(sims("done.txt")["xpdr_squawk"], "7770");
@@ -207,8 +216,36 @@ TEST(XpdrCli, FirstDigitZeroStepsBackToSeven) {
   Script s;
   s.click("knob").turn(-1).frame("first.png").click("left").sims("done.txt");
   std::string out;
-  ASSERT_EQ(run("--sim xpdr_vfr_code=0", s, &out), 0) << out;
+  ASSERT_EQ(run("--sim xpdr_squawk=0", s, &out), 0) << out;
   EXPECT_EQ(entry_mismatch(frame("first.png"), "SQUAWK", "7000", 2, 0, 2), "");
+  EXPECT_EQ(sims("done.txt")["xpdr_squawk"], "7000");
+}
+
+// After a restart in flight the transponder still squawks what ATC
+// assigned: stepping to the transponder layout shows that code and leaves it
+// alone.
+TEST(XpdrCli, ShowingTheLayoutKeepsTheTransponderCode) {
+  const Removed files{{"shown.png", "shown.txt"}};
+  Script s;
+  s.click("right").click("right").click("right").frame("shown.png").wait(2).sims("shown.txt");
+  std::string out;
+  ASSERT_EQ(run("--set FIELD_LAYOUT=0 --sim xpdr_squawk=4721", s, &out), 0) << out;
+  EXPECT_EQ(sims("shown.txt")["xpdr_squawk"], "4721");
+  StripLook look;
+  look.squawk = "4721";
+  EXPECT_EQ(disagrees(frame("shown.png"), look, SQUAWK, GREEN), 0);
+}
+
+// A transponder with no code is offered the VFR code in the entry, and gets
+// it only when the pilot opens and closes the entry.
+TEST(XpdrCli, WithoutACodeTheEntryOffersTheVfrCode) {
+  const Removed files{{"shown.txt", "entry.png", "done.txt"}};
+  Script s;
+  s.wait(2).sims("shown.txt").click("knob").frame("entry.png").click("left").sims("done.txt");
+  std::string out;
+  ASSERT_EQ(run("--sim xpdr_squawk=-1 --sim xpdr_vfr_code=7000", s, &out), 0) << out;
+  EXPECT_EQ(sims("shown.txt")["xpdr_squawk"], "-1") << "nothing sent by showing the strip";
+  EXPECT_EQ(entry_mismatch(frame("entry.png"), "SQUAWK", "7000", 2, 0, 2), "");
   EXPECT_EQ(sims("done.txt")["xpdr_squawk"], "7000");
 }
 
@@ -242,13 +279,28 @@ TEST(XpdrCli, FlightIdWithAnInnerBlankIsClosedUp) {
   EXPECT_EQ(sims("done.txt")["xpdr_flight_id"], "\"N123\"");
 }
 
-TEST(XpdrCli, BlankFlightIdIsSentAsNone) {
+TEST(XpdrCli, ClearedFlightIdIsSentAsNone) {
   Script s;
-  s.sims("before.txt").click("knob").hold("knob").click("left").sims("done.txt");
+  s.sims("before.txt").click("knob").hold("knob").click("knob").click("right").click("left");
+  s.sims("done.txt");
   std::string out;
   ASSERT_EQ(run("--sim xpdr_flight_id=OLD", s, &out), 0) << out;
   EXPECT_EQ(sims("before.txt")["xpdr_flight_id"], "\"OLD\"");
   EXPECT_EQ(sims("done.txt")["xpdr_flight_id"], "\"\"");
+}
+
+// One knob push just to look, a change of page and DONE: the transponder
+// keeps its flight ID and code, and the entry showed them.
+TEST(XpdrCli, LookingAtTheEntryKeepsTheFlightIdAndSquawk) {
+  const Removed files{{"squawk.png", "id.png", "done.txt"}};
+  Script s;
+  s.click("knob").frame("squawk.png").hold("knob").frame("id.png").click("left").sims("done.txt");
+  std::string out;
+  ASSERT_EQ(run("--sim xpdr_flight_id=DLH123 --sim xpdr_squawk=4721", s, &out), 0) << out;
+  EXPECT_EQ(entry_mismatch(frame("squawk.png"), "SQUAWK", "4721", 2, 0, 2), "");
+  EXPECT_EQ(entry_mismatch(frame("id.png"), "FLIGHT ID", "DLH123  ", 5, 0, 1), "");
+  EXPECT_EQ(sims("done.txt")["xpdr_flight_id"], "\"DLH123\"");
+  EXPECT_EQ(sims("done.txt")["xpdr_squawk"], "4721");
 }
 
 TEST(XpdrCli, CursorStopsOnTheFirstBlank) {

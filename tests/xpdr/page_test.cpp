@@ -33,29 +33,74 @@ class Entry : public TransponderLayout {
   }
 };
 
-TEST_F(Entry, StartsClosedWithABlankFlightIdSentAsNone) {
-  sim_set_text("xpdr_flight_id", "OLD");
+struct StartCase {
+  const char* held_id;  // the transponder's flight ID and squawk
+  int held_squawk;
+  int status;
+  const char* flight_id;  // the entry's after the start
+  int squawk;
+  const char* sent_id;  // what the transponder holds then
+};
+
+class Start : public Entry, public testing::WithParamInterface<StartCase> {};
+
+// At the start the entry takes what the transponder reports, and sending the
+// flight ID back changes nothing there.
+TEST_P(Start, ClosedWithWhatTheTransponderReports) {
+  const StartCase& c = GetParam();
+  sim_set_text("xpdr_flight_id", c.held_id);
+  sim_set("xpdr_squawk", c.held_squawk);
+  sim_set("xpdr_status", c.status);
   xpdr_init();
   EXPECT_EQ(xpdr_page_state(), 0);
-  EXPECT_STREQ(xpdr_flight_id(), "        ");
-  EXPECT_EQ(sent_flight_id(), "");
+  EXPECT_STREQ(xpdr_flight_id(), c.flight_id);
+  EXPECT_EQ(xpdr_squawk_code(), c.squawk);
+  EXPECT_EQ(sent_flight_id(), c.sent_id);
 }
 
-TEST_F(Entry, SquawkIsSentOnlyOnceLoaded) {
-  hal_xpdr_set_squawk(4321);
-  push();
-  ASSERT_EQ(xpdr_page_state(), 1);
-  EXPECT_EQ(hal_xpdr_squawk(), 4321) << "nothing loaded yet: the transponder's code stands";
+INSTANTIATE_TEST_SUITE_P(Reports, Start,
+                         testing::Values(StartCase{"DLH123", 4721, 0, "DLH123  ", 4721, "DLH123"},
+                                         StartCase{"", 1200, 0, "        ", 1200, ""},
+                                         StartCase{"N4", -1, 4, "N4      ", 0,
+                                                   "N4"},  // no code: none taken
+                                         // Not answering: nothing taken, nothing reaches it.
+                                         StartCase{"OLD", 4721, 1, "        ", 0, "OLD"}));
+
+// One push to look and DONE, with a change of page on the way, leave the
+// transponder as it was.
+TEST_F(Entry, LookingAtTheEntryChangesNothing) {
+  sim_set_text("xpdr_flight_id", "DLH123");
+  hal_xpdr_set_squawk(4721);
+  open_squawk();
+  EXPECT_STREQ(xpdr_squawk_digits(), "4721");
+  long_push();
+  EXPECT_STREQ(xpdr_flight_id(), "DLH123  ");
+  long_push();
   left();
   EXPECT_EQ(xpdr_page_state(), 0);
-  EXPECT_EQ(hal_xpdr_squawk(), 4321);
+  EXPECT_EQ(hal_xpdr_squawk(), 4721);
+  EXPECT_EQ(sent_flight_id(), "DLH123");
+}
 
+// Each opening starts again from the transponder: a code or ID set at the
+// transponder itself meanwhile is what the entry shows and sends.
+TEST_F(Entry, OpeningTakesWhatTheTransponderHoldsNow) {
   sim_set("xpdr_vfr_code", 7000);
   xpdr_vfr();
   EXPECT_EQ(hal_xpdr_squawk(), 7000);
   hal_xpdr_set_squawk(4321);  // changed at the transponder itself
+  hal_xpdr_set_flight_id("ABC");
   push();
-  EXPECT_EQ(hal_xpdr_squawk(), 7000) << "opening sends the loaded code";
+  EXPECT_STREQ(xpdr_squawk_digits(), "4321");
+  EXPECT_STREQ(xpdr_flight_id(), "ABC     ");
+  EXPECT_EQ(hal_xpdr_squawk(), 4321);
+  EXPECT_EQ(sent_flight_id(), "ABC");
+  left();
+  // A transponder reporting no code: the entry keeps its own, sent as before.
+  sim_set("xpdr_squawk", -1);
+  push();
+  EXPECT_STREQ(xpdr_squawk_digits(), "4321");
+  EXPECT_EQ(hal_xpdr_squawk(), 4321);
 }
 
 struct DigitCase {
@@ -199,9 +244,12 @@ TEST_F(Entry, InnerBlankIsClosedUpWhenTheCharacterIsLeftAndSentAtClose) {
   EXPECT_EQ(sent_flight_id(), "N123");
 }
 
-TEST_F(Entry, BlankFlightIdIsSentAsNone) {
+TEST_F(Entry, ClearedFlightIdIsSentAsNone) {
   sim_set_text("xpdr_flight_id", "OLD");
   open_flight_id();
+  ASSERT_STREQ(xpdr_flight_id(), "OLD     ");
+  push();
+  right();  // CLEAR
   left();
   EXPECT_EQ(sent_flight_id(), "");
 }
@@ -264,7 +312,7 @@ TEST_F(Entry, AClosedPageReturnsEveryEvent) {
 
 TEST_F(Entry, InactivityClosesThePageAndSends) {
   sim_set("xpdr_vfr_code", 7000);
-  compose();  // the strip's first frame loads the VFR code
+  compose();  // the strip's first frame loads the transponder's code
   ASSERT_EQ(xpdr_squawk_loaded(), 1);
   open_flight_id();
   type("AB");
@@ -272,7 +320,7 @@ TEST_F(Entry, InactivityClosesThePageAndSends) {
   for (int s = 0; s <= INACTIVITY_SECONDS; ++s) inactivity_second();
   EXPECT_EQ(xpdr_page_state(), 0);
   EXPECT_EQ(sent_flight_id(), "AB");
-  EXPECT_EQ(hal_xpdr_squawk(), 7000);
+  EXPECT_EQ(hal_xpdr_squawk(), 1200) << "the entry's code, sent over the one set meanwhile";
   EXPECT_EQ(focus_sequence_current(), FS_NONE);
   push();
   EXPECT_EQ(xpdr_page_state(), 1) << "the next push opens it again";

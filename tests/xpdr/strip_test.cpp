@@ -243,20 +243,40 @@ TEST_F(Strip, StatusClearedShowsOkAndRestartsFromTheLowestBit) {
   EXPECT_STREQ(xpdr_status_name(xpdr_status_shown()), "WAIT");
 }
 
-TEST_F(Strip, VfrCodeIsPreloadedOnceTheTransponderCanTakeIt) {
-  sim_set("xpdr_vfr_code", 7000);
-  hal_xpdr_set_squawk(4321);
-  sim_set("xpdr_status", 0x08);  // WAIT
+struct PreloadCase {
+  int held;      // the code the transponder reports
+  int vfr_code;  // its VFR code
+  const char* digits;
+};
+
+class Preload : public Strip, public testing::WithParamInterface<PreloadCase> {};
+
+// The first frame the transponder can answer gives the entry the code it
+// holds (after a restart in flight, ATC's), the VFR code only when it holds
+// none; the transponder is sent nothing.
+TEST_P(Preload, FirstFrameTakesTheHeldCodeElseTheVfrCodeAndSendsNothing) {
+  const PreloadCase& c = GetParam();
+  sim_set("xpdr_vfr_code", c.vfr_code);
+  sim_set("xpdr_squawk", c.held);
+  sim_set("xpdr_status", 0x08);  // WAIT: not yet
   draw();
   EXPECT_EQ(xpdr_squawk_loaded(), 0);
-  EXPECT_EQ(hal_xpdr_squawk(), 4321);
-  sim_set("xpdr_status", 0x04);  // no position: it can take a code
+  sim_set("xpdr_status", 0x04);  // no position: it answers
   draw();
   EXPECT_EQ(xpdr_squawk_loaded(), 1);
-  EXPECT_EQ(hal_xpdr_squawk(), 7000);
-  hal_xpdr_set_squawk(4321);
+  EXPECT_STREQ(xpdr_squawk_digits(), c.digits);
+  EXPECT_EQ(hal_xpdr_squawk(), c.held) << "nothing sent";
+  sim_set("xpdr_squawk", 2000);
   draw();
-  EXPECT_EQ(hal_xpdr_squawk(), 4321) << "preloaded once only";
+  EXPECT_STREQ(xpdr_squawk_digits(), c.digits) << "once only";
+  EXPECT_EQ(hal_xpdr_squawk(), 2000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codes, Preload,
+                         testing::Values(PreloadCase{4721, 7000, "4721"},
+                                         PreloadCase{0, 7000, "0000"},
+                                         PreloadCase{-1, 7000, "7000"},    // no code
+                                         PreloadCase{8888, 7000, "7000"},  // not a squawk
+                                         PreloadCase{-1, 9999, "1200"}));
 
 }  // namespace
