@@ -2,15 +2,14 @@
 // fixed or slowly sweeping sensors, small transponder and calibration
 // simulations, outputs that do nothing, and the serial channels carried by
 // the UDP link. Every value can be overridden from the host (sim_overrides.h).
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "hal/hal.h"
 #include "host/gps_feed.h"
 #include "host/link.h"
+#include "host/platform/platform.h"
 #include "host/sim_overrides.h"
 #include "setup/config.h"
 
@@ -437,7 +436,7 @@ void hal_tick_advance() {
 }
 uint32_t hal_tick_clock() { return g_sim.tick_clock; }
 void hal_delay(int n) {
-  if (n > 0 && g_delays) std::this_thread::sleep_for(std::chrono::milliseconds(10 * n));
+  if (n > 0 && g_delays) plat_sleep_until_ns(plat_monotonic_ns() + int64_t{10000000} * n);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,10 +1,9 @@
 #include "host/runner.h"
 
 #include <algorithm>
-#include <csignal>
+#include <atomic>
 #include <cstdio>
 #include <optional>
-#include <thread>
 
 #include "display/fields/fields.h"
 #include "gps/gps.h"
@@ -13,6 +12,7 @@
 #include "host/contact_sheet.h"
 #include "host/gps_feed.h"
 #include "host/nav_json.h"
+#include "host/platform/platform.h"
 #include "host/png_write.h"
 #include "host/sim_feed.h"
 #include "host/sim_overrides.h"
@@ -25,30 +25,25 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto FRAME_PERIOD = std::chrono::milliseconds(20);
+constexpr int64_t FRAME_PERIOD_NS = 20000000;
 // A paced run that falls further behind than this (a slow machine, a modal
 // message box) restarts its schedule from now instead of racing through the
 // backlog; every tick still runs, only later.
-constexpr auto MAX_LAG = std::chrono::milliseconds(200);
+constexpr int64_t MAX_LAG_NS = 200000000;
 
-volatile std::sig_atomic_t g_stop = 0;
-void on_signal(int) { g_stop = 1; }
+// Set from the platform's interrupt hook (a signal handler, or another
+// thread on some systems): a lock-free atomic is safe from both.
+std::atomic<int> g_stop{0};
+void on_interrupt() { g_stop.store(1); }
 
 // Ctrl-C and SIGTERM end the run at the next tick (the end-of-run files are
 // still written) for as long as a run lasts.
 struct StopOnSignals {
-  void (*previous_int)(int);
-  void (*previous_term)(int);
   StopOnSignals() {
-    g_stop = 0;
-    previous_int = std::signal(SIGINT, on_signal);
-    previous_term = std::signal(SIGTERM, on_signal);
+    g_stop.store(0);
+    plat_set_interrupt_hook(on_interrupt);
   }
-  ~StopOnSignals() {
-    std::signal(SIGINT, previous_int);
-    std::signal(SIGTERM, previous_term);
-  }
+  ~StopOnSignals() { plat_set_interrupt_hook(nullptr); }
 };
 
 bool write_text(const std::string& path, const std::string& text, std::string* error) {
@@ -334,14 +329,14 @@ int run_instrument(const Options& o, Frontend* window) {
   };
 
   bool closed = false;
-  Clock::time_point start = Clock::now();
+  int64_t start = plat_monotonic_ns();
   int shown = host_present_count();
   for (int64_t tick = 1; !run.quit && (o.ticks < 0 || tick <= o.ticks); ++tick) {
-    Clock::time_point deadline = start + tick * FRAME_PERIOD;
+    int64_t deadline = start + tick * FRAME_PERIOD_NS;
     if (paced) {
-      if (Clock::now() - deadline > MAX_LAG) {
-        start = Clock::now() - tick * FRAME_PERIOD;
-        deadline = start + tick * FRAME_PERIOD;
+      if (plat_monotonic_ns() - deadline > MAX_LAG_NS) {
+        start = plat_monotonic_ns() - tick * FRAME_PERIOD_NS;
+        deadline = start + tick * FRAME_PERIOD_NS;
       }
       if (window) {
         if (!window->wait_until(deadline, tick - 1)) {
@@ -349,10 +344,10 @@ int run_instrument(const Options& o, Frontend* window) {
           break;
         }
       } else {
-        std::this_thread::sleep_until(deadline);
+        plat_sleep_until_ns(deadline);
       }
     }
-    if (g_stop) break;
+    if (g_stop.load()) break;
     // Sensor values fed since the last tick act from this frame on.
     sim_feed_poll();
     host_on_frame_tick();
@@ -386,7 +381,7 @@ int run_instrument(const Options& o, Frontend* window) {
   sync_store();
   store_end();
   sim_feed_close();
-  if (window && o.hold && !closed && !g_stop) {
+  if (window && o.hold && !closed && !g_stop.load()) {
     // Holding, the window's own quit handling (close, Escape, signals) ends it.
     signals.reset();
     window->hold();

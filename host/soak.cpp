@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "host/platform/platform.h"
 #include "traffic/traffic_list.h"
 #include "traffic/traffic_page.h"
 #include "ui/compose.h"
@@ -93,22 +94,5 @@ std::string PageWatch::check() {
   return problem;
 }
 
-namespace {
-long status_kib(const char* field) {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  long value = 0;
-  const size_t n = std::strlen(field);
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-      std::sscanf(line + n + 1, "%ld", &value);
-      break;
-    }
-  std::fclose(f);
-  return value;
-}
-}  // namespace
-
-long resident_kib() { return status_kib("VmRSS"); }
-long peak_resident_kib() { return status_kib("VmHWM"); }
+long resident_kib() { return plat_resident_kib(); }
+long peak_resident_kib() { return plat_peak_resident_kib(); }
