@@ -19,7 +19,7 @@
 #include "host/soak.h"
 #include "host/store.h"
 #include "host/traffic_json.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "traffic/gdl_decode.h"
 #include "traffic/traffic_list.h"
 

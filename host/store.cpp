@@ -9,7 +9,7 @@
 
 #include "hal/hal.h"
 #include "host/platform/platform.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "host/host.h"
 #include "host/link.h"
 #include "host/platform/platform.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "support/temp_path.h"
 #include "traffic/gdl_crc.h"
 #include "traffic/gdl_frame.h"
