@@ -5,7 +5,7 @@
 
 #include "display/attitude/attitude.h"
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "instrument.h"
 #include "settings/settings.h"
 #include "ui/compose.h"

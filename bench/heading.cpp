@@ -9,7 +9,7 @@
 #include "display/heading/heading.h"
 #include "display/heading/hsi.h"
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "instrument.h"
 #include "settings/settings.h"
 #include "ui/compose.h"

@@ -2,9 +2,9 @@
 // The hardware layer: everything the firmware knows of the world. The firmware
 // calls these operations and nothing else of the platform, and owns this
 // contract; a platform supplies the bodies at link time. The desktop build
-// links host/'s simulated layer (settings in memory, simulated sensors, the
+// links host/sim/, the simulated devices (a persistent store in memory, sensors, the
 // transponder and calibration simulations, the link over UDP), where every
-// simulated value can also be overridden by name (host/sim_overrides.h).
+// simulated value can also be overridden by name (host/sim/sim_overrides.h).
 #include <cstddef>
 #include <cstdint>
 

@@ -12,7 +12,7 @@
 #include "display/fields/gauges.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "instrument.h"
 #include "settings/settings.h"
 #include "support/png_read.h"

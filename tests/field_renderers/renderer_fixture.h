@@ -15,7 +15,7 @@
 #include "graphics/frame.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "instrument.h"
 #include "settings/settings.h"
 

@@ -10,7 +10,7 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "instrument.h"
 #include "settings/settings.h"
 #include "ui/compose.h"

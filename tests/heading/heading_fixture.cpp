@@ -4,7 +4,7 @@
 
 #include "display/heading/heading.h"
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "settings/settings.h"
 #include "widgets/filter.h"
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "hal/hal.h"
-#include "host/host.h"
-#include "host/link.h"
+#include "host/core/host.h"
+#include "host/io/link.h"
 #include "host/platform/platform.h"
 #include "settings/settings.h"
 #include "support/temp_path.h"

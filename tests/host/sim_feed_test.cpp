@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "hal/hal.h"
-#include "host/host.h"
-#include "host/sim_feed.h"
-#include "host/sim_overrides.h"
+#include "host/core/host.h"
+#include "host/io/sim_feed.h"
+#include "host/sim/sim_overrides.h"
 #include "settings/settings.h"
 #include "support/loopback.h"
 #include "support/png_read.h"

@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "hal/hal.h"
-#include "host/host.h"
-#include "host/store.h"
+#include "host/core/host.h"
+#include "host/output/store.h"
 #include "settings/settings.h"
 #include "support/run_sim.h"
 #include "support/temp_path.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "settings/settings.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "instrument.h"
 #include "menu_fixture.h"
 #include "settings/settings.h"

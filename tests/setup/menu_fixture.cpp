@@ -1,7 +1,7 @@
 #include "menu_fixture.h"
 
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "instrument.h"
 #include "settings/settings.h"
 #include "setup/menu.h"

@@ -9,7 +9,7 @@
 #include "display/fields/fields.h"
 #include "gps/gps.h"
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "instrument.h"
 #include "menu_fixture.h"
 #include "settings/settings.h"

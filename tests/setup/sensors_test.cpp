@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "instrument.h"
 #include "settings/settings.h"
 #include "setup/menu.h"

@@ -7,7 +7,7 @@
 #include "display/attitude/targets.h"
 #include "graphics/frame.h"
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "instrument.h"
 #include "settings/settings.h"
 

@@ -8,7 +8,7 @@
 #include "display/fields/fields.h"
 #include "graphics/images.h"
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "instrument.h"
 #include "settings/settings.h"
 #include "setup/sensors.h"

@@ -7,7 +7,7 @@
 
 #include "display/heading/heading.h"
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "instrument.h"
 #include "settings/settings.h"
 #include "widgets/demo.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "instrument.h"
 #include "settings/settings.h"
 #include "ui/input.h"

@@ -6,7 +6,7 @@ layer below, never one above; the firmware never includes host/):
 
   hal/                       the hardware interface
   graphics/                  layers, primitives, fonts, images
-  setup/config.h, .cpp       the settings table every layer above reads
+  settings/                  the banks' meaning and the settings table
   widgets/                   event codes, filters, utilities, knob label,
                              display mode, demonstration generator
   display/ traffic/ gps/     pages, decoders, menus (one layer: they may
@@ -15,7 +15,9 @@ layer below, never one above; the firmware never includes host/):
   app/                       the instrument: creation and schedules
 
 host/, tests/, bench/, fuzz/ and tools/ sit outside the firmware and may
-include any of it.
+include any of it. Within host/ only host/platform/<system>/ includes
+operating-system headers (sockets, terminals, signals, threads, Win32): the
+rest reaches the system through host/platform/platform.h.
 
 Usage: check_layers.py [ROOT]      check the tree at ROOT (default: .)
        check_layers.py --self-test show that each kind of fault is caught
@@ -25,7 +27,7 @@ import re
 import sys
 import tempfile
 
-FIRMWARE = ["hal", "graphics", "widgets", "display", "traffic", "gps", "setup", "xpdr", "ui", "app"]
+FIRMWARE = ["hal", "graphics", "settings", "widgets", "display", "traffic", "gps", "setup", "xpdr", "ui", "app"]
 LAYER_NAMES = ["hal", "graphics", "settings", "widgets", "pages", "ui", "app"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -39,8 +41,6 @@ def layer_of(path):
         return -1
     if top not in FIRMWARE:
         return None
-    if top == "setup" and len(parts) == 2 and parts[1] in ("config.h", "config.cpp"):
-        return LAYER_NAMES.index("settings")
     if top in ("display", "traffic", "gps", "setup", "xpdr"):
         return LAYER_NAMES.index("pages")
     return LAYER_NAMES.index(top)
@@ -78,11 +78,53 @@ def check(root):
     return faults
 
 
+# Operating-system headers: only host/platform/<system>/ may include them.
+OS_HEADER = re.compile(
+    r'^\s*#\s*include\s*<(unistd\.h|fcntl\.h|termios\.h|poll\.h|signal\.h|csignal|netdb\.h|'
+    r'pthread\.h|thread|dirent\.h|dlfcn\.h|io\.h|windows\.h|winsock2?\.h|ws2tcpip\.h|'
+    r'(sys|arpa|netinet)/[^>]+)>')
+
+
+def check_host(root):
+    faults = []
+    base = os.path.join(root, "host")
+    for dirpath, _, files in os.walk(base):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            full = os.path.join(dirpath, name)
+            rel = os.path.relpath(full, root).replace(os.sep, "/")
+            parts = rel.split("/")
+            if len(parts) > 3 and parts[1] == "platform":
+                continue  # host/platform/<system>/...
+            with open(full, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = OS_HEADER.match(line)
+                    if m:
+                        faults.append(f"{rel}:{number}: <{m.group(1)}> outside host/platform/<system>/; "
+                                      f"add a plat_ call to host/platform/platform.h")
+    return faults
+
+
+HOST_CASES = [
+    ("host/sim/a.cpp", "#include <unistd.h>\n", 1),
+    ("host/io/b.cpp", "#include <sys/socket.h>\n#include <netinet/in.h>\n", 2),
+    ("host/run/c.cpp", "  #  include <csignal>\n#include <thread>\n", 2),
+    ("host/d.cpp", "#include <winsock2.h>\n", 1),
+    ("host/platform/platform.h", "#include <fcntl.h>\n", 1),
+    ("host/platform/linux/e.cpp", "#include <sys/socket.h>\n#include <termios.h>\n", 0),
+    ("host/platform/windows/f.cpp", "#include <windows.h>\n", 0),
+    ("host/sim/g.cpp", "#include <cstdint>\n#include <cmath>\n#include \"host/platform/platform.h\"\n", 0),
+]
+
+
 def self_test():
     cases = [
         # (file, its text, expected number of faults)
         ("graphics/a.cpp", '#include "widgets/events.h"\n', 1),
-        ("graphics/b.cpp", '#include "setup/config.h"\n', 1),
+        ("graphics/b.cpp", '#include "settings/settings.h"\n', 1),
+        ("settings/b.cpp", '#include "widgets/util.h"\n', 1),
+        ("settings/b.h", '#include "setup/menu.h"\n', 1),
         ("widgets/c.cpp", '#include "display/heading/heading.h"\n', 1),
         ("widgets/d.cpp", '#include "ui/input.h"\n', 1),
         ("traffic/e.cpp", '#include "ui/compose.h"\n', 1),
@@ -92,17 +134,18 @@ def self_test():
         ("display/i.cpp", '  #  include "host/hal.h"\n', 1),
         # Downward and sideways among the pages are fine.
         ("traffic/j.cpp", '#include "display/heading/heading.h"\n#include "widgets/util.h"\n', 0),
-        ("widgets/k.cpp", '#include "setup/config.h"\n#include "graphics/text.h"\n#include "k.h"\n', 0),
+        ("widgets/k.cpp", '#include "settings/settings.h"\n#include "graphics/text.h"\n#include "k.h"\n', 0),
+        ("settings/n.cpp", '#include "hal/hal.h"\n#include "settings/settings.h"\n', 0),
         ("app/l.cpp", '#include "ui/compose.h"\n#include <cstdio>\n', 0),
         ("host/m.cpp", '#include "app/instrument.h"\n', 0),
     ]
     failed = 0
-    for path, text, expected in cases:
+    for path, text, expected in cases + HOST_CASES:
         with tempfile.TemporaryDirectory() as root:
             os.makedirs(os.path.join(root, os.path.dirname(path)))
             with open(os.path.join(root, path), "w") as f:
                 f.write(text)
-            got = len(check(root))
+            got = len(check(root)) + len(check_host(root))
             if got != expected:
                 print(f"self-test: {path} with {text.strip()!r}: {got} faults, expected {expected}")
                 failed += 1
@@ -113,7 +156,7 @@ def main(argv):
     if len(argv) > 1 and argv[1] == "--self-test":
         return 1 if self_test() else 0
     root = argv[1] if len(argv) > 1 else "."
-    faults = check(root)
+    faults = check(root) + check_host(root)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -1,4 +1,4 @@
-#include "host/window.h"
+#include "host/run/window.h"
 
 #include <SDL.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/platform/platform.h"
-#include "host/present.h"
-#include "host/runner.h"
+#include "host/core/present.h"
+#include "host/run/runner.h"
 
 namespace {
 

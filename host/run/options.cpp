@@ -1,14 +1,14 @@
-#include "host/options.h"
+#include "host/run/options.h"
 
 
 #include <CLI/CLI.hpp>
 
 #include <vector>
 
-#include "host/link.h"
+#include "host/io/link.h"
 #include "host/platform/platform.h"
-#include "host/sim_overrides.h"
-#include "host/store.h"
+#include "host/sim/sim_overrides.h"
+#include "host/output/store.h"
 
 #ifndef QD50_VERSION
 #define QD50_VERSION "unknown"

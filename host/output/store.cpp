@@ -1,4 +1,4 @@
-#include "host/store.h"
+#include "host/output/store.h"
 
 #include <array>
 #include <cstring>

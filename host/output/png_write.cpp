@@ -1,4 +1,4 @@
-#include "host/png_write.h"
+#include "host/output/png_write.h"
 
 #include <png.h>
 

@@ -1,12 +1,12 @@
-#include "host/sim_feed.h"
+#include "host/io/sim_feed.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "host/script.h"
-#include "host/sim_overrides.h"
-#include "host/udp_port.h"
+#include "host/run/script.h"
+#include "host/sim/sim_overrides.h"
+#include "host/io/udp_port.h"
 
 namespace {
 

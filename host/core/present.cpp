@@ -1,6 +1,6 @@
-#include "host/present.h"
+#include "host/core/present.h"
 
-#include "host/host.h"
+#include "host/core/host.h"
 
 // Click rectangles of the knob, the two rotation arrows and the two buttons.
 const BezelControl BEZEL_CONTROLS[CTRL_COUNT] = {

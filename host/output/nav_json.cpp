@@ -1,7 +1,7 @@
 // The GPS navigation state as JSON, for scripts and tests: what the heading
 // displays and data fields would read, each value null while its query says
 // it is not valid.
-#include "host/nav_json.h"
+#include "host/output/nav_json.h"
 
 #include <cerrno>
 #include <cmath>

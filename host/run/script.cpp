@@ -1,4 +1,4 @@
-#include "host/script.h"
+#include "host/run/script.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,8 +8,8 @@
 #include <iterator>
 #include <sstream>
 
-#include "host/present.h"
-#include "host/sim_overrides.h"
+#include "host/core/present.h"
+#include "host/sim/sim_overrides.h"
 #include "settings/settings.h"
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include "app/instrument.h"
 #include "hal/hal.h"
-#include "host/bezel.h"
-#include "host/controls.h"
-#include "host/gps_feed.h"
-#include "host/host.h"
-#include "host/link.h"
-#include "host/present.h"
-#include "host/sim_overrides.h"
+#include "host/core/bezel.h"
+#include "host/sim/controls.h"
+#include "host/io/gps_feed.h"
+#include "host/core/host.h"
+#include "host/io/link.h"
+#include "host/core/present.h"
+#include "host/sim/sim_overrides.h"
 #include "settings/settings.h"
 
 namespace {

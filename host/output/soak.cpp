@@ -1,10 +1,10 @@
-#include "host/soak.h"
+#include "host/output/soak.h"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 
-#include "host/host.h"
+#include "host/core/host.h"
 #include "host/platform/platform.h"
 #include "traffic/traffic_list.h"
 #include "traffic/traffic_page.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/options.h"
+#include "host/run/options.h"
 
 // What a window adds to a run. A headless run has none.
 class Frontend {

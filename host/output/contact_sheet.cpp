@@ -1,4 +1,4 @@
-#include "host/contact_sheet.h"
+#include "host/output/contact_sheet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,8 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "host/host.h"
-#include "host/png_write.h"
+#include "host/core/host.h"
+#include "host/output/png_write.h"
 #include "settings/settings.h"
 #include "widgets/filter.h"
 

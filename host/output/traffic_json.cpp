@@ -1,7 +1,7 @@
 // The traffic database as JSON, for scripts and tests: the status, the link
 // silence, the ownship record and every listed target, each field under the
 // record's own name and null while its validity bit is clear.
-#include "host/traffic_json.h"
+#include "host/output/traffic_json.h"
 
 #include <cerrno>
 #include <cmath>

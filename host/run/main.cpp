@@ -1,9 +1,9 @@
 // qd50-sim: the QD-50-C instrument on the desktop, in a window or headless.
 #include <cstdio>
 
-#include "host/options.h"
-#include "host/runner.h"
-#include "host/window.h"
+#include "host/run/options.h"
+#include "host/run/runner.h"
+#include "host/run/window.h"
 
 int main(int argc, char** argv) {
   Options options;

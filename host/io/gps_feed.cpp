@@ -2,8 +2,8 @@
 // datagrams, released at the serial line's rate one 20 ms tick at a time, so
 // a headless run on its virtual clock sees exactly what the instrument's UART
 // would deliver.
-#include "host/gps_feed.h"
-#include "host/udp_port.h"
+#include "host/io/gps_feed.h"
+#include "host/io/udp_port.h"
 
 #include <cerrno>
 #include <cstdio>

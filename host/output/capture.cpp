@@ -2,7 +2,7 @@
 // cut into shares that end with a heartbeat frame (GDL90 message 0, sent once
 // a second by every link module): the first share arrives at start, each
 // further one a second later, so a recording replays at its own pace.
-#include "host/capture.h"
+#include "host/output/capture.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/link.h"
+#include "host/io/link.h"
 #include "traffic/gdl_crc.h"
 
 namespace {

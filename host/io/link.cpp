@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/link.h"
+#include "host/io/link.h"
 #include "host/platform/platform.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/controls.h"
+#include "host/sim/controls.h"
 
 #include "hal/hal.h"
 

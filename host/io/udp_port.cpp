@@ -1,4 +1,4 @@
-#include "host/udp_port.h"
+#include "host/io/udp_port.h"
 
 PlatSocket udp_bind_local(const std::string& address, int port, std::string* error,
                           int* bound_port) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "host/host.h"
-#include "host/script.h"
+#include "host/core/host.h"
+#include "host/run/script.h"
 
 struct Options {
   bool headless = false;

@@ -1,4 +1,4 @@
-#include "host/bezel.h"
+#include "host/core/bezel.h"
 
 #include <png.h>
 
