@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "hal/hal.h"
 #include "host/sim/sim_overrides.h"
@@ -430,28 +431,70 @@ TEST(HalOverrides, WildAltimeterSettingGivesNoCorrection) {
 
 namespace {
 
-TEST(SettingsStore, IndicesOutsideABankReadZeroAndWriteNothing) {
+// sim_reset starts every simulated device again: after a run that changed
+// each one, everything the host can see reads as after the first reset (a
+// device whose reset is not called keeps its run's state here).
+TEST(HalReset, StartsEveryDeviceAgain) {
+  struct Seen {
+    std::vector<double> values;
+    std::vector<std::string> texts;
+    std::vector<int32_t> store;
+    std::vector<int> other;
+    bool operator==(const Seen&) const = default;
+  };
+  const auto look = [] {
+    Seen s;
+    for (int i = 0; i < sim_count(); ++i) {
+      s.values.push_back(sim_current(i));
+      if (const char* t = sim_text(i)) s.texts.emplace_back(t);
+    }
+    for (HalBank bank : {HAL_BANK_SETTINGS, HAL_BANK_LAYOUT, HAL_BANK_CALIB})
+      for (int i = 0; i < HAL_SETTINGS_WORDS; ++i) s.store.push_back(hal_store_read(bank, i));
+    for (int c = 0; c < 7; ++c) s.other.push_back(sim_alert_output(c));
+    s.other.push_back(sim_alert_silences());
+    s.other.push_back(sim_layout_writes());
+    s.other.push_back(static_cast<int>(hal_tick_clock()));
+    s.other.push_back(hal_zero_cal_state());
+    s.other.push_back(hal_gyro_cal_progress());
+    for (int i = 0; i < 4; ++i) s.other.push_back(hal_vibration_accel(nullptr));
+    return s;
+  };
+  sim_set_delays(0);
   sim_reset();
+  const Seen fresh = look();
+  sim_reset();
+  // Every device changed: store, clock, air data, attitude, transponder,
+  // calibration, power and LEDs, overrides.
   settings_load_defaults();
-  const int settings_before = settings_get_word(SETTINGS_COUNT - 1);
-  for (int index : {-1, SETTINGS_COUNT, 100000, INT32_MIN}) {
-    EXPECT_EQ(settings_set_word(index, 77), index);
-    EXPECT_EQ(settings_set(index, 77), index);
-    EXPECT_EQ(settings_get_word(index), 0);
-    EXPECT_EQ(settings_get(index), 0);
-    EXPECT_EQ(calib_set_word(index, 5), index);
-    EXPECT_EQ(calib_get_word(index), 0);
-  }
-  for (int index : {-1, LAYOUT_COUNT}) {
-    layout_set_word(index, 9);
-    EXPECT_EQ(layout_get_word(index), 0);
-  }
-  EXPECT_EQ(settings_get_word(SETTINGS_COUNT - 1), settings_before);
-  EXPECT_EQ(calib_get_word(0), 0);
-  EXPECT_EQ(layout_get_word(LAYOUT_COUNT - 1), 0);
-  // In range everything behaves as before.
-  layout_set_word(LAYOUT_COUNT - 1, 12);
-  EXPECT_EQ(layout_get_word(LAYOUT_COUNT - 1), 12);
+  layout_set_word(3, 9);
+  calib_set_word(2, 5);
+  for (int i = 0; i < 50; ++i) hal_tick_advance();
+  for (int i = 0; i < 7; ++i) hal_ias_kt();
+  hal_baro_adjust(-40);
+  hal_heading_nudge(25);
+  hal_xpdr_set_squawk(7000);
+  hal_xpdr_set_mode(0);
+  hal_xpdr_ident();
+  hal_xpdr_set_flight_id("TEST1");
+  ASSERT_EQ(sim_set_text("xpdr_registration", "D-EXYZ"), 1);
+  hal_gyro_cal_start();
+  for (int i = 0; i < 60; ++i) hal_gyro_cal_poll();
+  hal_zero_cal_step(nullptr, nullptr);
+  hal_vibration_enable(1);
+  for (int i = 0; i < 5; ++i) hal_vibration_gyro(nullptr);
+  hal_alert_output(3, 2);
+  hal_alert_silence();
+  ASSERT_EQ(sim_set("roll_deg", 30), 1);
+  ASSERT_EQ(sim_set("mag_field", 50), 1);
+  const Seen changed = look();
+  EXPECT_FALSE(changed == fresh);
+  sim_reset();
+  const Seen again = look();
+  EXPECT_EQ(again.values, fresh.values);
+  EXPECT_EQ(again.texts, fresh.texts);
+  EXPECT_EQ(again.store, fresh.store);
+  EXPECT_EQ(again.other, fresh.other);
+  sim_set_delays(1);
 }
 
 }  // namespace

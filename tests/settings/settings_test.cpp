@@ -108,7 +108,7 @@ TEST_F(Settings, IndicesOutsideTheirBankReadZeroAndWriteNothing) {
     for (int i = 0; i < b.count; ++i) b.write(i, 5);
     b.write(b.count - 1, 6);
     EXPECT_EQ(b.read(b.count - 1), 6) << b.bank;
-    for (int outside : {-1, b.count, b.count + 1, 1 << 30}) {
+    for (int outside : {-1, b.count, b.count + 1, 1 << 30, INT32_MIN}) {
       b.write(outside, 9);
       EXPECT_EQ(b.read(outside), 0) << b.bank << " " << outside;
       EXPECT_EQ(hal_store_read(b.bank, outside), 0) << b.bank << " " << outside;
@@ -116,7 +116,12 @@ TEST_F(Settings, IndicesOutsideTheirBankReadZeroAndWriteNothing) {
     for (int i = 0; i < b.count - 1; ++i) ASSERT_EQ(b.read(i), 5) << b.bank << " " << i;
   }
   EXPECT_EQ(hal_store_read(static_cast<HalBank>(3), 0), 0);
+  // The byte forms too, and the setters still return the index they were given.
+  EXPECT_EQ(settings_set(SETTINGS_COUNT, 77), SETTINGS_COUNT);
   EXPECT_EQ(settings_get(SETTINGS_COUNT), 0);
+  EXPECT_EQ(settings_set_word(-1, 77), -1);
+  EXPECT_EQ(calib_set(-1, 5), -1);
+  EXPECT_EQ(calib_set_word(INT32_MIN, 5), INT32_MIN);
   EXPECT_EQ(calib_get(-1), 0);
 }
 
