@@ -5,8 +5,8 @@
 
 #include "display/attitude/attitude.h"
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "host/sim/sim_overrides.h"
+#include "settings/settings.h"
 #include "support/instrument.h"
 #include "ui/compose.h"
 #include "widgets/filter.h"

@@ -6,9 +6,9 @@
 
 #include "app/instrument.h"
 #include "hal/hal.h"
-#include "host/controls.h"
-#include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "host/sim/controls.h"
+#include "host/sim/sim_overrides.h"
+#include "settings/settings.h"
 #include "ui/compose.h"
 #include "ui/input.h"
 #include "ui/startup.h"

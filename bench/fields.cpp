@@ -10,7 +10,7 @@
 #include "graphics/frame.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "support/instrument.h"
 #include "ui/compose.h"
 #include "widgets/filter.h"

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <vector>
 
-#include "host/link.h"
-#include "host/sim_overrides.h"
+#include "host/io/link.h"
+#include "host/sim/sim_overrides.h"
 #include "setup/magvar.h"
 #include "traffic/gdl_crc.h"
 #include "traffic/gdl_decode.h"

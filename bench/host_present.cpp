@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "graphics/frame.h"
-#include "host/bezel.h"
-#include "host/host.h"
-#include "host/present.h"
+#include "host/core/bezel.h"
+#include "host/core/host.h"
+#include "host/core/present.h"
 
 namespace {
 

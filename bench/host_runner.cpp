@@ -4,8 +4,8 @@
 // second on the virtual clock.
 #include <benchmark/benchmark.h>
 
-#include "host/host.h"
-#include "host/sim_overrides.h"
+#include "host/core/host.h"
+#include "host/sim/sim_overrides.h"
 
 namespace {
 

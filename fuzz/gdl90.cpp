@@ -20,7 +20,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "tests/support/gdl_crc_document.h"
 #include "traffic/gdl_crc.h"
 #include "traffic/gdl_decode.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/script.h"
+#include "host/run/script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Script script;

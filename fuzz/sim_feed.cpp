@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/sim_feed.h"
-#include "host/sim_overrides.h"
-#include "host/store.h"
+#include "host/io/sim_feed.h"
+#include "host/sim/sim_overrides.h"
+#include "host/output/store.h"
 
 namespace {
 int g_applied;

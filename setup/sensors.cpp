@@ -5,7 +5,7 @@
 
 #include "hal/hal.h"
 #include "numeric/fmath.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 // The magnetometer chain: raw three-axis readings from the internal
 // magnetometer or the remote QD-Mag become a tilt-compensated magnetic

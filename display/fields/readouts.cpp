@@ -6,7 +6,7 @@
 #include "display/fields/sources.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "widgets/util.h"
 
 namespace {

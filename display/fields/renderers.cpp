@@ -7,7 +7,7 @@
 #include "display/heading/heading.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "widgets/display_mode.h"
 
 int autopilot_connected() {

@@ -5,7 +5,7 @@
 
 #include "gps/gps.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/sensors.h"
 #include "widgets/demo.h"
 

@@ -12,7 +12,7 @@
 #include "graphics/text.h"
 #include "hal/hal.h"
 #include "numeric/fmath.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/sensors.h"
 #include "traffic/traffic_list.h"
 #include "widgets/demo.h"

@@ -12,7 +12,7 @@
 #include "graphics/text.h"
 #include "hal/hal.h"
 #include "numeric/fmath.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "widgets/demo.h"
 #include "widgets/display_mode.h"
 #include "widgets/events.h"

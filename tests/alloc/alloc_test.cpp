@@ -10,8 +10,8 @@
 #include <string>
 
 #include "hal/hal.h"
-#include "host/capture.h"
-#include "host/host.h"
+#include "host/output/capture.h"
+#include "host/core/host.h"
 #include "traffic/gdl_decode.h"
 
 #if defined(__has_feature)

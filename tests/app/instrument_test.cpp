@@ -9,9 +9,9 @@
 
 #include "display/heading/heading.h"
 #include "hal/hal.h"
-#include "host/controls.h"
-#include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "host/sim/controls.h"
+#include "host/sim/sim_overrides.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 #include "widgets/events.h"
 #include "widgets/filter.h"

@@ -10,8 +10,8 @@
 #include "graphics/frame.h"
 #include "graphics/images.h"
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "host/sim/sim_overrides.h"
+#include "settings/settings.h"
 #include "support/instrument.h"
 
 class AttitudeTest : public testing::Test {

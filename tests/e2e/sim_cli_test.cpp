@@ -15,9 +15,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "host/bezel.h"
-#include "host/host.h"
-#include "host/present.h"
+#include "host/core/bezel.h"
+#include "host/core/host.h"
+#include "host/core/present.h"
 #include "support/png_read.h"
 #include "support/run_sim.h"
 #include "support/temp_path.h"

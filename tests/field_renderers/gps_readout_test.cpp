@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "gps/gps.h"
-#include "host/gps_feed.h"
+#include "host/io/gps_feed.h"
 #include "renderer_fixture.h"
 #include "support/nmea.h"
 

@@ -15,8 +15,8 @@
 #include "graphics/frame.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "host/sim/sim_overrides.h"
+#include "settings/settings.h"
 #include "support/instrument.h"
 
 constexpr Color VALUE_GREEN = 0xFF00FF00;

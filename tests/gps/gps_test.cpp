@@ -10,9 +10,9 @@
 
 #include "gps/gps.h"
 #include "hal/hal.h"
-#include "host/gps_feed.h"
-#include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "host/io/gps_feed.h"
+#include "host/sim/sim_overrides.h"
+#include "settings/settings.h"
 #include "support/nmea.h"
 
 namespace {

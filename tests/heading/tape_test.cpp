@@ -9,8 +9,8 @@
 #include "display/heading/heading_masks.h"
 #include "hal/hal.h"
 #include "heading_fixture.h"
-#include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "host/sim/sim_overrides.h"
+#include "settings/settings.h"
 #include "widgets/demo.h"
 #include "widgets/filter.h"
 

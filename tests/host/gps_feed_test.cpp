@@ -16,10 +16,10 @@
 
 #include "gps/gps.h"
 #include "hal/hal.h"
-#include "host/gps_feed.h"
-#include "host/host.h"
-#include "host/link.h"
-#include "setup/config.h"
+#include "host/io/gps_feed.h"
+#include "host/core/host.h"
+#include "host/io/link.h"
+#include "settings/settings.h"
 #include "support/loopback.h"
 
 namespace {

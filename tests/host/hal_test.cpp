@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "host/sim/sim_overrides.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -20,54 +21,6 @@ class Hal : public testing::Test {
     hal_xpdr_init();
   }
 };
-
-TEST_F(Hal, ByteAndWordRules) {
-  settings_set(40, 300);
-  EXPECT_EQ(settings_get(40), 44);
-  EXPECT_EQ(settings_get_word(40), 44);
-  settings_set_word(41, -2);
-  EXPECT_EQ(settings_get_word(41), -2);
-  EXPECT_EQ(settings_get(41), 254);
-  EXPECT_EQ(settings_set(42, 1), 42);
-  EXPECT_EQ(settings_set_word(43, 1), 43);
-  calib_set_word(7, -5);
-  EXPECT_EQ(calib_get(7), 251);
-  layout_set_word(3, 0x1234);
-  EXPECT_EQ(layout_get_word(3), 0x1234);
-}
-
-TEST_F(Hal, Defaults) {
-  EXPECT_EQ(settings_get(DEMO_MODE), 1);
-  EXPECT_EQ(settings_get(SERIAL_1), 2);
-  EXPECT_EQ(settings_get(SERIAL_2), 1);
-  EXPECT_EQ(settings_get(AID_MODE), 1);
-  EXPECT_EQ(settings_get(TRAK_STAB), 1);
-  EXPECT_EQ(settings_get_word(G_NEG_LIM), -2);
-  EXPECT_EQ(settings_get_word(65), 533);
-  EXPECT_EQ(settings_get_word(199), 0);
-  // The names table agrees with the store's defaults.
-  for (int i = 0; i < SETTINGS_TABLE_COUNT; ++i)
-    EXPECT_EQ(setting_read(SETTINGS_TABLE[i]), SETTINGS_TABLE[i].default_value)
-        << SETTINGS_TABLE[i].name;
-}
-
-// The whole store after the defaults, by index: the listed words and 0
-// everywhere else (a row lost from the settings table shows here).
-TEST_F(Hal, DefaultsWordByWord) {
-  const std::pair<int, int32_t> listed[] = {
-      {0, 21},  {1, 67},   {5, 5000}, {6, 1},    {7, 1},  {8, 60},   {11, 90}, {19, 50},
-      {20, 60}, {21, 100}, {22, 150}, {23, 175}, {28, 2}, {31, 5},   {33, 15}, {34, 5},
-      {36, 2},  {37, -2},  {39, 35},  {40, 1},   {43, 1}, {65, 533},
-  };
-  for (int i = 0; i < SETTINGS_COUNT; ++i) settings_set_word(i, 77);
-  settings_load_defaults();
-  for (int i = 0; i < SETTINGS_COUNT; ++i) {
-    int32_t expected = 0;
-    for (const auto& [index, value] : listed)
-      if (index == i) expected = value;
-    EXPECT_EQ(settings_get_word(i), expected) << "index " << i;
-  }
-}
 
 TEST_F(Hal, AltitudesAt2992) {
   EXPECT_EQ(hal_baro_alt_ft(), 8191);
@@ -478,28 +431,70 @@ TEST(HalOverrides, WildAltimeterSettingGivesNoCorrection) {
 
 namespace {
 
-TEST(SettingsStore, IndicesOutsideABankReadZeroAndWriteNothing) {
+// sim_reset starts every simulated device again: after a run that changed
+// each one, everything the host can see reads as after the first reset (a
+// device whose reset is not called keeps its run's state here).
+TEST(HalReset, StartsEveryDeviceAgain) {
+  struct Seen {
+    std::vector<double> values;
+    std::vector<std::string> texts;
+    std::vector<int32_t> store;
+    std::vector<int> other;
+    bool operator==(const Seen&) const = default;
+  };
+  const auto look = [] {
+    Seen s;
+    for (int i = 0; i < sim_count(); ++i) {
+      s.values.push_back(sim_current(i));
+      if (const char* t = sim_text(i)) s.texts.emplace_back(t);
+    }
+    for (HalBank bank : {HAL_BANK_SETTINGS, HAL_BANK_LAYOUT, HAL_BANK_CALIB})
+      for (int i = 0; i < HAL_SETTINGS_WORDS; ++i) s.store.push_back(hal_store_read(bank, i));
+    for (int c = 0; c < 7; ++c) s.other.push_back(sim_alert_output(c));
+    s.other.push_back(sim_alert_silences());
+    s.other.push_back(sim_layout_writes());
+    s.other.push_back(static_cast<int>(hal_tick_clock()));
+    s.other.push_back(hal_zero_cal_state());
+    s.other.push_back(hal_gyro_cal_progress());
+    for (int i = 0; i < 4; ++i) s.other.push_back(hal_vibration_accel(nullptr));
+    return s;
+  };
+  sim_set_delays(0);
   sim_reset();
+  const Seen fresh = look();
+  sim_reset();
+  // Every device changed: store, clock, air data, attitude, transponder,
+  // calibration, power and LEDs, overrides.
   settings_load_defaults();
-  const int settings_before = settings_get_word(SETTINGS_COUNT - 1);
-  for (int index : {-1, SETTINGS_COUNT, 100000, INT32_MIN}) {
-    EXPECT_EQ(settings_set_word(index, 77), index);
-    EXPECT_EQ(settings_set(index, 77), index);
-    EXPECT_EQ(settings_get_word(index), 0);
-    EXPECT_EQ(settings_get(index), 0);
-    EXPECT_EQ(calib_set_word(index, 5), index);
-    EXPECT_EQ(calib_get_word(index), 0);
-  }
-  for (int index : {-1, LAYOUT_COUNT}) {
-    layout_set_word(index, 9);
-    EXPECT_EQ(layout_get_word(index), 0);
-  }
-  EXPECT_EQ(settings_get_word(SETTINGS_COUNT - 1), settings_before);
-  EXPECT_EQ(calib_get_word(0), 0);
-  EXPECT_EQ(layout_get_word(LAYOUT_COUNT - 1), 0);
-  // In range everything behaves as before.
-  layout_set_word(LAYOUT_COUNT - 1, 12);
-  EXPECT_EQ(layout_get_word(LAYOUT_COUNT - 1), 12);
+  layout_set_word(3, 9);
+  calib_set_word(2, 5);
+  for (int i = 0; i < 50; ++i) hal_tick_advance();
+  for (int i = 0; i < 7; ++i) hal_ias_kt();
+  hal_baro_adjust(-40);
+  hal_heading_nudge(25);
+  hal_xpdr_set_squawk(7000);
+  hal_xpdr_set_mode(0);
+  hal_xpdr_ident();
+  hal_xpdr_set_flight_id("TEST1");
+  ASSERT_EQ(sim_set_text("xpdr_registration", "D-EXYZ"), 1);
+  hal_gyro_cal_start();
+  for (int i = 0; i < 60; ++i) hal_gyro_cal_poll();
+  hal_zero_cal_step(nullptr, nullptr);
+  hal_vibration_enable(1);
+  for (int i = 0; i < 5; ++i) hal_vibration_gyro(nullptr);
+  hal_alert_output(3, 2);
+  hal_alert_silence();
+  ASSERT_EQ(sim_set("roll_deg", 30), 1);
+  ASSERT_EQ(sim_set("mag_field", 50), 1);
+  const Seen changed = look();
+  EXPECT_FALSE(changed == fresh);
+  sim_reset();
+  const Seen again = look();
+  EXPECT_EQ(again.values, fresh.values);
+  EXPECT_EQ(again.texts, fresh.texts);
+  EXPECT_EQ(again.store, fresh.store);
+  EXPECT_EQ(again.other, fresh.other);
+  sim_set_delays(1);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "hal/hal.h"
-#include "host/bezel.h"
-#include "host/host.h"
-#include "host/present.h"
-#include "setup/config.h"
+#include "host/core/bezel.h"
+#include "host/core/host.h"
+#include "host/core/present.h"
+#include "settings/settings.h"
 #include "widgets/filter.h"
 
 namespace {

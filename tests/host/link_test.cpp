@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "hal/hal.h"
-#include "host/host.h"
-#include "host/link.h"
+#include "host/core/host.h"
+#include "host/io/link.h"
 #include "traffic/gdl_decode.h"
 
 namespace {

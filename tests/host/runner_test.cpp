@@ -7,9 +7,9 @@
 #include <string>
 
 #include "hal/hal.h"
-#include "host/runner.h"
-#include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "host/run/runner.h"
+#include "host/sim/sim_overrides.h"
+#include "settings/settings.h"
 #include "support/png_read.h"
 #include "support/temp_path.h"
 

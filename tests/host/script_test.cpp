@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
-#include "host/present.h"
-#include "host/script.h"
+#include "host/run/options.h"
+#include "host/core/present.h"
+#include "host/run/script.h"
 #include "support/temp_path.h"
 
 namespace {

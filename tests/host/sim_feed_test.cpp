@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "hal/hal.h"
-#include "host/host.h"
-#include "host/sim_feed.h"
-#include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "host/core/host.h"
+#include "host/io/sim_feed.h"
+#include "host/sim/sim_overrides.h"
+#include "settings/settings.h"
 #include "support/loopback.h"
 #include "support/png_read.h"
 #include "support/run_sim.h"

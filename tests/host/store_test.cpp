@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "hal/hal.h"
-#include "host/host.h"
-#include "host/store.h"
-#include "setup/config.h"
+#include "host/core/host.h"
+#include "host/output/store.h"
+#include "settings/settings.h"
 #include "support/run_sim.h"
 #include "support/temp_path.h"
 

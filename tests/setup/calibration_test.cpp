@@ -8,10 +8,10 @@
 #include <string>
 
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "menu_fixture.h"
 #include "setup/calibration.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 #include "setup/sensors.h"
 #include "support/instrument.h"

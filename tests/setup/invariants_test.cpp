@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "menu_fixture.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 #include "setup/menu_items.h"
 #include "support/instrument.h"

@@ -1,8 +1,8 @@
 #include "menu_fixture.h"
 
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "host/sim/sim_overrides.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 #include "support/instrument.h"
 #include "ui/input.h"

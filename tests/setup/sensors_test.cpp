@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "host/sim/sim_overrides.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 #include "setup/sensors.h"
 #include "support/instrument.h"

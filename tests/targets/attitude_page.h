@@ -7,8 +7,8 @@
 #include "display/attitude/targets.h"
 #include "graphics/frame.h"
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "host/sim/sim_overrides.h"
+#include "settings/settings.h"
 #include "support/instrument.h"
 
 constexpr Color MAGENTA = 0xFFFF00FF;

@@ -9,7 +9,7 @@
 #include "display/attitude/attitude.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
-#include "host/controls.h"
+#include "host/sim/controls.h"
 #include "ui/input.h"
 #include "widgets/demo.h"
 #include "widgets/widgets.h"

@@ -9,7 +9,7 @@
 
 #include "hal/hal.h"
 #include "link_fixture.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "support/temp_path.h"
 #include "traffic/gdl_output.h"
 

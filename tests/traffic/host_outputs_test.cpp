@@ -5,8 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "host/capture.h"
-#include "host/traffic_json.h"
+#include "host/output/capture.h"
+#include "host/output/traffic_json.h"
 #include "link_fixture.h"
 #include "support/temp_path.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/link.h"
-#include "host/sim_overrides.h"
+#include "host/io/link.h"
+#include "host/sim/sim_overrides.h"
 #include "traffic/gdl_crc.h"
 #include "traffic/gdl_decode.h"
 #include "traffic/gdl_frame.h"

@@ -21,7 +21,7 @@
 #include "hal/hal.h"
 #include "link_fixture.h"
 #include "numeric/fmath.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "support/sim_session.h"
 #include "traffic/traffic_page.h"
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "host/link.h"
-#include "host/sim_overrides.h"
+#include "host/io/link.h"
+#include "host/sim/sim_overrides.h"
 #include "rx_trace.h"
 #include "tools/qd50-link/flood.h"
 #include "traffic/gdl_crc.h"

@@ -7,8 +7,8 @@
 
 #include "display/heading/heading.h"
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "host/sim/sim_overrides.h"
+#include "settings/settings.h"
 #include "support/instrument.h"
 #include "widgets/demo.h"
 

@@ -12,7 +12,7 @@
 #include "display/fields/fields.h"
 #include "display/heading/heading.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "support/instrument.h"
 #include "ui/compose.h"
 #include "ui/input.h"

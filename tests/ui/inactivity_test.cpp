@@ -7,7 +7,7 @@
 #include "display/fields/fields.h"
 #include "display/heading/heading.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 #include "support/instrument.h"
 #include "traffic/traffic_page.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/controls.h"
+#include "host/sim/controls.h"
 #include "support/instrument.h"
 #include "ui/input.h"
 

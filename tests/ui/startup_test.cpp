@@ -1,7 +1,7 @@
 // Start-up and power screens, and the brightness menu's labels.
 #include <gtest/gtest.h>
 
-#include "host/sim_overrides.h"
+#include "host/sim/sim_overrides.h"
 #include "support/instrument.h"
 #include "ui/input.h"
 #include "ui/startup.h"

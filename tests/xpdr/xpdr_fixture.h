@@ -8,8 +8,8 @@
 #include <string>
 
 #include "hal/hal.h"
-#include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "host/sim/sim_overrides.h"
+#include "settings/settings.h"
 #include "support/instrument.h"
 #include "ui/input.h"
 #include "xpdr/xpdr.h"

@@ -8,8 +8,7 @@ layer below, never one above; the firmware never includes host/):
   numeric/                   the instrument's own math (the same bits everywhere)
   hal/                       the hardware interface
   graphics/                  layers, primitives, fonts, images
-  settings                   the settings table every layer above reads
-                             (setup/config.h, .cpp, or settings/)
+  settings/                  the banks' meaning and the settings table
   widgets/                   event codes, filters, utilities, knob label,
                              display mode, demonstration generator
   services                   what several pages read: sensor processing,
@@ -28,7 +27,9 @@ drawing by design, each with its reason. The modules (a .h/.cpp pair) of
 the services and pages form no circle of includes.
 
 host/, tests/, bench/, fuzz/ and tools/ sit outside the firmware and may
-include any of it.
+include any of it. Within host/ only host/platform/<system>/ includes
+operating-system headers (sockets, terminals, signals, threads, Win32): the
+rest reaches the system through host/platform/platform.h.
 
 Usage: check_layers.py [ROOT]      check the tree at ROOT (default: .)
        check_layers.py --self-test show that each kind of fault is caught
@@ -45,7 +46,7 @@ LAYER_NAMES = ["numeric", "hal", "graphics", "settings", "widgets", "services", 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 # Module paths (without extension) or folders ending in "/", first match wins.
-SETTINGS = ["settings/", "setup/config"]
+SETTINGS = ["settings/"]
 SERVICES = [
     "gps/",                          # GPS navigation state
     "setup/sensors",                 # sensor processing
@@ -200,11 +201,53 @@ def check(root):
     return faults
 
 
+# Operating-system headers: only host/platform/<system>/ may include them.
+OS_HEADER = re.compile(
+    r'^\s*#\s*include\s*<(unistd\.h|fcntl\.h|termios\.h|poll\.h|signal\.h|csignal|netdb\.h|'
+    r'pthread\.h|thread|dirent\.h|dlfcn\.h|io\.h|windows\.h|winsock2?\.h|ws2tcpip\.h|'
+    r'(sys|arpa|netinet)/[^>]+)>')
+
+
+def check_host(root):
+    faults = []
+    base = os.path.join(root, "host")
+    for dirpath, _, files in os.walk(base):
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            full = os.path.join(dirpath, name)
+            rel = os.path.relpath(full, root).replace(os.sep, "/")
+            parts = rel.split("/")
+            if len(parts) > 3 and parts[1] == "platform":
+                continue  # host/platform/<system>/...
+            with open(full, encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = OS_HEADER.match(line)
+                    if m:
+                        faults.append(f"{rel}:{number}: <{m.group(1)}> outside host/platform/<system>/; "
+                                      f"add a plat_ call to host/platform/platform.h")
+    return faults
+
+
+HOST_CASES = [
+    ("host/sim/a.cpp", "#include <unistd.h>\n", 1),
+    ("host/io/b.cpp", "#include <sys/socket.h>\n#include <netinet/in.h>\n", 2),
+    ("host/run/c.cpp", "  #  include <csignal>\n#include <thread>\n", 2),
+    ("host/d.cpp", "#include <winsock2.h>\n", 1),
+    ("host/platform/platform.h", "#include <fcntl.h>\n", 1),
+    ("host/platform/linux/e.cpp", "#include <sys/socket.h>\n#include <termios.h>\n", 0),
+    ("host/platform/windows/f.cpp", "#include <windows.h>\n", 0),
+    ("host/sim/g.cpp", "#include <cstdint>\n#include <cmath>\n#include \"host/platform/platform.h\"\n", 0),
+]
+
+
 def self_test():
     cases = [
         # (files and their texts, expected number of faults)
         ({"graphics/a.cpp": '#include "widgets/events.h"\n'}, 1),
-        ({"graphics/b.cpp": '#include "setup/config.h"\n'}, 1),
+        ({"settings/b.cpp": '#include "widgets/util.h"\n'}, 1),
+        ({"settings/b.h": '#include "setup/menu.h"\n'}, 1),
+        ({"settings/n.cpp": '#include "hal/hal.h"\n#include "settings/settings.h"\n'}, 0),
         ({"graphics/b2.cpp": '#include "settings/settings.h"\n'}, 1),
         ({"widgets/c.cpp": '#include "display/heading/heading.h"\n'}, 1),
         ({"widgets/c2.cpp": '#include "gps/gps.h"\n'}, 1),
@@ -246,7 +289,7 @@ def self_test():
           "setup/menu_items.h": '#include "setup/menu.h"\n'}, 1),  # one page's two modules
         ({"setup/menu.cpp": '#include "setup/menu.h"\n#include "menu_items.h"\n',
           "setup/menu.h": '#include "setup/menu_items.h"\n'}, 0),  # a module and its own header
-        ({"widgets/k.cpp": '#include "setup/config.h"\n#include "graphics/text.h"\n#include "k.h"\n'}, 0),
+        ({"widgets/k.cpp": '#include "settings/settings.h"\n#include "graphics/text.h"\n#include "k.h"\n'}, 0),
         ({"ui/l.cpp": '#include "display/heading/heading.h"\n#include "traffic/traffic_page.h"\n'}, 0),
         ({"app/l.cpp": '#include "ui/compose.h"\n#include <cstdio>\n'}, 0),
         ({"host/m.cpp": '#include "app/instrument.h"\n'}, 0),
@@ -264,6 +307,15 @@ def self_test():
                 for fault in got:
                     print("  " + fault)
                 failed += 1
+    for path, text, expected in HOST_CASES:
+        with tempfile.TemporaryDirectory() as root:
+            os.makedirs(os.path.join(root, os.path.dirname(path)))
+            with open(os.path.join(root, path), "w") as f:
+                f.write(text)
+            got = len(check(root)) + len(check_host(root))
+            if got != expected:
+                print(f"self-test: {path} with {text.strip()!r}: {got} faults, expected {expected}")
+                failed += 1
     return failed
 
 
@@ -271,7 +323,7 @@ def main(argv):
     if len(argv) > 1 and argv[1] == "--self-test":
         return 1 if self_test() else 0
     root = argv[1] if len(argv) > 1 else "."
-    faults = check(root)
+    faults = check(root) + check_host(root)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -1,0 +1,64 @@
+#include "host/core/present.h"
+
+#include "host/core/host.h"
+
+// Click rectangles of the knob, the two rotation arrows and the two buttons.
+const BezelControl BEZEL_CONTROLS[CTRL_COUNT] = {
+    {216, 406, 249, 439},  // knob push
+    {201, 381, 229, 399},  // rotate anticlockwise arrow
+    {236, 381, 264, 399},  // rotate clockwise arrow
+    {161, 389, 191, 419},  // left button
+    {276, 389, 306, 419},  // right button
+};
+
+bool control_hit(ControlId id, int x, int y) {
+  const BezelControl& c = BEZEL_CONTROLS[id];
+  return x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
+}
+
+void control_centre(ControlId id, int* x, int* y) {
+  const BezelControl& c = BEZEL_CONTROLS[id];
+  *x = (c.x0 + c.x1) / 2;
+  *y = (c.y0 + c.y1) / 2;
+}
+
+void present_screen(const Color* frame, const Color* mask, const Color* face, Color* client) {
+  for (int row = SCREEN_FIRST_ROW; row < SCREEN_FIRST_ROW + SCREEN_SHOWN_ROWS; ++row) {
+    const int y = row - SCREEN_FIRST_ROW + SCREEN_CLIENT_Y;
+    const Color* src = frame + row * SCREEN_W;
+    const Color* m = mask + row * SCREEN_W;
+    const Color* f = face + y * CLIENT_W + SCREEN_CLIENT_X;
+    Color* out = client + y * CLIENT_W + SCREEN_CLIENT_X;
+    for (int x = 0; x < SCREEN_W; ++x) out[x] = (src[x] & m[x]) | f[x] | 0xFF000000u;
+  }
+}
+
+void present_frame(const Color* frame, const Color* mask, const Color* face, Color* client) {
+  // The back buffer starts black; only the screen rectangle receives the
+  // masked frame, and the bezel is ORed over everything. Both steps are
+  // done in one pass per row.
+  for (int y = 0; y < CLIENT_H; ++y) {
+    const Color* f = face + y * CLIENT_W;
+    Color* out = client + y * CLIENT_W;
+    const int row = y - SCREEN_CLIENT_Y + SCREEN_FIRST_ROW;
+    if (row < SCREEN_FIRST_ROW || row >= SCREEN_FIRST_ROW + SCREEN_SHOWN_ROWS) {
+      for (int x = 0; x < CLIENT_W; ++x) out[x] = f[x] | 0xFF000000u;
+      continue;
+    }
+    for (int x = 0; x < SCREEN_CLIENT_X; ++x) out[x] = f[x] | 0xFF000000u;
+    for (int x = SCREEN_CLIENT_X + SCREEN_W; x < CLIENT_W; ++x) out[x] = f[x] | 0xFF000000u;
+  }
+  present_screen(frame, mask, face, client);
+  // The outlines: one-pixel grey rectangles just outside each click area.
+  for (const BezelControl& c : BEZEL_CONTROLS) {
+    const int x0 = c.x0 - 1, y0 = c.y0 - 1, x1 = c.x1 + 1, y1 = c.y1 + 1;
+    for (int x = x0; x <= x1; ++x) {
+      client[y0 * CLIENT_W + x] = OUTLINE_COLOR;
+      client[y1 * CLIENT_W + x] = OUTLINE_COLOR;
+    }
+    for (int y = y0; y <= y1; ++y) {
+      client[y * CLIENT_W + x0] = OUTLINE_COLOR;
+      client[y * CLIENT_W + x1] = OUTLINE_COLOR;
+    }
+  }
+}

@@ -1,0 +1,38 @@
+#pragma once
+// One run of the instrument from the command line: creation, the tick loop
+// on a virtual clock (headless) or paced to the wall clock (realtime or in a
+// window), the script's actions after their ticks, and the end-of-run files.
+#include <cstdint>
+#include <string>
+
+#include "host/run/options.h"
+
+// What a window adds to a run. A headless run has none.
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+  // Handles window events until the deadline (plat_monotonic_ns); `tick` is
+  // the last frame tick run so far (input arriving now acts after it).
+  // False when the user closed the window.
+  virtual bool wait_until(int64_t deadline_ns, int64_t tick) = 0;
+  // Shows a new 480 x 625 client picture.
+  virtual void show(const Color* client) = 0;
+  // The link could not be opened: tells the user, modally.
+  virtual void alert(const std::string& message) = 0;
+  // After the run: keeps the last picture on screen until the user closes it.
+  virtual void hold() = 0;
+};
+
+// Runs the instrument as the options say; returns the exit status (0 fine,
+// 1 an output could not be written, 2 a bad input file).
+int run_instrument(const Options& options, Frontend* window);
+
+// Every named setting as "index name value min..max" lines.
+std::string settings_listing();
+// The layout bank, one entry a line: "entry mode layout position type \"name\""
+// (the name is empty for a code without one).
+std::string layout_listing();
+// Every simulated value as "name value" lines ("(set)" after overrides).
+std::string sims_listing();
+// "12.34": a frame tick as instrument seconds, as scripts write times.
+std::string tick_time(int64_t tick);
