@@ -59,10 +59,11 @@ constexpr int TICKS_PER_SECOND = 50;
 constexpr int CLICK_TICKS = 5;  // a click holds the control 0.1 s, as the host's
 constexpr int TURN_STEP_TICKS = 2;
 // The walk: at most this many frame ticks of instrument time.
-constexpr int WALK_TICKS = 12 * TICKS_PER_SECOND;
-// Hands off: frame ticks in each idle second (the compose gate still lets
-// one frame through, so screens that keep themselves alive do so).
-constexpr int IDLE_SECOND_TICKS = 10;
+constexpr int WALK_TICKS = 10 * TICKS_PER_SECOND;
+// Hands off: frame ticks in each idle second. The compose gate lets a
+// frame through every second idle second, so screens that keep themselves
+// alive still do so well within the inactivity time.
+constexpr int IDLE_SECOND_TICKS = 5;
 
 struct Reader {
   const uint8_t* data;
@@ -342,7 +343,8 @@ void drain_link() {
 }
 
 // QD50_UI_TRACE set: one line per operation on stderr, the state it left
-// (to see where a seed walks).
+// (to see where a seed walks); after the walk, op FE marks an inactivity
+// time that closed nothing (a DONE press follows), FF the end.
 bool g_trace = false;
 
 void trace(int ticks, uint8_t op) {
@@ -449,13 +451,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int round = 0; round < 3 && !everything_closed(); ++round) {
     for (int s = 0; s <= INACTIVITY_SECONDS + 1 && !everything_closed(); ++s) clock.idle_second();
     if (everything_closed()) break;
+    trace(clock.ticks, 0xFE);  // idle for the inactivity time, still open
     controls_set_left(1);
     clock.frames(CLICK_TICKS);
     controls_set_left(0);
     clock.frames(CLICK_TICKS);
   }
-  // A gyro calibration holds everything for its whole run; let it finish.
-  for (int s = 0; s < 120 && !everything_closed(); ++s) clock.idle_second();
+  // A gyro calibration holds everything for its whole run, which advances
+  // with the frames composed (about a minute at the full frame rate); let
+  // it finish.
+  for (int s = 0; s < 90 && !everything_closed(); ++s) clock.frames(TICKS_PER_SECOND);
+  trace(clock.ticks, 0xFF);  // the end
   if (!everything_closed()) {
     char state[160];
     std::snprintf(state, sizeof state,
