@@ -46,6 +46,7 @@
 #include "setup/sensors.h"
 #include "traffic/gdl_crc.h"
 #include "traffic/gdl_frame.h"
+#include "traffic/gdl_rx.h"
 #include "traffic/traffic_list.h"
 #include "traffic/traffic_page.h"
 #include "ui/input.h"
@@ -375,6 +376,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sim_set_delays(0);
   controls_reset();
   drain_link();
+  // The link layer's power-on state too (the output switch and counters,
+  // the 1090 aircraft table), which the creation sequence takes as found:
+  // every input starts from the same instrument.
+  gdl_link_init();
   // The settings go in where a host applies its own, before any module
   // reads them.
   InstrumentStart start;

@@ -63,6 +63,9 @@ class InstrumentReceive : public ::testing::Test {
     sim_reset();
     controls_reset();
     drain_link();
+    // The link layer from power-on (the aircraft table and its counters
+    // included), as a host does before running the instrument again.
+    gdl_link_init();
     instrument_create();
   }
   void TearDown() override { drain_link(); }
