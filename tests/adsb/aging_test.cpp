@@ -157,18 +157,24 @@ TEST_F(InstrumentReceive, DistantAircraftHeardOnceDoNotShutOutNearbyOnes) {
   EXPECT_EQ(adsb_stats()->table_full, static_cast<uint32_t>(DISTANT - ADSB_TABLE_SIZE));
 }
 
-// The 1 s tick, not some other path, is what frees a silent aircraft.
+// The 1 s tick, not some other path, is what frees a silent aircraft: each
+// second tick's aging runs in the 20 ms tick after it, and the sixtieth
+// since the aircraft was heard clears its entry.
 TEST_F(InstrumentReceive, SilentMinuteFreesTheEntryOnTheSecondTick) {
   constexpr uint32_t ADDR = 0x3C6DD1;
   inject(frame(17, 5, ADDR, identification(4, 1, "SILENT")));
-  fly_second();
+  fly_ticks(1);
   ASSERT_NE(adsb_find(ADDR), nullptr);
-  EXPECT_EQ(adsb_find(ADDR)->freshness, 59);
-  for (int s = 2; s < 60; ++s) fly_second();
-  ASSERT_NE(adsb_find(ADDR), nullptr) << "heard 59 ticks ago";
-  EXPECT_EQ(adsb_find(ADDR)->freshness, 1);
-  fly_second();
-  EXPECT_EQ(adsb_find(ADDR), nullptr) << "heard 60 ticks ago";
+  EXPECT_EQ(adsb_find(ADDR)->freshness, 60);
+  for (int s = 1; s < 60; ++s) {
+    instrument_second_tick();
+    fly_ticks(FRAME_TICKS_PER_SECOND);
+    ASSERT_NE(adsb_find(ADDR), nullptr) << s << " ticks silent";
+    ASSERT_EQ(adsb_find(ADDR)->freshness, 60 - s);
+  }
+  instrument_second_tick();
+  fly_ticks(1);
+  EXPECT_EQ(adsb_find(ADDR), nullptr) << "60 ticks silent";
 }
 
 // --- Through the link's receive path ------------------------------------------
