@@ -13,6 +13,7 @@ the one fuzz/ui.cpp reads; the setting indices come from setup/config.h and
 the simulated values from the harness's own table, so the seeds follow both.
 
     fuzz/ui_walks.py            # rewrite fuzz/corpus/ui/walk-*
+    fuzz/ui_walks.py --check    # exit 1 when the committed seeds differ
 """
 import os
 import re
@@ -219,13 +220,26 @@ def main():
     indices = setting_indices()
     sims = sim_table()
     corpus = os.path.join(ROOT, "fuzz", "corpus", "ui")
+    seeds = {"walk-" + name: seed(settings, flags, steps, indices, sims)
+             for name, (settings, flags, steps) in WALKS.items()}
+    if sys.argv[1:] == ["--check"]:
+        present = {n for n in os.listdir(corpus) if n.startswith("walk-")} if os.path.isdir(corpus) else set()
+        stale = sorted(present ^ set(seeds))
+        stale += sorted(n for n in present & set(seeds)
+                        if open(os.path.join(corpus, n), "rb").read() != seeds[n])
+        if stale:
+            sys.exit("ui_walks.py: fuzz/corpus/ui is not what the walks give (" + ", ".join(stale) +
+                     "); run fuzz/ui_walks.py")
+        return
+    if sys.argv[1:]:
+        sys.exit("usage: ui_walks.py [--check]")
     os.makedirs(corpus, exist_ok=True)
     for name in os.listdir(corpus):
         if name.startswith("walk-"):
             os.remove(os.path.join(corpus, name))
-    for name, (settings, flags, steps) in WALKS.items():
-        with open(os.path.join(corpus, "walk-" + name), "wb") as f:
-            f.write(seed(settings, flags, steps, indices, sims))
+    for name, data in seeds.items():
+        with open(os.path.join(corpus, name), "wb") as f:
+            f.write(data)
 
 
 if __name__ == "__main__":
