@@ -4,8 +4,9 @@
 // longitude in degrees x 10^7, little-endian), then 14-byte frames applied
 // in order to one aircraft table; a shorter tail is offered as a short
 // frame. Every eighth frame goes through the GDL90 dispatcher as a 1090_LONG
-// message instead, and the traffic list ages once in a while, so the
-// dispatcher hook and the mean-position fallback run too.
+// message instead, and the traffic list and the aircraft table age once in
+// a while (up to a minute at a time), so the dispatcher hook, the
+// mean-position fallback and the freeing of silent aircraft run too.
 //
 // The custom mutator recomputes the Mode S parity of each frame after
 // mutating (most of the time), so that mutations reach the ME decoders
@@ -55,6 +56,16 @@ void check_state(const AircraftState* e) {
   if ((t.flags & TT_CALLSIGN) && std::strlen(t.callsign) > 8) __builtin_trap();
 }
 
+// An entry whose freshness ran out was cleared; one that never accepted a
+// message holds nothing either.
+void check_table() {
+  for (int i = 0; i < ADSB_TABLE_SIZE; ++i) {
+    const AircraftState* e = adsb_entry(i);
+    if (e->freshness == 0 && e->valid != 0) __builtin_trap();
+    if (e->freshness > 60) __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -82,7 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       check_state(adsb_apply_frame(data, static_cast<int>(len), static_cast<uint32_t>(n), &fix));
     }
-    if (n % 32 == 31) traffic_age_targets(13);
+    if (n % 32 == 31) {
+      // Up to a minute of 1 s ticks: the traffic list ages, and so do the
+      // aircraft, whose entries are freed after a silent minute.
+      for (int second = 1 + data[len - 1] % 61; second > 0; --second) {
+        traffic_age_targets(13);
+        adsb_age_second();
+      }
+      check_table();
+    }
     data += len;
     size -= len;
   }

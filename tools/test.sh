@@ -34,6 +34,9 @@ cmake --build build-asan -j "$jobs" --target "${targets[@]}"
 if ls fuzz/*.cpp >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQD50_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build-fuzz -j "$jobs"
+  # The UI fuzzer's seeds are written from the tests' walks: they must be
+  # what the walks and the harness's input layout give now.
+  python3 fuzz/ui_walks.py --check
   for harness in build-fuzz/bin/fuzz_*; do
     name=$(basename "$harness"); name=${name#fuzz_}
     corpus=$(mktemp -d)

@@ -427,6 +427,20 @@ bool squitter_address(const uint8_t* frame, uint32_t* address) {
 
 void adsb_init() { std::memset(&s, 0, sizeof s); }
 
+// Without this an aircraft heard once, far off and without a position (one
+// CPR frame, no reference fix), would keep its entry for ever; 256 of them
+// and no new aircraft could be taken in until the instrument is switched
+// off. Falling freshness lets such entries be replaced a second after they
+// were last heard, and frees every entry a minute after; it also ends a
+// better source's hold on an entry five seconds after that source fell
+// silent.
+void adsb_age_second() {
+  for (AircraftState& e : s.table) {
+    if (e.freshness == 0) continue;  // free, or taken by a frame that was not applied
+    if (--e.freshness == 0) std::memset(&e, 0, sizeof e);
+  }
+}
+
 bool adsb_parity_ok(const uint8_t* frame, int length) {
   if (!frame || (length != 7 && length != LONG_FRAME)) return false;
   const uint32_t parity = be24(frame + length - 3);

@@ -56,7 +56,7 @@ struct AircraftState {
   uint8_t emergency;                      // emergency state 0..7
   uint8_t emitter_category;               // GDL90 emitter category
   uint8_t report_mode;                    // REPORT_ values
-  uint8_t freshness;                      // 60 once a message was accepted; 0 free
+  uint8_t freshness;                      // 60 at each accepted message, one less a second; 0 free
   char callsign[8];
   uint8_t position_from;  // frame kind behind the position: 0 none, 1 even, 2 odd
 };
@@ -82,6 +82,11 @@ constexpr uint8_t CPR_RESULT_REPEAT = 4;     // the frame behind the position ag
 
 // Power-on state: empty aircraft table, reference fix zero.
 void adsb_init();
+// Once a second (the 1 s tick, beside the traffic aging): every entry's
+// freshness falls by one, and an entry that reaches 0 (an aircraft silent
+// for a minute) is freed: it is cleared, so the aircraft starts again
+// from nothing when heard next.
+void adsb_age_second();
 
 // Mode S CRC-24 (generator 0xFFF409) over the first length*8 - 24 bits of a
 // 7- or 14-byte frame, compared with its last 24 bits, which must not be 0.

@@ -63,6 +63,7 @@ void gdl_rx_poll() {
   }
   if (s.aging_requested) {
     traffic_age_targets(TARGET_AGE_LIMIT);
+    adsb_age_second();
     ownship_update_status(OWNSHIP_AGE_LIMIT);
     link_silence_tick(LINK_SILENCE_LIMIT);
     s.aging_requested = 0;
