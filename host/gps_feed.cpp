@@ -5,11 +5,6 @@
 #include "host/gps_feed.h"
 #include "host/udp_port.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -24,7 +19,7 @@ constexpr int DATAGRAM_MAX = 65536;
 struct Feed {
   bool active = false;
   bool unlimited = false;
-  int socket = -1;
+  PlatSocket socket = PLAT_NO_SOCKET;
   int bound_port = 0;
   std::vector<uint8_t> pending;  // bytes not yet read
   std::size_t position = 0;      // next unread byte of pending
@@ -52,7 +47,7 @@ void compact() {
 int gps_feed_line_rate(int serial1_device) { return serial1_device == 2 ? 480 : 960; }
 
 void gps_feed_reset() {
-  if (g_feed.socket >= 0) ::close(g_feed.socket);
+  plat_udp_close(g_feed.socket);
   g_feed = Feed{};
 }
 
@@ -81,9 +76,9 @@ bool gps_feed_open_file(const std::string& path, std::string* error) {
 }
 
 bool gps_feed_open_port(const std::string& address, int port, std::string* error) {
-  if (g_feed.socket >= 0) ::close(g_feed.socket);
+  plat_udp_close(g_feed.socket);
   g_feed.socket = udp_bind_local(address, port, error, &g_feed.bound_port);
-  if (g_feed.socket < 0) return false;
+  if (g_feed.socket == PLAT_NO_SOCKET) return false;
   g_feed.active = true;
   return true;
 }
@@ -104,11 +99,11 @@ void gps_feed_tick(int bytes_per_second) {
   // most: the line cannot run ahead while the firmware is not reading.
   if (g_feed.budget > TICKS_PER_SECOND) g_feed.budget = TICKS_PER_SECOND;
   g_feed.budget += bytes_per_second;
-  if (g_feed.socket >= 0) {
+  if (g_feed.socket != PLAT_NO_SOCKET) {
     static uint8_t datagram[DATAGRAM_MAX];
     const std::size_t limit = 2 * static_cast<std::size_t>(bytes_per_second);
     for (;;) {
-      const ssize_t n = ::recv(g_feed.socket, datagram, sizeof datagram, 0);
+      const int n = plat_udp_receive(g_feed.socket, datagram, sizeof datagram);
       if (n <= 0) break;
       if (waiting() + static_cast<std::size_t>(n) > limit) {
         ++g_feed.dropped;

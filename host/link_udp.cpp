@@ -1,14 +1,7 @@
-// The link over POSIX UDP sockets, or over a serial port. Non-blocking reads
-// stand in for the original 1 ms receive time-out, so polling never stalls
-// the frame tick.
-#include <arpa/inet.h>
-
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+// The link over UDP, or over a serial port. Non-blocking reads stand in for
+// the original 1 ms receive time-out, so polling never stalls the frame
+// tick.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -16,14 +9,14 @@
 #include <vector>
 
 #include "host/link.h"
-#include "host/serial_port.h"
+#include "host/platform/platform.h"
 
 namespace {
 struct Link {
-  int socket = -1;
-  int serial = -1;  // the serial port in use instead of the socket
+  PlatSocket socket = PLAT_NO_SOCKET;
+  PlatSerial serial = PLAT_NO_SERIAL;  // the serial port in use instead of the socket
   bool open = false;
-  sockaddr_in peer{};
+  PlatAddress peer{};
   uint8_t buffer[LINK_DATAGRAM_MAX];
   int length = 0;    // bytes of the buffered datagram still unread
   int position = 0;  // next unread byte
@@ -38,8 +31,8 @@ Link g_link;
 
 int fail(const char* format, int code) {
   std::snprintf(g_link.error, sizeof g_link.error, format, code);
-  if (g_link.socket >= 0) ::close(g_link.socket);
-  g_link.socket = -1;
+  plat_udp_close(g_link.socket);
+  g_link.socket = PLAT_NO_SOCKET;
   return 0;
 }
 }  // namespace
@@ -47,28 +40,16 @@ int fail(const char* format, int code) {
 int link_open(const char* peer_host, int peer_port, int local_port) {
   link_close();
   g_link.error[0] = '\0';
-  g_link.socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (g_link.socket < 0) return fail("Socket failed with error %d", errno);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  local.sin_addr.s_addr = htonl(INADDR_ANY);
-  local.sin_port = htons(static_cast<uint16_t>(local_port));
-  if (::bind(g_link.socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
-    return fail("Failed to bind to socket with error %d", errno);
-
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(static_cast<uint16_t>(peer_port));
-  if (::inet_pton(AF_INET, peer_host, &peer.sin_addr) != 1) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    const int rc = ::getaddrinfo(peer_host, nullptr, &hints, &found);
-    if (rc != 0 || !found) return fail("Failed to resolve the link peer (error %d)", rc);
-    peer.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
-    ::freeaddrinfo(found);
-  }
+  PlatError error;
+  g_link.socket = plat_udp_open("0.0.0.0", local_port, &error);
+  if (g_link.socket == PLAT_NO_SOCKET)
+    return fail(error.step == PlatError::BIND ? "Failed to bind to socket with error %d"
+                                              : "Socket failed with error %d",
+                error.code);
+  PlatAddress peer{0, peer_port};
+  int rc = 0;
+  if (!plat_ipv4_resolve(peer_host, &peer.ip, &rc))
+    return fail("Failed to resolve the link peer (error %d)", rc);
   g_link.peer = peer;
   g_link.length = g_link.position = 0;
   g_link.open = true;
@@ -79,12 +60,12 @@ int link_open_serial(const char* device, int baud) {
   link_close();
   g_link.error[0] = '\0';
   std::string error;
-  const int fd = serial_port_open(device, baud, &error);
-  if (fd < 0) {
+  const PlatSerial port = plat_serial_open(device, baud, &error);
+  if (port == PLAT_NO_SERIAL) {
     std::snprintf(g_link.error, sizeof g_link.error, "%s", error.c_str());
     return 0;
   }
-  g_link.serial = fd;
+  g_link.serial = port;
   g_link.length = g_link.position = 0;
   g_link.open = true;
   return 1;
@@ -93,9 +74,10 @@ int link_open_serial(const char* device, int baud) {
 const char* link_error() { return g_link.error; }
 
 void link_close() {
-  if (g_link.socket >= 0) ::close(g_link.socket);
-  if (g_link.serial >= 0) ::close(g_link.serial);
-  g_link.socket = g_link.serial = -1;
+  plat_udp_close(g_link.socket);
+  plat_serial_close(g_link.serial);
+  g_link.socket = PLAT_NO_SOCKET;
+  g_link.serial = PLAT_NO_SERIAL;
   g_link.open = false;
   g_link.length = g_link.position = 0;
 }
@@ -115,9 +97,9 @@ uint8_t link_read_byte(int* got) {
   if (g_link.open && g_link.length == 0) {
     // A datagram longer than the buffer is cut: recv drops the rest. A
     // serial port gives what has arrived, the rest waits for the next read.
-    const ssize_t n = g_link.serial >= 0
-                          ? ::read(g_link.serial, g_link.buffer, sizeof g_link.buffer)
-                          : ::recv(g_link.socket, g_link.buffer, sizeof g_link.buffer, 0);
+    const int n = g_link.serial != PLAT_NO_SERIAL
+                      ? plat_serial_read(g_link.serial, g_link.buffer, sizeof g_link.buffer)
+                      : plat_udp_receive(g_link.socket, g_link.buffer, sizeof g_link.buffer);
     if (n > 0) {
       g_link.length = static_cast<int>(n);
       g_link.position = 0;
@@ -134,22 +116,20 @@ uint8_t link_read_byte(int* got) {
 }
 
 int link_write(const uint8_t* data, int length) {
-  if (g_link.open && data && length > 0 && g_link.serial >= 0) {
+  if (g_link.open && data && length > 0 && g_link.serial != PLAT_NO_SERIAL) {
     // A full output buffer (nobody reading the port) drops the rest of the
     // frame rather than stall the instrument; the receiver resynchronises
     // on the next flag byte.
     int done = 0;
     while (done < length) {
-      const ssize_t n = ::write(g_link.serial, data + done, static_cast<size_t>(length - done));
-      if (n < 0 && errno == EINTR) continue;
+      const int n = plat_serial_write(g_link.serial, data + done, length - done);
       if (n <= 0) break;
-      done += static_cast<int>(n);
+      done += n;
     }
     return 0;
   }
   if (g_link.open && data && length > 0)
-    (void)::sendto(g_link.socket, data, static_cast<size_t>(length), MSG_NOSIGNAL,
-                   reinterpret_cast<const sockaddr*>(&g_link.peer), sizeof g_link.peer);
+    (void)plat_udp_send(g_link.socket, g_link.peer, data, length);
   return 0;
 }
 

@@ -1,12 +1,11 @@
 #include "host/options.h"
 
-#include <arpa/inet.h>
-
 #include <CLI/CLI.hpp>
 
 #include <vector>
 
 #include "host/link.h"
+#include "host/platform/platform.h"
 #include "host/sim_overrides.h"
 #include "host/store.h"
 
@@ -37,9 +36,8 @@ bool parse_address_port(const std::string& text, std::string* address, int* port
   const size_t colon = text.rfind(':');
   const std::string where = colon == std::string::npos ? "127.0.0.1" : text.substr(0, colon);
   const std::string digits = colon == std::string::npos ? text : text.substr(colon + 1);
-  in_addr unused;
   int p;
-  if (::inet_pton(AF_INET, where.c_str(), &unused) != 1 || !parse_port(digits, &p)) return false;
+  if (!plat_ipv4_parse(where) || !parse_port(digits, &p)) return false;
   *address = where;
   *port = p;
   return true;

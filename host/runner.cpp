@@ -1,10 +1,8 @@
 #include "host/runner.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <optional>
-#include <thread>
 
 #include "display/fields/fields.h"
 #include "gps/gps.h"
@@ -13,6 +11,7 @@
 #include "host/contact_sheet.h"
 #include "host/gps_feed.h"
 #include "host/nav_json.h"
+#include "host/platform/platform.h"
 #include "host/png_write.h"
 #include "host/sim_feed.h"
 #include "host/sim_overrides.h"
@@ -25,30 +24,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto FRAME_PERIOD = std::chrono::milliseconds(20);
+constexpr int64_t FRAME_PERIOD_NS = 20'000'000;
 // A paced run that falls further behind than this (a slow machine, a modal
 // message box) restarts its schedule from now instead of racing through the
 // backlog; every tick still runs, only later.
-constexpr auto MAX_LAG = std::chrono::milliseconds(200);
+constexpr int64_t MAX_LAG_NS = 200'000'000;
 
-volatile std::sig_atomic_t g_stop = 0;
-void on_signal(int) { g_stop = 1; }
-
-// Ctrl-C and SIGTERM end the run at the next tick (the end-of-run files are
-// still written) for as long as a run lasts.
+// Ctrl-C (SIGTERM, closing the console) ends the run at the next tick (the
+// end-of-run files are still written) for as long as a run lasts.
 struct StopOnSignals {
-  void (*previous_int)(int);
-  void (*previous_term)(int);
-  StopOnSignals() {
-    g_stop = 0;
-    previous_int = std::signal(SIGINT, on_signal);
-    previous_term = std::signal(SIGTERM, on_signal);
-  }
-  ~StopOnSignals() {
-    std::signal(SIGINT, previous_int);
-    std::signal(SIGTERM, previous_term);
-  }
+  StopOnSignals() { plat_interrupt_begin(); }
+  ~StopOnSignals() { plat_interrupt_end(); }
 };
 
 bool write_text(const std::string& path, const std::string& text, std::string* error) {
@@ -328,20 +314,21 @@ int run_instrument(const Options& o, Frontend* window) {
         stderr,
         "qd50-sim: t=%s rss_kib=%ld peak_rss_kib=%ld frames=%d link_frames=%lu crc_errors=%lu "
         "accepted=%lu targets=%d status=%d\n",
-        tick_time(tick).c_str(), resident_kib(), peak_resident_kib(), host_present_count(),
+        tick_time(tick).c_str(), plat_resident_kib(), plat_peak_resident_kib(), host_present_count(),
         static_cast<unsigned long>(st->frames), static_cast<unsigned long>(st->crc_errors),
         static_cast<unsigned long>(st->accepted), traffic_count(), traffic_status());
   };
 
   bool closed = false;
-  Clock::time_point start = Clock::now();
+  int64_t start = plat_monotonic_ns();
   int shown = host_present_count();
   for (int64_t tick = 1; !run.quit && (o.ticks < 0 || tick <= o.ticks); ++tick) {
-    Clock::time_point deadline = start + tick * FRAME_PERIOD;
+    int64_t deadline = start + tick * FRAME_PERIOD_NS;
     if (paced) {
-      if (Clock::now() - deadline > MAX_LAG) {
-        start = Clock::now() - tick * FRAME_PERIOD;
-        deadline = start + tick * FRAME_PERIOD;
+      const int64_t now = plat_monotonic_ns();
+      if (now - deadline > MAX_LAG_NS) {
+        start = now - tick * FRAME_PERIOD_NS;
+        deadline = start + tick * FRAME_PERIOD_NS;
       }
       if (window) {
         if (!window->wait_until(deadline, tick - 1)) {
@@ -349,10 +336,10 @@ int run_instrument(const Options& o, Frontend* window) {
           break;
         }
       } else {
-        std::this_thread::sleep_until(deadline);
+        plat_sleep_until_ns(deadline);
       }
     }
-    if (g_stop) break;
+    if (plat_interrupted()) break;
     // Sensor values fed since the last tick act from this frame on.
     sim_feed_poll();
     host_on_frame_tick();
@@ -386,7 +373,7 @@ int run_instrument(const Options& o, Frontend* window) {
   sync_store();
   store_end();
   sim_feed_close();
-  if (window && o.hold && !closed && !g_stop) {
+  if (window && o.hold && !closed && !plat_interrupted()) {
     // Holding, the window's own quit handling (close, Escape, signals) ends it.
     signals.reset();
     window->hold();

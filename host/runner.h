@@ -2,7 +2,6 @@
 // One run of the instrument from the command line: creation, the tick loop
 // on a virtual clock (headless) or paced to the wall clock (realtime or in a
 // window), the script's actions after their ticks, and the end-of-run files.
-#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -12,10 +11,10 @@
 class Frontend {
  public:
   virtual ~Frontend() = default;
-  // Handles window events until the deadline; `tick` is the last frame tick
-  // run so far (input arriving now acts after it). False when the user
-  // closed the window.
-  virtual bool wait_until(std::chrono::steady_clock::time_point deadline, int64_t tick) = 0;
+  // Handles window events until the deadline (plat_monotonic_ns time);
+  // `tick` is the last frame tick run so far (input arriving now acts after
+  // it). False when the user closed the window.
+  virtual bool wait_until(int64_t deadline_ns, int64_t tick) = 0;
   // Shows a new 480 x 625 client picture.
   virtual void show(const Color* client) = 0;
   // The link could not be opened: tells the user, modally.

@@ -1,9 +1,5 @@
 #include "host/sim_feed.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -20,7 +16,7 @@ constexpr size_t MAX_TOKEN = 96;
 constexpr int MAX_DATAGRAMS_PER_POLL = 64;
 
 struct Feed {
-  int socket = -1;
+  PlatSocket socket = PLAT_NO_SOCKET;
   SimFeedCounts totals;
   bool warned = false;
 };
@@ -70,15 +66,15 @@ SimFeedCounts sim_feed_parse(std::string_view text, SimFeedApply apply,
 bool sim_feed_open(const std::string& address, int port, std::string* error) {
   sim_feed_close();
   g_feed.socket = udp_bind_local(address, port, error);
-  return g_feed.socket >= 0;
+  return g_feed.socket != PLAT_NO_SOCKET;
 }
 
 void sim_feed_poll() {
-  if (g_feed.socket < 0) return;
+  if (g_feed.socket == PLAT_NO_SOCKET) return;
   char buffer[SIM_FEED_DATAGRAM_MAX];
   for (int n = 0; n < MAX_DATAGRAMS_PER_POLL; ++n) {
     // A longer datagram is cut: recv drops what does not fit.
-    const ssize_t got = ::recv(g_feed.socket, buffer, sizeof buffer, 0);
+    const int got = plat_udp_receive(g_feed.socket, buffer, sizeof buffer);
     if (got < 0) return;
     std::string skipped;
     const SimFeedCounts c =
@@ -96,7 +92,7 @@ void sim_feed_poll() {
 }
 
 void sim_feed_close() {
-  if (g_feed.socket >= 0) ::close(g_feed.socket);
+  plat_udp_close(g_feed.socket);
   g_feed = Feed{};
 }
 

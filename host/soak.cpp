@@ -93,22 +93,3 @@ std::string PageWatch::check() {
   return problem;
 }
 
-namespace {
-long status_kib(const char* field) {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  long value = 0;
-  const size_t n = std::strlen(field);
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-      std::sscanf(line + n + 1, "%ld", &value);
-      break;
-    }
-  std::fclose(f);
-  return value;
-}
-}  // namespace
-
-long resident_kib() { return status_kib("VmRSS"); }
-long peak_resident_kib() { return status_kib("VmHWM"); }

@@ -1,7 +1,6 @@
 #pragma once
 // Long-run checks for qd50-sim's debug options: the traffic list's
-// invariants, whether the traffic page drew every composed frame, and the
-// process's resident memory.
+// invariants and whether the traffic page drew every composed frame.
 #include <cstdint>
 #include <string>
 
@@ -24,6 +23,3 @@ class PageWatch {
   uint32_t page_frames_ = 0;
 };
 
-// Resident set now and its peak, in KiB (Linux /proc; 0 when unknown).
-long resident_kib();
-long peak_resident_kib();

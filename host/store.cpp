@@ -1,17 +1,15 @@
 #include "host/store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "hal/hal.h"
+#include "host/platform/platform.h"
 #include "setup/config.h"
 
 namespace {
@@ -174,21 +172,23 @@ bool store_parse(const std::string& text, StoreImage* out, std::string* error) {
 
 bool store_read(const std::string& path, StoreImage* out, bool* exists, std::string* error) {
   *out = StoreImage{};
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT) {
-      *exists = false;
-      return true;
-    }
-    *error = path + ": " + std::strerror(errno);
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (st.type() == std::filesystem::file_type::not_found) {
+    *exists = false;
+    return true;
+  }
+  if (ec) {
+    *error = path + ": " + ec.message();
     return false;
   }
   *exists = true;
-  if (!S_ISREG(st.st_mode)) {
+  if (st.type() != std::filesystem::file_type::regular) {
     *error = path + ": not a regular file";
     return false;
   }
-  if (st.st_size > MAX_STORE_BYTES) {
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > static_cast<std::uintmax_t>(MAX_STORE_BYTES)) {
     *error = path + ": too large for a settings store";
     return false;
   }
@@ -225,45 +225,7 @@ std::string store_text() {
 }
 
 bool store_write_atomic(const std::string& path, const std::string& text, std::string* error) {
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    *error = "cannot write " + temp + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *error = "cannot write " + temp + ": " + std::strerror(errno);
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  // The data must be on disk before the rename makes it the store, or a
-  // power cut could leave the new name pointing at an empty file.
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    *error = "cannot write " + temp + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    *error = "cannot replace " + path + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    (void)::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
+  return plat_write_file_atomic(path, text, error);
 }
 
 bool store_begin(const std::string& path, bool existed, std::string* error) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/platform/platform.h"
 #include "host/present.h"
 #include "host/runner.h"
 
@@ -23,16 +24,16 @@ class SdlWindow final : public Frontend {
         record_(record),
         shown_(static_cast<size_t>(CLIENT_W) * CLIENT_H) {}
 
-  bool wait_until(std::chrono::steady_clock::time_point deadline, int64_t tick) override {
+  bool wait_until(int64_t deadline_ns, int64_t tick) override {
     tick_ = tick;
     SDL_Event e;
     for (;;) {
       while (SDL_PollEvent(&e))
         if (!handle(e)) return false;
-      const auto now = std::chrono::steady_clock::now();
-      if (now >= deadline) return true;
-      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
-      if (SDL_WaitEventTimeout(&e, static_cast<int>(wait)) && !handle(e)) return false;
+      const int64_t left = deadline_ns - plat_monotonic_ns();
+      if (left <= 0) return true;
+      const int wait = static_cast<int>((left + 999999) / 1000000);
+      if (SDL_WaitEventTimeout(&e, wait) && !handle(e)) return false;
     }
   }
 

@@ -21,7 +21,7 @@
 #include "hal/hal.h"
 #include "host/host.h"
 #include "host/link.h"
-#include "host/serial_port.h"
+#include "host/platform/platform.h"
 #include "setup/config.h"
 #include "support/temp_path.h"
 #include "traffic/gdl_crc.h"
@@ -98,18 +98,18 @@ const char* const CAPTURE = QD50_SOURCE_DIR "/tests/data/gdl90/stratux-ground-20
 
 TEST(SerialPort, RefusesWhatCannotBeAPort) {
   std::string error;
-  EXPECT_LT(serial_port_open("/nonexistent/ttyUSB9", 115200, &error), 0);
+  EXPECT_EQ(plat_serial_open("/nonexistent/ttyUSB9", 115200, &error), PLAT_NO_SERIAL);
   EXPECT_NE(error.find("cannot open /nonexistent/ttyUSB9"), std::string::npos) << error;
-  EXPECT_LT(serial_port_open("/dev/null", 115200, &error), 0);
+  EXPECT_EQ(plat_serial_open("/dev/null", 115200, &error), PLAT_NO_SERIAL);
   EXPECT_NE(error.find("/dev/null is not a serial port"), std::string::npos) << error;
   Pty pty;
   ASSERT_FALSE(pty.slave.empty());
-  EXPECT_LT(serial_port_open(pty.slave, 12345, &error), 0);
+  EXPECT_EQ(plat_serial_open(pty.slave, 12345, &error), PLAT_NO_SERIAL);
   EXPECT_NE(error.find("unsupported baud rate 12345"), std::string::npos) << error;
   for (int baud : {9600, 38400, 57600, 115200, 230400}) {
-    const int fd = serial_port_open(pty.slave, baud, &error);
-    EXPECT_GE(fd, 0) << baud << ": " << error;
-    if (fd >= 0) ::close(fd);
+    const PlatSerial port = plat_serial_open(pty.slave, baud, &error);
+    EXPECT_NE(port, PLAT_NO_SERIAL) << baud << ": " << error;
+    plat_serial_close(port);
   }
 }
 
