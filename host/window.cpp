@@ -218,7 +218,7 @@ class SdlWindow final : public Frontend {
 int run_window(const Options& options) {
   FILE* record = nullptr;
   if (!options.record.empty()) {
-    record = std::fopen(options.record.c_str(), "w");
+    record = std::fopen(options.record.c_str(), "wb");
     if (!record) {
       std::fprintf(stderr, "qd50-sim: --record: cannot write %s\n", options.record.c_str());
       return 2;
