@@ -11,7 +11,7 @@
 #include "graphics/text.h"
 #include "hal/hal.h"
 #include "instrument.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "ui/compose.h"
 #include "widgets/filter.h"
 

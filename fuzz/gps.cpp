@@ -19,7 +19,7 @@
 #include "hal/hal.h"
 #include "host/gps_feed.h"
 #include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "hal/hal.h"
 #include "host/controls.h"
 #include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 #include "setup/menu_items.h"
 #include "setup/sensors.h"

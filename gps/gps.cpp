@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 namespace {
 

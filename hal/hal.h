@@ -9,26 +9,21 @@
 #include <cstdint>
 
 // ---------------------------------------------------------------------------
-// Settings store: three banks of signed 32-bit words, all in memory.
-// Byte reads return the low 8 bits (0..255); byte writes store the value's
-// low 8 bits zero-extended into the word. Indices are the caller's to keep in
-// range (SETTINGS_COUNT, LAYOUT_COUNT, CALIB_COUNT); one outside its bank
-// reads 0 and writes nothing.
-constexpr int SETTINGS_COUNT = 200;
-constexpr int LAYOUT_COUNT = 64;
-constexpr int CALIB_COUNT = 200;
+// Persistent store: three banks of signed 32-bit words that keep their
+// values across power cycles. The store knows no settings, widths or
+// defaults (settings/settings.h gives the words their meaning); it starts
+// all zero. A word outside its bank reads 0 and writes nothing.
+enum HalBank : int {
+  HAL_BANK_SETTINGS = 0,
+  HAL_BANK_LAYOUT = 1,
+  HAL_BANK_CALIB = 2,
+};
+constexpr int HAL_SETTINGS_WORDS = 200;
+constexpr int HAL_LAYOUT_WORDS = 64;
+constexpr int HAL_CALIB_WORDS = 200;
 
-int settings_get(int index);
-int32_t settings_get_word(int index);
-int settings_set(int index, int value);           // returns index
-int settings_set_word(int index, int32_t value);  // returns index
-int settings_load_defaults();                     // returns 0
-int32_t layout_get_word(int index);
-void layout_set_word(int index, int32_t value);
-int calib_get(int index);
-int32_t calib_get_word(int index);
-int calib_set(int index, int value);           // returns index
-int calib_set_word(int index, int32_t value);  // returns index
+int32_t hal_store_read(HalBank bank, int index);
+void hal_store_write(HalBank bank, int index, int32_t value);
 
 // ---------------------------------------------------------------------------
 // Time base: the tick clock counts 10 ms units, advanced by 2 per 20 ms tick.

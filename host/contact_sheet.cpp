@@ -15,7 +15,7 @@
 #include "hal/hal.h"
 #include "host/host.h"
 #include "host/png_write.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "widgets/filter.h"
 
 namespace {

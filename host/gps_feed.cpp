@@ -5,6 +5,7 @@
 #include "host/gps_feed.h"
 #include "host/udp_port.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -103,7 +104,7 @@ void gps_feed_tick(int bytes_per_second) {
     static uint8_t datagram[DATAGRAM_MAX];
     const std::size_t limit = 2 * static_cast<std::size_t>(bytes_per_second);
     for (;;) {
-      const int n = plat_udp_receive(g_feed.socket, datagram, sizeof datagram);
+      const int n = plat_udp_receive(g_feed.socket, datagram, sizeof datagram, nullptr, nullptr);
       if (n <= 0) break;
       if (waiting() + static_cast<std::size_t>(n) > limit) {
         ++g_feed.dropped;

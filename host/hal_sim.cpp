@@ -2,17 +2,16 @@
 // fixed or slowly sweeping sensors, small transponder and calibration
 // simulations, outputs that do nothing, and the serial channels carried by
 // the UDP link. Every value can be overridden from the host (sim_overrides.h).
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "hal/hal.h"
 #include "host/gps_feed.h"
 #include "host/link.h"
+#include "host/platform/platform.h"
 #include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -119,13 +118,16 @@ Override g_overrides[S_COUNT];
 
 // Settings store.
 struct Banks {
-  int32_t settings[SETTINGS_COUNT];
-  int32_t layout[LAYOUT_COUNT];
-  uint8_t layout_bytes[LAYOUT_COUNT];  // kept beside the words, read by nobody
-  int layout_writes;                   // layout-bank writes since the run began
-  int32_t calib[CALIB_COUNT];
+  int32_t settings[HAL_SETTINGS_WORDS];
+  int32_t layout[HAL_LAYOUT_WORDS];
+  int layout_writes;  // layout-bank writes since the run began
+  int32_t calib[HAL_CALIB_WORDS];
 };
 Banks g_banks;
+
+// A byte setting the simulated hardware follows (the altimeter's unit, what
+// sits on a serial port), read from the store as the firmware wrote it.
+int setting_byte(int index) { return g_banks.settings[index] & 0xFF; }
 
 constexpr int ALERT_CHANNELS = 7;
 // The transponder's texts: eight characters and a terminator.
@@ -197,7 +199,7 @@ int baro_hundredths_int() {
 // Sets the altimeter setting in the selected unit and keeps the other in step
 // (used by the baro_setting override; the knob goes through hal_baro_adjust).
 void baro_write(double value) {
-  if (settings_get(BARO_UNITS) == 0) {
+  if (setting_byte(BARO_UNITS) == 0) {
     g_sim.baro_hundredths = static_cast<float>(value * 100.0);
     g_sim.baro_hpa = g_sim.baro_hundredths / 100.0f * HPA_PER_INHG;
   } else {
@@ -362,69 +364,34 @@ int sim_is_set(int i) { return (i >= 0 && i < S_COUNT && g_overrides[i].set) ? 1
 double sim_current(int i) { return (i >= 0 && i < S_COUNT) ? SIMS[i].current() : 0.0; }
 
 // ---------------------------------------------------------------------------
-// Settings store.
+// Persistent store: raw words; their meaning is the firmware's.
 
+namespace {
 // An index outside its bank (a firmware fault) reads 0 and writes nothing,
 // instead of reaching memory beyond the bank.
-namespace {
-int32_t* entry(int32_t* bank, int count, int index) {
-  return (index >= 0 && index < count) ? &bank[index] : nullptr;
+int32_t* store_entry(HalBank bank, int index) {
+  switch (bank) {
+    case HAL_BANK_SETTINGS:
+      return index >= 0 && index < HAL_SETTINGS_WORDS ? &g_banks.settings[index] : nullptr;
+    case HAL_BANK_LAYOUT:
+      return index >= 0 && index < HAL_LAYOUT_WORDS ? &g_banks.layout[index] : nullptr;
+    case HAL_BANK_CALIB:
+      return index >= 0 && index < HAL_CALIB_WORDS ? &g_banks.calib[index] : nullptr;
+  }
+  return nullptr;
 }
-int32_t* settings_entry(int index) { return entry(g_banks.settings, SETTINGS_COUNT, index); }
-int32_t* layout_entry(int index) { return entry(g_banks.layout, LAYOUT_COUNT, index); }
-int32_t* calib_entry(int index) { return entry(g_banks.calib, CALIB_COUNT, index); }
-int32_t read_word(const int32_t* e) { return e ? *e : 0; }
 }  // namespace
 
-int settings_get(int index) { return read_word(settings_entry(index)) & 0xFF; }
-int32_t settings_get_word(int index) { return read_word(settings_entry(index)); }
-int settings_set(int index, int value) {
-  if (int32_t* e = settings_entry(index)) *e = value & 0xFF;
-  return index;
-}
-int settings_set_word(int index, int32_t value) {
-  if (int32_t* e = settings_entry(index)) *e = value;
-  return index;
+int32_t hal_store_read(HalBank bank, int index) {
+  const int32_t* e = store_entry(bank, index);
+  return e ? *e : 0;
 }
 
-int settings_load_defaults() {
-  // Words the settings table does not name: the stored image's identification.
-  static constexpr struct {
-    int index;
-    int32_t value;
-  } UNNAMED_DEFAULTS[] = {
-      {0, 21},
-      {1, 67},
-      {65, 533},
-  };
-  std::memset(g_banks.settings, 0, sizeof g_banks.settings);
-  // Every named setting starts from its default in the one settings table.
-  for (int i = 0; i < SETTINGS_TABLE_COUNT; ++i) {
-    const SettingInfo& info = SETTINGS_TABLE[i];
-    if (int32_t* e = settings_entry(info.index)) *e = info.default_value;
-  }
-  for (const auto& d : UNNAMED_DEFAULTS) g_banks.settings[d.index] = d.value;
-  return 0;
-}
-
-int32_t layout_get_word(int index) { return read_word(layout_entry(index)); }
-void layout_set_word(int index, int32_t value) {
-  if (int32_t* e = layout_entry(index)) {
-    *e = value;
-    g_banks.layout_bytes[index] = static_cast<uint8_t>(value);
-    ++g_banks.layout_writes;
-  }
-}
-
-int calib_get(int index) { return read_word(calib_entry(index)) & 0xFF; }
-int32_t calib_get_word(int index) { return read_word(calib_entry(index)); }
-int calib_set(int index, int value) {
-  if (int32_t* e = calib_entry(index)) *e = value & 0xFF;
-  return index;
-}
-int calib_set_word(int index, int32_t value) {
-  if (int32_t* e = calib_entry(index)) *e = value;
-  return index;
+void hal_store_write(HalBank bank, int index, int32_t value) {
+  int32_t* e = store_entry(bank, index);
+  if (!e) return;
+  *e = value;
+  if (bank == HAL_BANK_LAYOUT) ++g_banks.layout_writes;
 }
 
 // ---------------------------------------------------------------------------
@@ -433,11 +400,11 @@ int calib_set_word(int index, int32_t value) {
 void hal_tick_advance() {
   g_sim.tick_clock += 2;
   // A navigator's serial line carries its bytes as the clock runs.
-  gps_feed_tick(gps_feed_line_rate(settings_get(SERIAL_1)));
+  gps_feed_tick(gps_feed_line_rate(setting_byte(SERIAL_1)));
 }
 uint32_t hal_tick_clock() { return g_sim.tick_clock; }
 void hal_delay(int n) {
-  if (n > 0 && g_delays) std::this_thread::sleep_for(std::chrono::milliseconds(10 * n));
+  if (n > 0 && g_delays) plat_sleep_until_ns(plat_monotonic_ns() + int64_t{10000000} * n);
 }
 
 // ---------------------------------------------------------------------------
@@ -477,12 +444,12 @@ float hal_oat_c() { return pinned_f(S_OAT_C, 20.0f); }
 float hal_bus_volts() { return pinned_f(S_BUS_VOLTS, 12.23f); }
 
 float hal_baro_setting() {
-  if (settings_get(BARO_UNITS) == 0) return g_sim.baro_hundredths / 100.0f;
+  if (setting_byte(BARO_UNITS) == 0) return g_sim.baro_hundredths / 100.0f;
   return static_cast<float>(static_cast<int>(g_sim.baro_hpa));
 }
 
 void hal_baro_adjust(int step) {
-  if (settings_get(BARO_UNITS) != 0) {
+  if (setting_byte(BARO_UNITS) != 0) {
     g_sim.baro_hpa = g_sim.baro_hpa + static_cast<float>(step);
     if (!(g_sim.baro_hpa < 1050.0f)) g_sim.baro_hpa = 1050.0f;
     if (!(g_sim.baro_hpa > 946.0f)) g_sim.baro_hpa = 946.0f;
@@ -666,7 +633,7 @@ uint32_t hal_firmware_crc(uint32_t, uint32_t, uint32_t) { return 0x12345678u; }
 // Magnetometer and sensor-processing inputs.
 
 int hal_remote_mag_installed() {
-  return pinned_i(S_REMOTE_MAG_INSTALLED, settings_get(SERIAL_4) == 1 ? 1 : 0);
+  return pinned_i(S_REMOTE_MAG_INSTALLED, setting_byte(SERIAL_4) == 1 ? 1 : 0);
 }
 void hal_remote_mag_version(uint8_t record[REMOTE_MAG_VERSION_SIZE]) {
   static constexpr uint8_t VERSION[REMOTE_MAG_VERSION_SIZE] = {

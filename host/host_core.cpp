@@ -13,7 +13,7 @@
 #include "host/link.h"
 #include "host/present.h"
 #include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 namespace {
 

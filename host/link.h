@@ -1,5 +1,5 @@
 #pragma once
-// The link module's byte stream, carried over UDP: datagrams
+// The link module's byte stream, carried over UDP (POSIX sockets): datagrams
 // from any sender to the local link port arrive byte by byte; each frame the
 // firmware writes leaves as one datagram to the peer. Reached by the firmware
 // only through hal_uart_read / hal_uart_write.

@@ -1,10 +1,8 @@
-// The link over UDP, or over a serial port. Non-blocking reads stand in for
-// the original 1 ms receive time-out, so polling never stalls the frame
-// tick.
+// The link over UDP, or over a serial port, through the platform.
+// Non-blocking reads stand in for the original 1 ms receive time-out, so
+// polling never stalls the frame tick.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-
 #include <string>
 #include <vector>
 
@@ -16,7 +14,8 @@ struct Link {
   PlatSocket socket = PLAT_NO_SOCKET;
   PlatSerial serial = PLAT_NO_SERIAL;  // the serial port in use instead of the socket
   bool open = false;
-  PlatAddress peer{};
+  uint32_t peer_address = 0;
+  int peer_port = 0;
   uint8_t buffer[LINK_DATAGRAM_MAX];
   int length = 0;    // bytes of the buffered datagram still unread
   int position = 0;  // next unread byte
@@ -40,17 +39,17 @@ int fail(const char* format, int code) {
 int link_open(const char* peer_host, int peer_port, int local_port) {
   link_close();
   g_link.error[0] = '\0';
-  PlatError error;
-  g_link.socket = plat_udp_open("0.0.0.0", local_port, &error);
+  PlatError failure;
+  g_link.socket = plat_udp_open(PLAT_IPV4_ANY, local_port, &failure, nullptr);
   if (g_link.socket == PLAT_NO_SOCKET)
-    return fail(error.step == PlatError::BIND ? "Failed to bind to socket with error %d"
-                                              : "Socket failed with error %d",
-                error.code);
-  PlatAddress peer{0, peer_port};
-  int rc = 0;
-  if (!plat_ipv4_resolve(peer_host, &peer.ip, &rc))
-    return fail("Failed to resolve the link peer (error %d)", rc);
-  g_link.peer = peer;
+    return fail(failure.step == PlatStep::Bind ? "Failed to bind to socket with error %d"
+                                               : "Socket failed with error %d",
+                failure.code);
+  uint32_t peer = 0;
+  if (!plat_ipv4_resolve(peer_host, &peer, &failure))
+    return fail("Failed to resolve the link peer (error %d)", failure.code);
+  g_link.peer_address = peer;
+  g_link.peer_port = peer_port;
   g_link.length = g_link.position = 0;
   g_link.open = true;
   return 1;
@@ -59,10 +58,10 @@ int link_open(const char* peer_host, int peer_port, int local_port) {
 int link_open_serial(const char* device, int baud) {
   link_close();
   g_link.error[0] = '\0';
-  std::string error;
-  const PlatSerial port = plat_serial_open(device, baud, &error);
+  PlatError failure;
+  const PlatSerial port = plat_serial_open(device, baud, &failure);
   if (port == PLAT_NO_SERIAL) {
-    std::snprintf(g_link.error, sizeof g_link.error, "%s", error.c_str());
+    std::snprintf(g_link.error, sizeof g_link.error, "%s", failure.text.c_str());
     return 0;
   }
   g_link.serial = port;
@@ -99,7 +98,8 @@ uint8_t link_read_byte(int* got) {
     // serial port gives what has arrived, the rest waits for the next read.
     const int n = g_link.serial != PLAT_NO_SERIAL
                       ? plat_serial_read(g_link.serial, g_link.buffer, sizeof g_link.buffer)
-                      : plat_udp_receive(g_link.socket, g_link.buffer, sizeof g_link.buffer);
+                      : plat_udp_receive(g_link.socket, g_link.buffer, sizeof g_link.buffer,
+                                         nullptr, nullptr);
     if (n > 0) {
       g_link.length = static_cast<int>(n);
       g_link.position = 0;
@@ -120,16 +120,11 @@ int link_write(const uint8_t* data, int length) {
     // A full output buffer (nobody reading the port) drops the rest of the
     // frame rather than stall the instrument; the receiver resynchronises
     // on the next flag byte.
-    int done = 0;
-    while (done < length) {
-      const int n = plat_serial_write(g_link.serial, data + done, length - done);
-      if (n <= 0) break;
-      done += n;
-    }
+    (void)plat_serial_write(g_link.serial, data, length);
     return 0;
   }
   if (g_link.open && data && length > 0)
-    (void)plat_udp_send(g_link.socket, g_link.peer, data, length);
+    (void)plat_udp_send(g_link.socket, g_link.peer_address, g_link.peer_port, data, length);
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "host/options.h"
 
+
 #include <CLI/CLI.hpp>
 
 #include <vector>
@@ -36,8 +37,9 @@ bool parse_address_port(const std::string& text, std::string* address, int* port
   const size_t colon = text.rfind(':');
   const std::string where = colon == std::string::npos ? "127.0.0.1" : text.substr(0, colon);
   const std::string digits = colon == std::string::npos ? text : text.substr(colon + 1);
+  uint32_t unused;
   int p;
-  if (!plat_ipv4_parse(where) || !parse_port(digits, &p)) return false;
+  if (!plat_ipv4_parse(where.c_str(), &unused) || !parse_port(digits, &p)) return false;
   *address = where;
   *port = p;
   return true;

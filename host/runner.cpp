@@ -1,6 +1,7 @@
 #include "host/runner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <optional>
 
@@ -18,23 +19,31 @@
 #include "host/soak.h"
 #include "host/store.h"
 #include "host/traffic_json.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "traffic/gdl_decode.h"
 #include "traffic/traffic_list.h"
 
 namespace {
 
-constexpr int64_t FRAME_PERIOD_NS = 20'000'000;
+constexpr int64_t FRAME_PERIOD_NS = 20000000;
 // A paced run that falls further behind than this (a slow machine, a modal
 // message box) restarts its schedule from now instead of racing through the
 // backlog; every tick still runs, only later.
-constexpr int64_t MAX_LAG_NS = 200'000'000;
+constexpr int64_t MAX_LAG_NS = 200000000;
 
-// Ctrl-C (SIGTERM, closing the console) ends the run at the next tick (the
-// end-of-run files are still written) for as long as a run lasts.
+// Set from the platform's interrupt hook (a signal handler, or another
+// thread on some systems): a lock-free atomic is safe from both.
+std::atomic<int> g_stop{0};
+void on_interrupt() { g_stop.store(1); }
+
+// Ctrl-C and SIGTERM end the run at the next tick (the end-of-run files are
+// still written) for as long as a run lasts.
 struct StopOnSignals {
-  StopOnSignals() { plat_interrupt_begin(); }
-  ~StopOnSignals() { plat_interrupt_end(); }
+  StopOnSignals() {
+    g_stop.store(0);
+    plat_set_interrupt_hook(on_interrupt);
+  }
+  ~StopOnSignals() { plat_set_interrupt_hook(nullptr); }
 };
 
 bool write_text(const std::string& path, const std::string& text, std::string* error) {
@@ -314,7 +323,7 @@ int run_instrument(const Options& o, Frontend* window) {
         stderr,
         "qd50-sim: t=%s rss_kib=%ld peak_rss_kib=%ld frames=%d link_frames=%lu crc_errors=%lu "
         "accepted=%lu targets=%d status=%d\n",
-        tick_time(tick).c_str(), plat_resident_kib(), plat_peak_resident_kib(), host_present_count(),
+        tick_time(tick).c_str(), resident_kib(), peak_resident_kib(), host_present_count(),
         static_cast<unsigned long>(st->frames), static_cast<unsigned long>(st->crc_errors),
         static_cast<unsigned long>(st->accepted), traffic_count(), traffic_status());
   };
@@ -325,9 +334,8 @@ int run_instrument(const Options& o, Frontend* window) {
   for (int64_t tick = 1; !run.quit && (o.ticks < 0 || tick <= o.ticks); ++tick) {
     int64_t deadline = start + tick * FRAME_PERIOD_NS;
     if (paced) {
-      const int64_t now = plat_monotonic_ns();
-      if (now - deadline > MAX_LAG_NS) {
-        start = now - tick * FRAME_PERIOD_NS;
+      if (plat_monotonic_ns() - deadline > MAX_LAG_NS) {
+        start = plat_monotonic_ns() - tick * FRAME_PERIOD_NS;
         deadline = start + tick * FRAME_PERIOD_NS;
       }
       if (window) {
@@ -339,7 +347,7 @@ int run_instrument(const Options& o, Frontend* window) {
         plat_sleep_until_ns(deadline);
       }
     }
-    if (plat_interrupted()) break;
+    if (g_stop.load()) break;
     // Sensor values fed since the last tick act from this frame on.
     sim_feed_poll();
     host_on_frame_tick();
@@ -373,7 +381,7 @@ int run_instrument(const Options& o, Frontend* window) {
   sync_store();
   store_end();
   sim_feed_close();
-  if (window && o.hold && !closed && !plat_interrupted()) {
+  if (window && o.hold && !closed && !g_stop.load()) {
     // Holding, the window's own quit handling (close, Escape, signals) ends it.
     signals.reset();
     window->hold();

@@ -11,9 +11,9 @@
 class Frontend {
  public:
   virtual ~Frontend() = default;
-  // Handles window events until the deadline (plat_monotonic_ns time);
-  // `tick` is the last frame tick run so far (input arriving now acts after
-  // it). False when the user closed the window.
+  // Handles window events until the deadline (plat_monotonic_ns); `tick` is
+  // the last frame tick run so far (input arriving now acts after it).
+  // False when the user closed the window.
   virtual bool wait_until(int64_t deadline_ns, int64_t tick) = 0;
   // Shows a new 480 x 625 client picture.
   virtual void show(const Color* client) = 0;

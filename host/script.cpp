@@ -10,7 +10,7 @@
 
 #include "host/present.h"
 #include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "host/sim_feed.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -73,8 +74,9 @@ void sim_feed_poll() {
   if (g_feed.socket == PLAT_NO_SOCKET) return;
   char buffer[SIM_FEED_DATAGRAM_MAX];
   for (int n = 0; n < MAX_DATAGRAMS_PER_POLL; ++n) {
-    // A longer datagram is cut: recv drops what does not fit.
-    const int got = plat_udp_receive(g_feed.socket, buffer, sizeof buffer);
+    // A longer datagram is cut: what does not fit is lost.
+    const int got = plat_udp_receive(g_feed.socket, reinterpret_cast<uint8_t*>(buffer),
+                                     sizeof buffer, nullptr, nullptr);
     if (got < 0) return;
     std::string skipped;
     const SimFeedCounts c =

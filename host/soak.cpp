@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "host/platform/platform.h"
 #include "traffic/traffic_list.h"
 #include "traffic/traffic_page.h"
 #include "ui/compose.h"
@@ -93,3 +94,5 @@ std::string PageWatch::check() {
   return problem;
 }
 
+long resident_kib() { return plat_resident_kib(); }
+long peak_resident_kib() { return plat_peak_resident_kib(); }

@@ -1,6 +1,7 @@
 #pragma once
 // Long-run checks for qd50-sim's debug options: the traffic list's
-// invariants and whether the traffic page drew every composed frame.
+// invariants, whether the traffic page drew every composed frame, and the
+// process's resident memory.
 #include <cstdint>
 #include <string>
 
@@ -23,3 +24,6 @@ class PageWatch {
   uint32_t page_frames_ = 0;
 };
 
+// Resident set now and its peak, in KiB (Linux /proc; 0 when unknown).
+long resident_kib();
+long peak_resident_kib();

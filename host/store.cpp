@@ -1,7 +1,6 @@
 #include "host/store.h"
 
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +9,7 @@
 
 #include "hal/hal.h"
 #include "host/platform/platform.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -225,7 +224,10 @@ std::string store_text() {
 }
 
 bool store_write_atomic(const std::string& path, const std::string& text, std::string* error) {
-  return plat_write_file_atomic(path, text, error);
+  PlatError failure;
+  if (plat_write_file_atomic(path, text, &failure)) return true;
+  *error = failure.text;
+  return false;
 }
 
 bool store_begin(const std::string& path, bool existed, std::string* error) {

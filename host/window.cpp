@@ -30,10 +30,11 @@ class SdlWindow final : public Frontend {
     for (;;) {
       while (SDL_PollEvent(&e))
         if (!handle(e)) return false;
-      const int64_t left = deadline_ns - plat_monotonic_ns();
-      if (left <= 0) return true;
-      const int wait = static_cast<int>((left + 999999) / 1000000);
-      if (SDL_WaitEventTimeout(&e, wait) && !handle(e)) return false;
+      const int64_t now = plat_monotonic_ns();
+      if (now >= deadline_ns) return true;
+      // Whole milliseconds, rounded up: never wakes before the deadline.
+      const int64_t wait = (deadline_ns - now + 999999) / 1000000;
+      if (SDL_WaitEventTimeout(&e, static_cast<int>(wait)) && !handle(e)) return false;
     }
   }
 
@@ -218,7 +219,7 @@ class SdlWindow final : public Frontend {
 int run_window(const Options& options) {
   FILE* record = nullptr;
   if (!options.record.empty()) {
-    record = std::fopen(options.record.c_str(), "wb");
+    record = std::fopen(options.record.c_str(), "w");
     if (!record) {
       std::fprintf(stderr, "qd50-sim: --record: cannot write %s\n", options.record.c_str());
       return 2;

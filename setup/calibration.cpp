@@ -2,7 +2,7 @@
 
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 #include "setup/sensors.h"
 #include "traffic/gdl_crc.h"

@@ -8,7 +8,7 @@
 #include "gps/gps.h"
 #include "hal/hal.h"
 #include "setup/calibration.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/menu_items.h"
 #include "setup/sensors.h"
 #include "widgets/demo.h"

@@ -1,7 +1,7 @@
 #include "setup/menu_items.h"
 
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 
 // The magnetometer chain: raw three-axis readings from the internal

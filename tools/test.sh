@@ -40,4 +40,11 @@ if ls fuzz/*.cpp >/dev/null 2>&1; then
     rm -rf "$corpus"
   done
 fi
+# The Debian package: installed, run and removed.
+tools/debian.sh test
+
+# The Windows build: cross-built, then tested under Wine against the Linux
+# build (its stages print their own times).
+tools/windows.sh test
+
 echo "All tests passed."

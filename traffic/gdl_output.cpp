@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "traffic/gdl_crc.h"
 #include "traffic/gdl_rx.h"
 

@@ -10,7 +10,7 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "traffic/traffic_list.h"
 #include "widgets/events.h"
 #include "widgets/util.h"

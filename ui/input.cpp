@@ -5,7 +5,7 @@
 #include "display/heading/heading.h"
 #include "display/heading/hsi.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 #include "setup/sensors.h"
 #include "traffic/traffic_page.h"

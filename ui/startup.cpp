@@ -3,7 +3,7 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "ui/input.h"
 #include "widgets/util.h"
 #include "widgets/widgets.h"

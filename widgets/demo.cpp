@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "widgets/display_mode.h"
 
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "widgets/demo.h"
 #include "widgets/events.h"
 #include "widgets/filter.h"

@@ -9,7 +9,7 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "widgets/display_mode.h"
 #include "widgets/events.h"
 

@@ -8,7 +8,7 @@
 #include "display/heading/heading.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "widgets/util.h"
 
 namespace {

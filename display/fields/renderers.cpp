@@ -7,7 +7,7 @@
 #include "display/heading/heading.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 int autopilot_connected() {
   const int serial2 = settings_get(SERIAL_2);

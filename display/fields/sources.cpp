@@ -6,7 +6,7 @@
 #include "display/attitude/targets.h"
 #include "gps/gps.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/sensors.h"
 #include "widgets/demo.h"
 

@@ -1,91 +1,126 @@
 #pragma once
-// What the desktop host needs of the operating system, in one place: the
-// clock, UDP sockets, a serial port, an atomic file write, Ctrl-C and the
-// process's memory. One set of bodies per system (host/platform/linux/,
-// host/platform/windows/), chosen by the build; nothing else in host/ calls
-// the system directly. Every call is made from the host's one thread.
+// The desktop host's platform: everything the host asks of the operating
+// system, as plain functions with the prefix plat_. One set of bodies per
+// platform (host/platform/linux/ for POSIX, host/platform/windows/ for
+// Win32 and Winsock; CMake picks the folder by the system name); nothing
+// outside those folders includes an OS header or tests an OS macro. The
+// window (SDL2), presentation, options, scripts and the simulated devices
+// are platform-free and reach the system only through these calls.
+//
+// Interface version 1. Changes to this header are listed here, newest
+// first, so that every platform's files can follow them:
+//   1  first version: clock, errors, IPv4 addresses, UDP, serial ports,
+//      atomic file write, interrupt hook, resident memory.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// --- Clock --------------------------------------------------------------------
-// Nanoseconds of a clock that never steps back (not the time of day).
-int64_t plat_monotonic_ns();
-// Sleeps until plat_monotonic_ns() reaches deadline (returns at once when it
-// has passed); wakes within about a millisecond of it.
-void plat_sleep_until_ns(int64_t deadline);
+// ---------------------------------------------------------------------------
+// Errors
 
-// --- UDP ------------------------------------------------------------------------
-using PlatSocket = std::intptr_t;
-inline constexpr PlatSocket PLAT_NO_SOCKET = -1;
-
-// An IPv4 address and port, both in host order.
-struct PlatAddress {
-  uint32_t ip = 0;
-  int port = 0;
+// Why a platform call failed: the system's own error number (errno; on
+// Windows GetLastError or WSAGetLastError), the step that failed and one
+// line of text naming the object and the reason ("cannot bind
+// 127.0.0.1:5555: Address already in use").
+enum class PlatStep : uint8_t {
+  Argument,   // the caller's input was refused before the system was asked
+  Open,       // creating the socket, opening the device or file
+  Bind,       // binding a socket's address
+  Configure,  // setting a device's line parameters
+  Write,      // writing or flushing the data
+  Replace,    // renaming a temporary file over its target
 };
-
-// Why a socket could not be opened: the step, the system's error number and
-// a one-line reason.
 struct PlatError {
-  enum Step { NONE, ADDRESS, SOCKET, BIND } step = NONE;
   int code = 0;
+  PlatStep step = PlatStep::Argument;
   std::string text;
 };
 
-// True when text is a dotted IPv4 address (*ip receives it when given).
-bool plat_ipv4_parse(const std::string& text, uint32_t* ip = nullptr);
-// A dotted IPv4 address or a host name, resolved once. Returns false with
-// *code (the resolver's error) when it cannot be.
-bool plat_ipv4_resolve(const std::string& host, uint32_t* ip, int* code);
-// A non-blocking UDP socket bound to address:port ("0.0.0.0" for every
-// local address; port 0 lets the system choose, *bound_port receives the
-// port bound). Datagrams that find no listener on the far side never
-// report errors on later receives. PLAT_NO_SOCKET with *error on failure.
-PlatSocket plat_udp_open(const std::string& address, int port, PlatError* error,
-                         int* bound_port = nullptr);
-// The next waiting datagram into buf (a longer one is cut to cap bytes):
-// its length (0 for an empty datagram), or -1 when none waits. *from, when
-// given, receives the sender.
-int plat_udp_receive(PlatSocket sock, void* buf, int cap, PlatAddress* from = nullptr);
-// Sends one datagram; false when the system refused it (nothing is retried).
-bool plat_udp_send(PlatSocket sock, const PlatAddress& to, const void* data, int length);
+// ---------------------------------------------------------------------------
+// Clock
+
+// A steady clock in nanoseconds from an arbitrary start; never goes back.
+int64_t plat_monotonic_ns();
+// Sleeps until plat_monotonic_ns() reaches deadline (returns at once when it
+// has passed). May wake a little late, never early.
+void plat_sleep_until_ns(int64_t deadline);
+
+// ---------------------------------------------------------------------------
+// IPv4 addresses, in host byte order (127.0.0.1 is 0x7F000001).
+
+constexpr uint32_t PLAT_IPV4_ANY = 0;
+constexpr uint32_t PLAT_IPV4_LOOPBACK = 0x7F000001u;
+
+// A dotted IPv4 address ("127.0.0.1"). False, *address unchanged, for
+// anything else (names, IPv6, trailing text).
+bool plat_ipv4_parse(const char* text, uint32_t* address);
+// A dotted address or a host name, resolved once (may block on a name
+// server). False with error->code the resolver's own error number.
+bool plat_ipv4_resolve(const char* host, uint32_t* address, PlatError* error);
+
+// ---------------------------------------------------------------------------
+// UDP
+
+// An open socket, or PLAT_NO_SOCKET. Wide enough for a Winsock SOCKET.
+using PlatSocket = intptr_t;
+constexpr PlatSocket PLAT_NO_SOCKET = -1;
+
+// A non-blocking UDP socket bound to address:port (PLAT_IPV4_ANY: every
+// local address; port 0: the system chooses). On failure PLAT_NO_SOCKET
+// with *error (step Open or Bind). *bound_port, when given, receives the
+// port actually bound.
+PlatSocket plat_udp_open(uint32_t address, int port, PlatError* error, int* bound_port);
+// The next waiting datagram, at most cap bytes (the rest of a longer one is
+// lost). Returns its length (0 for an empty datagram), or -1 when none
+// waits. *from_address and *from_port, when given, receive the sender.
+int plat_udp_receive(PlatSocket sock, uint8_t* buffer, int cap, uint32_t* from_address,
+                     int* from_port);
+// Sends one datagram; never blocks, never raises a signal. Returns false
+// when the system refused it (the datagram is lost, as on a radio link).
+bool plat_udp_send(PlatSocket sock, uint32_t address, int port, const uint8_t* data, int length);
+// Closes the socket; PLAT_NO_SOCKET is ignored.
 void plat_udp_close(PlatSocket sock);
 
-// --- Serial port ------------------------------------------------------------------
-using PlatSerial = std::intptr_t;
-inline constexpr PlatSerial PLAT_NO_SERIAL = -1;
+// ---------------------------------------------------------------------------
+// Serial ports: 8 data bits, no parity, one stop bit, no flow control, raw,
+// non-blocking.
 
-// True when baud is one of the standard rates a port can be set to.
+using PlatSerial = intptr_t;
+constexpr PlatSerial PLAT_NO_SERIAL = -1;
+
+// True for the standard rates a port can be set to (1200 .. 921600).
 bool plat_serial_baud_supported(int baud);
-// Opens a serial port: 8 data bits, no parity, one stop bit, no flow
-// control, raw, non-blocking. A device is a path on Linux (/dev/ttyUSB0),
-// a port name on Windows (COM3, \\.\COM10). PLAT_NO_SERIAL with *error (one
-// line naming the device and the reason) on failure.
-PlatSerial plat_serial_open(const std::string& device, int baud, std::string* error);
-// Bytes that have arrived, at most cap: their number, 0 when none.
-int plat_serial_read(PlatSerial port, void* buf, int cap);
-// Writes what the port takes now: the number written (a full output buffer
-// takes fewer), -1 on an error.
-int plat_serial_write(PlatSerial port, const void* data, int length);
+// Opens and configures device ("/dev/ttyUSB0", "COM3"), discarding whatever
+// waited in its buffers. On failure PLAT_NO_SERIAL with *error (one line
+// naming the device: an unsupported rate, missing, no permission, not a
+// serial port).
+PlatSerial plat_serial_open(const char* device, int baud, PlatError* error);
+// Bytes that have arrived, at most cap; 0 when none, -1 on a failed port.
+int plat_serial_read(PlatSerial port, uint8_t* buffer, int cap);
+// Writes what the port takes now without waiting; returns the bytes taken
+// (fewer than length when its output buffer is full), -1 on a failed port.
+int plat_serial_write(PlatSerial port, const uint8_t* data, int length);
+// Closes the port; PLAT_NO_SERIAL is ignored.
 void plat_serial_close(PlatSerial port);
 
-// --- Files --------------------------------------------------------------------
-// Replaces path with bytes so that a crash or a power cut leaves the old or
-// the new file, never half of one: path + ".tmp" is written and flushed to
-// the disk, then renamed over path. False with *error (one line) on failure;
-// the temporary file is removed and path left as it was.
-bool plat_write_file_atomic(const std::string& path, const std::string& bytes,
-                            std::string* error);
+// ---------------------------------------------------------------------------
+// Files
 
-// --- Process --------------------------------------------------------------------
-// Between begin and end, Ctrl-C (and a request to end the process: SIGTERM,
-// closing the console) only sets the flag plat_interrupted() reads; the run
-// ends at its next tick and still writes its files. begin clears the flag.
-void plat_interrupt_begin();
-void plat_interrupt_end();
-bool plat_interrupted();
-// The process's resident memory now and at its peak, in KiB (0 when the
-// system does not tell).
+// Writes bytes to path so that it always holds either the old or the new
+// whole file, even across a crash or a power cut: a temporary file beside it
+// (path + ".tmp"), flushed to the disk, then renamed over path. False with
+// *error ("cannot write PATH.tmp: ...", "cannot replace PATH: ..."); the
+// temporary file is removed and path left as it was.
+bool plat_write_file_atomic(const std::string& path, const std::string& bytes, PlatError* error);
+
+// ---------------------------------------------------------------------------
+// Process
+
+// Calls on_interrupt (from any thread or a signal handler: it may only set a
+// flag) when the user asks the program to stop: Ctrl-C, a termination
+// request, a console window closed. nullptr restores the system's default.
+void plat_set_interrupt_hook(void (*on_interrupt)());
+// Resident memory of this process now and its peak, in KiB; 0 when the
+// system does not tell.
 long plat_resident_kib();
 long plat_peak_resident_kib();

@@ -11,7 +11,7 @@
 #include "hal/hal.h"
 #include "host/controls.h"
 #include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 #include "widgets/events.h"
 #include "widgets/filter.h"

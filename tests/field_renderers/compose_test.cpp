@@ -14,7 +14,7 @@
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "support/png_read.h"
 #include "support/run_sim.h"
 #include "support/temp_path.h"

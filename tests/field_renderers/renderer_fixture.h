@@ -17,7 +17,7 @@
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 constexpr Color VALUE_GREEN = 0xFF00FF00;
 constexpr Color LABEL_WHITE = 0xFFFFFFFF;

@@ -13,7 +13,7 @@
 #include "host/controls.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 #include "soft_keys.h"
 #include "ui/compose.h"

@@ -11,7 +11,7 @@
 
 #include "app/instrument.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "display/heading/heading.h"
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "widgets/filter.h"
 
 void HeadingTest::SetUp() {

@@ -12,7 +12,7 @@
 #include "heading_fixture.h"
 #include "host/controls.h"
 #include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "ui/compose.h"
 #include "ui/input.h"
 #include "widgets/widgets.h"

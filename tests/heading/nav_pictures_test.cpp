@@ -11,7 +11,7 @@
 #include "graphics/images.h"
 #include "hal/hal.h"
 #include "heading_fixture.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "ui/compose.h"
 #include "ui/input.h"
 #include "widgets/filter.h"

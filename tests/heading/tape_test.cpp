@@ -10,7 +10,7 @@
 #include "hal/hal.h"
 #include "heading_fixture.h"
 #include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "widgets/demo.h"
 #include "widgets/filter.h"
 

@@ -4,7 +4,7 @@
 #include "display/heading/heading.h"
 #include "hal/hal.h"
 #include "heading_fixture.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "traffic/traffic_list.h"
 
 namespace {

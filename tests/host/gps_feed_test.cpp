@@ -19,7 +19,7 @@
 #include "host/gps_feed.h"
 #include "host/host.h"
 #include "host/link.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "support/loopback.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -20,54 +20,6 @@ class Hal : public testing::Test {
     hal_xpdr_init();
   }
 };
-
-TEST_F(Hal, ByteAndWordRules) {
-  settings_set(40, 300);
-  EXPECT_EQ(settings_get(40), 44);
-  EXPECT_EQ(settings_get_word(40), 44);
-  settings_set_word(41, -2);
-  EXPECT_EQ(settings_get_word(41), -2);
-  EXPECT_EQ(settings_get(41), 254);
-  EXPECT_EQ(settings_set(42, 1), 42);
-  EXPECT_EQ(settings_set_word(43, 1), 43);
-  calib_set_word(7, -5);
-  EXPECT_EQ(calib_get(7), 251);
-  layout_set_word(3, 0x1234);
-  EXPECT_EQ(layout_get_word(3), 0x1234);
-}
-
-TEST_F(Hal, Defaults) {
-  EXPECT_EQ(settings_get(DEMO_MODE), 1);
-  EXPECT_EQ(settings_get(SERIAL_1), 2);
-  EXPECT_EQ(settings_get(SERIAL_2), 1);
-  EXPECT_EQ(settings_get(AID_MODE), 1);
-  EXPECT_EQ(settings_get(TRAK_STAB), 1);
-  EXPECT_EQ(settings_get_word(G_NEG_LIM), -2);
-  EXPECT_EQ(settings_get_word(65), 533);
-  EXPECT_EQ(settings_get_word(199), 0);
-  // The names table agrees with the store's defaults.
-  for (int i = 0; i < SETTINGS_TABLE_COUNT; ++i)
-    EXPECT_EQ(setting_read(SETTINGS_TABLE[i]), SETTINGS_TABLE[i].default_value)
-        << SETTINGS_TABLE[i].name;
-}
-
-// The whole store after the defaults, by index: the listed words and 0
-// everywhere else (a row lost from the settings table shows here).
-TEST_F(Hal, DefaultsWordByWord) {
-  const std::pair<int, int32_t> listed[] = {
-      {0, 21},  {1, 67},   {5, 5000}, {6, 1},    {7, 1},  {8, 60},   {11, 90}, {19, 50},
-      {20, 60}, {21, 100}, {22, 150}, {23, 175}, {28, 2}, {31, 5},   {33, 15}, {34, 5},
-      {36, 2},  {37, -2},  {39, 35},  {40, 1},   {43, 1}, {65, 533},
-  };
-  for (int i = 0; i < SETTINGS_COUNT; ++i) settings_set_word(i, 77);
-  settings_load_defaults();
-  for (int i = 0; i < SETTINGS_COUNT; ++i) {
-    int32_t expected = 0;
-    for (const auto& [index, value] : listed)
-      if (index == i) expected = value;
-    EXPECT_EQ(settings_get_word(i), expected) << "index " << i;
-  }
-}
 
 TEST_F(Hal, AltitudesAt2992) {
   EXPECT_EQ(hal_baro_alt_ft(), 8191);

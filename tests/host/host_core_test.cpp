@@ -8,7 +8,7 @@
 #include "host/bezel.h"
 #include "host/host.h"
 #include "host/present.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "widgets/filter.h"
 
 namespace {

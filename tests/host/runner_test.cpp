@@ -9,7 +9,7 @@
 #include "hal/hal.h"
 #include "host/runner.h"
 #include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "support/png_read.h"
 #include "support/temp_path.h"
 

@@ -22,7 +22,7 @@
 #include "host/host.h"
 #include "host/link.h"
 #include "host/platform/platform.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "support/temp_path.h"
 #include "traffic/gdl_crc.h"
 #include "traffic/gdl_frame.h"
@@ -97,18 +97,20 @@ Frames deframe(const Bytes& stream) {
 const char* const CAPTURE = QD50_SOURCE_DIR "/tests/data/gdl90/stratux-ground-2018.bin";
 
 TEST(SerialPort, RefusesWhatCannotBeAPort) {
-  std::string error;
+  PlatError error;
   EXPECT_EQ(plat_serial_open("/nonexistent/ttyUSB9", 115200, &error), PLAT_NO_SERIAL);
-  EXPECT_NE(error.find("cannot open /nonexistent/ttyUSB9"), std::string::npos) << error;
+  EXPECT_NE(error.text.find("cannot open /nonexistent/ttyUSB9"), std::string::npos) << error.text;
   EXPECT_EQ(plat_serial_open("/dev/null", 115200, &error), PLAT_NO_SERIAL);
-  EXPECT_NE(error.find("/dev/null is not a serial port"), std::string::npos) << error;
+  EXPECT_NE(error.text.find("/dev/null is not a serial port"), std::string::npos) << error.text;
   Pty pty;
   ASSERT_FALSE(pty.slave.empty());
-  EXPECT_EQ(plat_serial_open(pty.slave, 12345, &error), PLAT_NO_SERIAL);
-  EXPECT_NE(error.find("unsupported baud rate 12345"), std::string::npos) << error;
+  EXPECT_EQ(plat_serial_open(pty.slave.c_str(), 12345, &error), PLAT_NO_SERIAL);
+  EXPECT_NE(error.text.find("unsupported baud rate 12345"), std::string::npos) << error.text;
+  EXPECT_FALSE(plat_serial_baud_supported(12345));
   for (int baud : {9600, 38400, 57600, 115200, 230400}) {
-    const PlatSerial port = plat_serial_open(pty.slave, baud, &error);
-    EXPECT_NE(port, PLAT_NO_SERIAL) << baud << ": " << error;
+    EXPECT_TRUE(plat_serial_baud_supported(baud)) << baud;
+    const PlatSerial port = plat_serial_open(pty.slave.c_str(), baud, &error);
+    EXPECT_NE(port, PLAT_NO_SERIAL) << baud << ": " << error.text;
     plat_serial_close(port);
   }
 }

@@ -20,7 +20,7 @@
 #include "host/host.h"
 #include "host/sim_feed.h"
 #include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "support/loopback.h"
 #include "support/png_read.h"
 #include "support/run_sim.h"

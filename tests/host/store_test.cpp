@@ -17,7 +17,7 @@
 #include "hal/hal.h"
 #include "host/host.h"
 #include "host/store.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "support/run_sim.h"
 #include "support/temp_path.h"
 

@@ -12,7 +12,7 @@
 #include "instrument.h"
 #include "menu_fixture.h"
 #include "setup/calibration.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 #include "setup/sensors.h"
 #include "traffic/gdl_crc.h"

@@ -10,7 +10,7 @@
 #include "host/sim_overrides.h"
 #include "instrument.h"
 #include "menu_fixture.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 #include "setup/menu_items.h"
 #include "ui/input.h"

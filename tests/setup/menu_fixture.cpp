@@ -3,7 +3,7 @@
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 #include "ui/input.h"
 #include "widgets/widgets.h"

@@ -9,7 +9,7 @@
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 constexpr Color MAGENTA = 0xFFFF00FF;
 

@@ -5,7 +5,7 @@
 
 #include "hal/hal.h"
 #include "link_fixture.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "traffic/gdl_output.h"
 
 namespace {

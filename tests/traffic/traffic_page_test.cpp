@@ -20,7 +20,7 @@
 #include "graphics/text.h"
 #include "hal/hal.h"
 #include "link_fixture.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "support/sim_session.h"
 #include "traffic/traffic_page.h"
 

@@ -10,7 +10,7 @@
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/sensors.h"
 #include "ui/compose.h"
 #include "ui/input.h"

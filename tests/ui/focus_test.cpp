@@ -13,7 +13,7 @@
 #include "display/heading/heading.h"
 #include "hal/hal.h"
 #include "instrument.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "ui/compose.h"
 #include "ui/input.h"
 #include "xpdr/xpdr.h"

@@ -8,7 +8,7 @@
 #include "display/heading/heading.h"
 #include "hal/hal.h"
 #include "instrument.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "setup/menu.h"
 #include "traffic/traffic_page.h"
 #include "ui/compose.h"

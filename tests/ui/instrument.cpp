@@ -5,7 +5,7 @@
 #include "hal/hal.h"
 #include "host/controls.h"
 #include "host/sim_overrides.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "ui/compose.h"
 #include "ui/input.h"
 #include "ui/startup.h"

@@ -12,7 +12,7 @@
 
 #include "graphics/images.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "strip_reference.h"
 #include "support/run_sim.h"
 #include "support/sim_session.h"

@@ -6,7 +6,7 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 
 namespace {
 

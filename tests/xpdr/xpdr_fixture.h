@@ -10,7 +10,7 @@
 #include "hal/hal.h"
 #include "host/sim_overrides.h"
 #include "instrument.h"
-#include "setup/config.h"
+#include "settings/settings.h"
 #include "ui/input.h"
 #include "xpdr/xpdr.h"
 

@@ -44,7 +44,13 @@ int error_exit(const std::string& what) {
 }
 
 // "HOST:PORT" or "HOST" (default port) into an IPv4 socket address.
-bool parse_endpoint(const std::string& text, int default_port, PlatAddress* out,
+// A peer or local address of qd50-link: IPv4, host order.
+struct Endpoint {
+  uint32_t ip = 0;
+  int port = 0;
+};
+
+bool parse_endpoint(const std::string& text, int default_port, Endpoint* out,
                     std::string* problem) {
   std::string host = text, port_text;
   const size_t colon = text.rfind(':');
@@ -66,9 +72,8 @@ bool parse_endpoint(const std::string& text, int default_port, PlatAddress* out,
     *problem = "'" + text + "': no host";
     return false;
   }
-  PlatAddress a{0, port};
-  int code = 0;
-  if (!plat_ipv4_resolve(host, &a.ip, &code)) {
+  Endpoint a{0, port};
+  if (!plat_ipv4_resolve(host.c_str(), &a.ip, nullptr)) {
     *problem = "'" + host + "': unknown host";
     return false;
   }
@@ -76,13 +81,13 @@ bool parse_endpoint(const std::string& text, int default_port, PlatAddress* out,
   return true;
 }
 
-// A UDP socket bound to the given local address ("0.0.0.0": every one) and
-// port (0: any port).
-PlatSocket open_socket(const std::string& local, int port, std::string* problem) {
+// A UDP socket bound to the given local address (PLAT_IPV4_ANY: every one)
+// and port (0: any port).
+PlatSocket open_socket(uint32_t local, int port, std::string* problem) {
   PlatError error;
-  const PlatSocket s = plat_udp_open(local, port, &error);
+  const PlatSocket s = plat_udp_open(local, port, &error, nullptr);
   if (s != PLAT_NO_SOCKET) return s;
-  if (error.step == PlatError::BIND) {
+  if (error.step == PlatStep::Bind) {
     const size_t reason = error.text.rfind(": ");
     *problem = "cannot bind UDP port " + std::to_string(port) +
                (reason == std::string::npos ? "" : error.text.substr(reason));
@@ -90,11 +95,6 @@ PlatSocket open_socket(const std::string& local, int port, std::string* problem)
     *problem = error.text;
   }
   return PLAT_NO_SOCKET;
-}
-
-std::string dotted(uint32_t ip) {
-  return std::to_string(ip >> 24) + "." + std::to_string((ip >> 16) & 255) + "." +
-         std::to_string((ip >> 8) & 255) + "." + std::to_string(ip & 255);
 }
 
 // Splits received bytes into messages with the firmware's own framer.
@@ -112,7 +112,7 @@ int print_incoming(PlatSocket s, Deframer& deframer, Clock::time_point start) {
   int printed = 0;
   uint8_t buf[2048];
   for (;;) {
-    const int n = plat_udp_receive(s, buf, sizeof buf);
+    const int n = plat_udp_receive(s, buf, sizeof buf, nullptr, nullptr);
     if (n <= 0) break;
     deframer.push(buf, static_cast<size_t>(n), [&](const Bytes& m) {
       const double t = std::chrono::duration<double>(Clock::now() - start).count();
@@ -127,10 +127,10 @@ int print_incoming(PlatSocket s, Deframer& deframer, Clock::time_point start) {
 // The socket does not block: a send the system cannot take at once (its
 // buffer full under a flood) is tried again a few times, a millisecond
 // apart, then dropped as a lost datagram.
-void send_to(PlatSocket s, const PlatAddress& to, const Bytes& bytes) {
+void send_to(PlatSocket s, const Endpoint& to, const Bytes& bytes) {
   if (bytes.empty()) return;
   for (int attempt = 0; attempt < 4; ++attempt) {
-    if (plat_udp_send(s, to, bytes.data(), static_cast<int>(bytes.size()))) return;
+    if (plat_udp_send(s, to.ip, to.port, bytes.data(), static_cast<int>(bytes.size()))) return;
     plat_sleep_until_ns(plat_monotonic_ns() + 1000000);
   }
 }
@@ -238,9 +238,9 @@ std::vector<Bytes> raw_messages(const RawTarget& r, double lat, double lon, int 
 
 int run_demo(const DemoOptions& o) {
   std::string problem;
-  PlatAddress to{};
+  Endpoint to{};
   if (!parse_endpoint(o.to, 4000, &to, &problem)) return error_exit("--to: " + problem);
-  const PlatSocket s = open_socket("0.0.0.0", o.from_port, &problem);
+  const PlatSocket s = open_socket(PLAT_IPV4_ANY, o.from_port, &problem);
   if (s == PLAT_NO_SOCKET) return error_exit(problem);
   Deframer deframer;
   const std::vector<DemoTarget> targets = demo_targets();
@@ -317,13 +317,13 @@ struct ReplayOptions {
 
 int run_replay(const ReplayOptions& o) {
   std::string problem;
-  PlatAddress to{};
+  Endpoint to{};
   if (!parse_endpoint(o.to, 4000, &to, &problem)) return error_exit("--to: " + problem);
   std::ifstream in(o.file, std::ios::binary);
   if (!in) return error_exit("cannot open " + o.file + ": " + std::strerror(errno));
   const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return error_exit("cannot read " + o.file);
-  const PlatSocket s = open_socket("0.0.0.0", o.from_port, &problem);
+  const PlatSocket s = open_socket(PLAT_IPV4_ANY, o.from_port, &problem);
   if (s == PLAT_NO_SOCKET) return error_exit(problem);
 
   // Each datagram carries one frame and whatever precedes it.
@@ -389,9 +389,9 @@ int run_flood(FloodOptions o) {
     return 0;
   }
   std::string problem;
-  PlatAddress to{};
+  Endpoint to{};
   if (!parse_endpoint(o.to, 4000, &to, &problem)) return error_exit("--to: " + problem);
-  const PlatSocket s = open_socket("0.0.0.0", o.from_port, &problem);
+  const PlatSocket s = open_socket(PLAT_IPV4_ANY, o.from_port, &problem);
   if (s == PLAT_NO_SOCKET) return error_exit(problem);
   // Each item is one datagram; a second's items go out in 100 even batches.
   constexpr int BATCHES = 100;
@@ -554,9 +554,9 @@ int run_nmea(const NmeaOptions& o) {
     return 0;
   }
   std::string problem;
-  PlatAddress to{};
+  Endpoint to{};
   if (!parse_endpoint(o.to, 4002, &to, &problem)) return error_exit("--to: " + problem);
-  const PlatSocket s = open_socket("0.0.0.0", 0, &problem);
+  const PlatSocket s = open_socket(PLAT_IPV4_ANY, 0, &problem);
   if (s == PLAT_NO_SOCKET) return error_exit(problem);
   const Clock::time_point start = Clock::now();
   for (long t = 0; o.seconds <= 0 || t < o.seconds; ++t) {
@@ -586,9 +586,9 @@ struct ListenOptions {
 
 int run_listen(const ListenOptions& o) {
   std::string problem;
-  PlatAddress at{};
+  Endpoint at{};
   if (!parse_endpoint(o.bind, 4001, &at, &problem)) return error_exit("--bind: " + problem);
-  const PlatSocket s = open_socket(dotted(at.ip), at.port, &problem);
+  const PlatSocket s = open_socket(at.ip, at.port, &problem);
   if (s == PLAT_NO_SOCKET) return error_exit(problem);
   Deframer deframer;
   const Clock::time_point start = Clock::now();

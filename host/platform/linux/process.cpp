@@ -1,15 +1,23 @@
-// Ctrl-C and SIGTERM, and the process's memory from /proc (Linux).
-#include <csignal>
+// Ctrl-C and termination requests (SIGINT, SIGTERM), and the resident
+// memory from /proc/self/status.
+#include <signal.h>
+
 #include <cstdio>
 #include <cstring>
 
 #include "host/platform/platform.h"
 
 namespace {
-volatile std::sig_atomic_t g_stop = 0;
-void on_signal(int) { g_stop = 1; }
-void (*g_previous_int)(int) = SIG_DFL;
-void (*g_previous_term)(int) = SIG_DFL;
+
+void (*g_hook)() = nullptr;
+struct sigaction g_previous_int {};
+struct sigaction g_previous_term {};
+bool g_installed = false;
+
+void on_signal(int) {
+  void (*hook)() = g_hook;
+  if (hook) hook();
+}
 
 long status_kib(const char* field) {
   std::FILE* f = std::fopen("/proc/self/status", "r");
@@ -25,20 +33,27 @@ long status_kib(const char* field) {
   std::fclose(f);
   return value;
 }
+
 }  // namespace
 
-void plat_interrupt_begin() {
-  g_stop = 0;
-  g_previous_int = std::signal(SIGINT, on_signal);
-  g_previous_term = std::signal(SIGTERM, on_signal);
+void plat_set_interrupt_hook(void (*on_interrupt)()) {
+  g_hook = on_interrupt;
+  if (on_interrupt && !g_installed) {
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sa.sa_flags = SA_RESTART;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGINT, &sa, &g_previous_int);
+    ::sigaction(SIGTERM, &sa, &g_previous_term);
+    g_installed = true;
+  } else if (!on_interrupt && g_installed) {
+    // Whatever handled the signals before (the default, or a test
+    // framework's own) handles them again.
+    ::sigaction(SIGINT, &g_previous_int, nullptr);
+    ::sigaction(SIGTERM, &g_previous_term, nullptr);
+    g_installed = false;
+  }
 }
-
-void plat_interrupt_end() {
-  std::signal(SIGINT, g_previous_int);
-  std::signal(SIGTERM, g_previous_term);
-}
-
-bool plat_interrupted() { return g_stop != 0; }
 
 long plat_resident_kib() { return status_kib("VmRSS"); }
 long plat_peak_resident_kib() { return status_kib("VmHWM"); }

@@ -9,22 +9,26 @@
 #include "host/platform/platform.h"
 
 namespace {
-std::atomic<bool> g_stop{false};
+
+std::atomic<void (*)()> g_hook{nullptr};
+bool g_installed = false;
 
 // Runs on a thread the system starts for the event. Ctrl-C and Ctrl-Break
-// only ask the run to end at its next tick. Closing the console window ends
-// the process once this returns, so that case waits a little for the run to
-// write its files.
+// only call the hook (the run ends at its next tick). Closing the console
+// window ends the process once this returns, so that case gives the run a
+// moment to write its files first.
 BOOL WINAPI on_console_event(DWORD event) {
+  void (*hook)() = g_hook.load();
+  if (!hook) return FALSE;
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      g_stop = true;
+      hook();
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      g_stop = true;
+      hook();
       Sleep(2000);
       return TRUE;
     default:
@@ -38,16 +42,19 @@ PROCESS_MEMORY_COUNTERS memory() {
   if (!GetProcessMemoryInfo(GetCurrentProcess(), &c, sizeof c)) return PROCESS_MEMORY_COUNTERS{};
   return c;
 }
+
 }  // namespace
 
-void plat_interrupt_begin() {
-  g_stop = false;
-  SetConsoleCtrlHandler(on_console_event, TRUE);
+void plat_set_interrupt_hook(void (*on_interrupt)()) {
+  g_hook = on_interrupt;
+  if (on_interrupt && !g_installed) {
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+    g_installed = true;
+  } else if (!on_interrupt && g_installed) {
+    SetConsoleCtrlHandler(on_console_event, FALSE);
+    g_installed = false;
+  }
 }
-
-void plat_interrupt_end() { SetConsoleCtrlHandler(on_console_event, FALSE); }
-
-bool plat_interrupted() { return g_stop; }
 
 long plat_resident_kib() { return static_cast<long>(memory().WorkingSetSize / 1024); }
 long plat_peak_resident_kib() { return static_cast<long>(memory().PeakWorkingSetSize / 1024); }

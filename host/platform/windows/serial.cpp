@@ -24,23 +24,32 @@ bool plat_serial_baud_supported(int baud) {
   return false;
 }
 
-PlatSerial plat_serial_open(const std::string& device, int baud, std::string* error) {
-  if (!plat_serial_baud_supported(baud)) {
-    *error = device + ": unsupported baud rate " + std::to_string(baud);
-    return PLAT_NO_SERIAL;
-  }
+namespace {
+PlatSerial fail(PlatError* error, PlatStep step, unsigned long code, const std::string& text,
+                HANDLE h) {
+  if (error) *error = PlatError{static_cast<int>(code), step, text};
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  return PLAT_NO_SERIAL;
+}
+}  // namespace
+
+PlatSerial plat_serial_open(const char* device_name, int baud, PlatError* error) {
+  const std::string device = device_name ? device_name : "";
+  if (!plat_serial_baud_supported(baud))
+    return fail(error, PlatStep::Argument, ERROR_INVALID_PARAMETER,
+                device + ": unsupported baud rate " + std::to_string(baud), INVALID_HANDLE_VALUE);
   const HANDLE h = CreateFileW(win_wide(device_path(device)).c_str(), GENERIC_READ | GENERIC_WRITE,
                                0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    *error = "cannot open " + device + ": " + win_error_text(GetLastError());
-    return PLAT_NO_SERIAL;
+    const DWORD code = GetLastError();
+    return fail(error, PlatStep::Open, code, "cannot open " + device + ": " + win_error_text(code), h);
   }
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
   if (!GetCommState(h, &dcb)) {
-    *error = device + " is not a serial port: " + win_error_text(GetLastError());
-    CloseHandle(h);
-    return PLAT_NO_SERIAL;
+    const DWORD code = GetLastError();
+    return fail(error, PlatStep::Open, code,
+                device + " is not a serial port: " + win_error_text(code), h);
   }
   dcb.BaudRate = static_cast<DWORD>(baud);
   dcb.ByteSize = 8;
@@ -67,22 +76,24 @@ PlatSerial plat_serial_open(const std::string& device, int baud, std::string* er
   timeouts.WriteTotalTimeoutMultiplier = 0;
   timeouts.WriteTotalTimeoutConstant = 1;
   if (!SetCommState(h, &dcb) || !SetCommTimeouts(h, &timeouts)) {
-    *error = "cannot configure " + device + ": " + win_error_text(GetLastError());
-    CloseHandle(h);
-    return PLAT_NO_SERIAL;
+    const DWORD code = GetLastError();
+    return fail(error, PlatStep::Configure, code,
+                "cannot configure " + device + ": " + win_error_text(code), h);
   }
   PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR);
   return reinterpret_cast<PlatSerial>(h);
 }
 
-int plat_serial_read(PlatSerial port, void* buf, int cap) {
+int plat_serial_read(PlatSerial port, uint8_t* buffer, int cap) {
+  if (port == PLAT_NO_SERIAL || cap < 0) return -1;
   DWORD got = 0;
-  if (!ReadFile(reinterpret_cast<HANDLE>(port), buf, static_cast<DWORD>(cap), &got, nullptr))
-    return 0;
+  if (!ReadFile(reinterpret_cast<HANDLE>(port), buffer, static_cast<DWORD>(cap), &got, nullptr))
+    return -1;
   return static_cast<int>(got);
 }
 
-int plat_serial_write(PlatSerial port, const void* data, int length) {
+int plat_serial_write(PlatSerial port, const uint8_t* data, int length) {
+  if (port == PLAT_NO_SERIAL || length < 0) return -1;
   DWORD put = 0;
   if (!WriteFile(reinterpret_cast<HANDLE>(port), data, static_cast<DWORD>(length), &put, nullptr))
     return put > 0 ? static_cast<int>(put) : -1;

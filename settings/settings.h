@@ -1,8 +1,41 @@
 #pragma once
-// Names, widths, ranges and defaults of the configuration parameters kept in
-// the settings, calibration and layout banks (the store is host/hal.h).
+// The instrument's configuration: the settings, calibration and layout
+// banks as the firmware reads and writes them, and the names, widths,
+// ranges and defaults of every named setting. The hardware keeps only raw
+// persistent words (hal_store_read / hal_store_write); what a word means -
+// a byte setting or a word, where the defaults come from - is decided here.
 // Every module names a setting by these constants, never by a bare number.
 #include <cstdint>
+
+#include "hal/hal.h"
+
+// ---------------------------------------------------------------------------
+// The three banks.
+
+constexpr int SETTINGS_COUNT = HAL_SETTINGS_WORDS;
+constexpr int LAYOUT_COUNT = HAL_LAYOUT_WORDS;
+constexpr int CALIB_COUNT = HAL_CALIB_WORDS;
+
+// Byte reads return the low 8 bits of the word (0..255); byte writes store
+// the value's low 8 bits zero-extended into the word. Indices are the
+// caller's to keep in range; one outside its bank reads 0 and writes
+// nothing.
+int settings_get(int index);
+int32_t settings_get_word(int index);
+int settings_set(int index, int value);           // returns index
+int settings_set_word(int index, int32_t value);  // returns index
+// Every settings word to 0, then each named setting to its default and the
+// unnamed identification words to theirs. Returns 0.
+int settings_load_defaults();
+int32_t layout_get_word(int index);
+void layout_set_word(int index, int32_t value);
+int calib_get(int index);
+int32_t calib_get_word(int index);
+int calib_set(int index, int value);           // returns index
+int calib_set_word(int index, int32_t value);  // returns index
+
+// ---------------------------------------------------------------------------
+// Named entries.
 
 // Settings bank.
 enum SettingIndex : int {

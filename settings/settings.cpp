@@ -1,8 +1,6 @@
-#include "setup/config.h"
+#include "settings/settings.h"
 
 #include <cstring>
-
-#include "hal/hal.h"
 
 namespace {
 constexpr SettingWidth B = SettingWidth::Byte;
@@ -97,6 +95,55 @@ const SettingInfo* setting_by_index(int index) {
     if (info.index == index) return &info;
   return nullptr;
 }
+
+// ---------------------------------------------------------------------------
+// Banks over the raw store.
+
+int settings_get(int index) { return hal_store_read(HAL_BANK_SETTINGS, index) & 0xFF; }
+int32_t settings_get_word(int index) { return hal_store_read(HAL_BANK_SETTINGS, index); }
+int settings_set(int index, int value) {
+  hal_store_write(HAL_BANK_SETTINGS, index, value & 0xFF);
+  return index;
+}
+int settings_set_word(int index, int32_t value) {
+  hal_store_write(HAL_BANK_SETTINGS, index, value);
+  return index;
+}
+
+int settings_load_defaults() {
+  // Words the settings table does not name: the stored image's identification.
+  static constexpr struct {
+    int index;
+    int32_t value;
+  } UNNAMED_DEFAULTS[] = {
+      {0, 21},
+      {1, 67},
+      {65, 533},
+  };
+  for (int i = 0; i < SETTINGS_COUNT; ++i) hal_store_write(HAL_BANK_SETTINGS, i, 0);
+  // Every named setting starts from its default in the one settings table.
+  for (const SettingInfo& info : SETTINGS_TABLE)
+    hal_store_write(HAL_BANK_SETTINGS, info.index, info.default_value);
+  for (const auto& d : UNNAMED_DEFAULTS) hal_store_write(HAL_BANK_SETTINGS, d.index, d.value);
+  return 0;
+}
+
+int32_t layout_get_word(int index) { return hal_store_read(HAL_BANK_LAYOUT, index); }
+void layout_set_word(int index, int32_t value) { hal_store_write(HAL_BANK_LAYOUT, index, value); }
+
+int calib_get(int index) { return hal_store_read(HAL_BANK_CALIB, index) & 0xFF; }
+int32_t calib_get_word(int index) { return hal_store_read(HAL_BANK_CALIB, index); }
+int calib_set(int index, int value) {
+  hal_store_write(HAL_BANK_CALIB, index, value & 0xFF);
+  return index;
+}
+int calib_set_word(int index, int32_t value) {
+  hal_store_write(HAL_BANK_CALIB, index, value);
+  return index;
+}
+
+// ---------------------------------------------------------------------------
+// Named entries.
 
 int32_t setting_read(const SettingInfo& info) {
   return info.width == SettingWidth::Byte ? settings_get(info.index)
