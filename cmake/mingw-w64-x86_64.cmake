@@ -18,15 +18,15 @@ if(NOT QD50_WIN_PREFIX AND DEFINED ENV{QD50_WIN_PREFIX})
   set(QD50_WIN_PREFIX $ENV{QD50_WIN_PREFIX})
 endif()
 
-# Libraries and headers only from the cross prefix and the compiler's own
-# sysroot; programs (python, the host's tools) from the build machine.
-# Header-only packages (CLI11, nlohmann/json) install their CMake files
-# under /usr/share, which is searched for packages as well.
+# Libraries, headers and packages only from the cross prefix (where
+# tools/windows.sh also puts the header-only CLI11 and nlohmann/json) and the
+# compiler's own sysroot, never the build machine's /usr; programs (python,
+# the host's tools) from the build machine.
 set(CMAKE_FIND_ROOT_PATH ${QD50_WIN_PREFIX} /usr/${QD50_WIN_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Everything linked in: the programs run on a Windows machine that has
 # nothing but its own system libraries.

@@ -35,7 +35,7 @@ stage install
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev wine wine64 xvfb xauth x11-utils x11-apps xdotool zip unzip
-  dpkg-dev cmake make python3 libgtest-dev
+  dpkg-dev cmake make python3 libgtest-dev libcli11-dev nlohmann-json3-dev
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -130,6 +130,12 @@ if [ ! -f "$prefix/.complete" ]; then
   rm -rf "$work"
   touch "$prefix/.complete"
 fi
+# The header-only libraries (CLI11, nlohmann/json) as Debian installs them,
+# beside the others: the cross build must not search /usr/include, whose C
+# library headers are Linux's.
+mkdir -p "$prefix/include" "$prefix/share/cmake"
+for d in CLI nlohmann; do rm -rf "${prefix:?}/include/$d"; cp -r "/usr/include/$d" "$prefix/include/"; done
+for d in CLI11 nlohmann_json; do rm -rf "${prefix:?}/share/cmake/$d"; cp -r "/usr/share/cmake/$d" "$prefix/share/cmake/"; done
 stage_done
 
 # --- cross build --------------------------------------------------------------
@@ -137,7 +143,8 @@ stage "cross build"
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DQD50_WIN_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD50_WERROR=$werror >/dev/null
+  -DQD50_WIN_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD50_WERROR=$werror \
+  -DCLI11_DIR="$prefix/share/cmake/CLI11" -Dnlohmann_json_DIR="$prefix/share/cmake/nlohmann_json" >/dev/null
 # The programs first (the release needs only them), the test programs after.
 cmake --build "$build" -j "$jobs" --target qd50-sim qd50-link adsb-decode
 
