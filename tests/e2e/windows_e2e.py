@@ -121,8 +121,9 @@ def link(win, work):
     check(feeder.returncode == 0, "link: qd50-link.exe status %d: %s" %
           (feeder.returncode, one_line(feeder.stderr)))
     printed = feeder.stdout.decode("utf-8", "replace")
-    check("AHRS" in printed or "ID" in printed or len(printed.splitlines()) >= 3,
-          "link: nothing came back from the instrument: %r" % printed[:300])
+    # The instrument answers the link module's heartbeat with its device
+    # record (its other messages depend on the settings): the way back works.
+    check("crc ok" in printed, "link: nothing came back from the instrument: %r" % printed[:300])
     try:
         targets = json.load(open(traffic))
     except (OSError, ValueError) as e:
