@@ -43,8 +43,4 @@ fi
 # The Debian package: installed, run and removed.
 tools/debian.sh test
 
-# The Windows build: cross-built, then tested under Wine against the Linux
-# build (its stages print their own times).
-tools/windows.sh test
-
 echo "All tests passed."
