@@ -47,4 +47,7 @@ if ls fuzz/*.cpp >/dev/null 2>&1; then
     rm -rf "$corpus"
   done
 fi
+# The Debian package: installed, run and removed.
+tools/debian.sh test
+
 echo "All tests passed."

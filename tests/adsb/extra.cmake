@@ -5,7 +5,7 @@ target_link_libraries(test_adsb PRIVATE qd50_adsb_encode)
 # on the real corpus and on encoded frames; skipped (exit 77) when the peer
 # is not installed.
 find_package(Python3 COMPONENTS Interpreter QUIET)
-if(Python3_Interpreter_FOUND)
+if(Python3_Interpreter_FOUND AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME adsb_peer_crosscheck
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/adsb-decode/peer_compare.py
       --decoder $<TARGET_FILE:adsb-decode>

@@ -2,23 +2,22 @@
 // sensors, the composed frame read back from the file it writes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "support/png_read.h"
+#include "support/run_sim.h"
 #include "support/temp_path.h"
 
 namespace {
 
-const std::string SIM = std::string(QD50_BIN_DIR) + "/qd50-sim";
-
 // Runs past the start-up screen and returns the last composed frame.
 PngPicture frame_of(const std::string& name, const std::string& options) {
   const std::string path = temp_path("attitude_" + name + ".png");
-  const std::string command = SIM + " --headless --no-link --seconds 9 --set DEMO_MODE=0 " +
-                              options + " --frame " + path + " >/dev/null 2>&1";
+  const std::string args =
+      "--headless --no-link --seconds 9 --set DEMO_MODE=0 " + options + " --frame " + path;
+  std::string said;
   PngPicture p;
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  EXPECT_EQ(run_sim(args, &said), 0) << args << "\n" << said;
   EXPECT_TRUE(png_read(path, &p)) << path;
   return p;
 }

@@ -1,6 +1,6 @@
 # The real window under a private Xvfb, driven through the X server.
 find_package(Python3 COMPONENTS Interpreter QUIET)
-if(Python3_FOUND)
+if(Python3_FOUND AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME e2e.window_under_xvfb
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/window_test.py
             $<TARGET_FILE:qd50-sim> ${CMAKE_BINARY_DIR}/e2e-window)

@@ -1,30 +1,24 @@
 #include "support/loopback.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+
+#include "host/platform/platform.h"
 
 int free_port() {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
+  PlatError error;
+  int port = 0;
+  const PlatSocket s = plat_udp_open(PLAT_IPV4_LOOPBACK, 0, &error, &port);
+  EXPECT_NE(s, PLAT_NO_SOCKET) << error.text;
+  plat_udp_close(s);
+  return port;
 }
 
 void send_datagram(int port, const std::string& bytes) {
-  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  ASSERT_EQ(::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a),
-            static_cast<ssize_t>(bytes.size()));
-  ::close(fd);
+  PlatError error;
+  const PlatSocket s = plat_udp_open(PLAT_IPV4_LOOPBACK, 0, &error, nullptr);
+  ASSERT_NE(s, PLAT_NO_SOCKET) << error.text;
+  EXPECT_TRUE(plat_udp_send(s, PLAT_IPV4_LOOPBACK, port,
+                            reinterpret_cast<const uint8_t*>(bytes.data()),
+                            static_cast<int>(bytes.size())));
+  plat_udp_close(s);
 }

@@ -1,7 +1,7 @@
 #include "support/temp_path.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <unistd.h>  // getpid (also in the Windows runtime's unistd.h)
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,7 @@
 # The simulator and qd50-link end to end over loopback UDP (free ports found
 # at run time), and capture replay through --link-input.
 find_package(Python3 COMPONENTS Interpreter QUIET)
-if(Python3_FOUND AND TARGET qd50-link AND TARGET qd50-sim)
+if(Python3_FOUND AND TARGET qd50-link AND TARGET qd50-sim AND NOT CMAKE_CROSSCOMPILING)
   foreach(case demo replay capture cli page scene flood)
     add_test(NAME traffic.link_${case}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/link_e2e.py ${case}

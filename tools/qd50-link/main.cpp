@@ -7,13 +7,6 @@
 //                           the simulator's --gps-port or --gps-input
 //   qd50-link flood         a load test: hundreds of targets, some frames damaged
 // Talks to 127.0.0.1 unless the user names another address.
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cmath>
@@ -26,6 +19,7 @@
 #include <thread>
 
 #include "adsb_encode.h"
+#include "host/platform/platform.h"
 #include "tools/qd50-link/flood.h"
 #include "tools/qd50-link/messages.h"
 #include "traffic/gdl_frame.h"
@@ -50,7 +44,13 @@ int error_exit(const std::string& what) {
 }
 
 // "HOST:PORT" or "HOST" (default port) into an IPv4 socket address.
-bool parse_endpoint(const std::string& text, int default_port, sockaddr_in* out,
+// A peer or local address of qd50-link: IPv4, host order.
+struct Endpoint {
+  uint32_t ip = 0;
+  int port = 0;
+};
+
+bool parse_endpoint(const std::string& text, int default_port, Endpoint* out,
                     std::string* problem) {
   std::string host = text, port_text;
   const size_t colon = text.rfind(':');
@@ -72,42 +72,29 @@ bool parse_endpoint(const std::string& text, int default_port, sockaddr_in* out,
     *problem = "'" + text + "': no host";
     return false;
   }
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  if (::inet_pton(AF_INET, host.c_str(), &a.sin_addr) != 1) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) {
-      *problem = "'" + host + "': unknown host";
-      return false;
-    }
-    a.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
-    ::freeaddrinfo(found);
+  Endpoint a{0, port};
+  if (!plat_ipv4_resolve(host.c_str(), &a.ip, nullptr)) {
+    *problem = "'" + host + "': unknown host";
+    return false;
   }
   *out = a;
   return true;
 }
 
-// A UDP socket bound to the given local address and port (0: any port).
-int open_socket(in_addr_t local, int port, std::string* problem) {
-  const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (s < 0) {
-    *problem = std::string("socket: ") + std::strerror(errno);
-    return -1;
+// A UDP socket bound to the given local address (PLAT_IPV4_ANY: every one)
+// and port (0: any port).
+PlatSocket open_socket(uint32_t local, int port, std::string* problem) {
+  PlatError error;
+  const PlatSocket s = plat_udp_open(local, port, &error, nullptr);
+  if (s != PLAT_NO_SOCKET) return s;
+  if (error.step == PlatStep::Bind) {
+    const size_t reason = error.text.rfind(": ");
+    *problem = "cannot bind UDP port " + std::to_string(port) +
+               (reason == std::string::npos ? "" : error.text.substr(reason));
+  } else {
+    *problem = error.text;
   }
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = local;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    *problem = "cannot bind UDP port " + std::to_string(port) + ": " + std::strerror(errno);
-    ::close(s);
-    return -1;
-  }
-  return s;
+  return PLAT_NO_SOCKET;
 }
 
 // Splits received bytes into messages with the firmware's own framer.
@@ -121,11 +108,11 @@ struct Deframer {
 };
 
 // Prints every message waiting on the socket; returns how many.
-int print_incoming(int s, Deframer& deframer, Clock::time_point start) {
+int print_incoming(PlatSocket s, Deframer& deframer, Clock::time_point start) {
   int printed = 0;
   uint8_t buf[2048];
   for (;;) {
-    const ssize_t n = ::recv(s, buf, sizeof buf, MSG_DONTWAIT);
+    const int n = plat_udp_receive(s, buf, sizeof buf, nullptr, nullptr);
     if (n <= 0) break;
     deframer.push(buf, static_cast<size_t>(n), [&](const Bytes& m) {
       const double t = std::chrono::duration<double>(Clock::now() - start).count();
@@ -137,10 +124,15 @@ int print_incoming(int s, Deframer& deframer, Clock::time_point start) {
   return printed;
 }
 
-void send_to(int s, const sockaddr_in& to, const Bytes& bytes) {
-  if (!bytes.empty())
-    (void)::sendto(s, bytes.data(), bytes.size(), MSG_NOSIGNAL,
-                   reinterpret_cast<const sockaddr*>(&to), sizeof to);
+// The socket does not block: a send the system cannot take at once (its
+// buffer full under a flood) is tried again a few times, a millisecond
+// apart, then dropped as a lost datagram.
+void send_to(PlatSocket s, const Endpoint& to, const Bytes& bytes) {
+  if (bytes.empty()) return;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (plat_udp_send(s, to.ip, to.port, bytes.data(), static_cast<int>(bytes.size()))) return;
+    plat_sleep_until_ns(plat_monotonic_ns() + 1000000);
+  }
 }
 
 // --- The demonstration scenario ------------------------------------------
@@ -330,10 +322,10 @@ int run_demo(const DemoOptions& o) {
     return 0;
   }
   std::string problem;
-  sockaddr_in to{};
+  Endpoint to{};
   if (!parse_endpoint(o.to, 4000, &to, &problem)) return error_exit("--to: " + problem);
-  const int s = open_socket(htonl(INADDR_ANY), o.from_port, &problem);
-  if (s < 0) return error_exit(problem);
+  const PlatSocket s = open_socket(PLAT_IPV4_ANY, o.from_port, &problem);
+  if (s == PLAT_NO_SOCKET) return error_exit(problem);
   Deframer deframer;
   const Clock::time_point start = Clock::now();
   for (long second = 0; o.seconds <= 0 || second < o.seconds; ++second) {
@@ -344,7 +336,7 @@ int run_demo(const DemoOptions& o) {
       std::this_thread::sleep_for(std::chrono::milliseconds(o.print ? 20 : 100));
     }
   }
-  ::close(s);
+  plat_udp_close(s);
   return 0;
 }
 
@@ -360,14 +352,14 @@ struct ReplayOptions {
 
 int run_replay(const ReplayOptions& o) {
   std::string problem;
-  sockaddr_in to{};
+  Endpoint to{};
   if (!parse_endpoint(o.to, 4000, &to, &problem)) return error_exit("--to: " + problem);
   std::ifstream in(o.file, std::ios::binary);
   if (!in) return error_exit("cannot open " + o.file + ": " + std::strerror(errno));
   const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return error_exit("cannot read " + o.file);
-  const int s = open_socket(htonl(INADDR_ANY), o.from_port, &problem);
-  if (s < 0) return error_exit(problem);
+  const PlatSocket s = open_socket(PLAT_IPV4_ANY, o.from_port, &problem);
+  if (s == PLAT_NO_SOCKET) return error_exit(problem);
 
   // Each datagram carries one frame and whatever precedes it.
   GdlReceiver rx{};
@@ -396,7 +388,7 @@ int run_replay(const ReplayOptions& o) {
     std::this_thread::sleep_until(due);
     send_to(s, to, Bytes(bytes.begin() + static_cast<long>(begin), bytes.end()));
   }
-  ::close(s);
+  plat_udp_close(s);
   std::fprintf(stderr, "qd50-link: replayed %ld frames\n", frames);
   return 0;
 }
@@ -432,10 +424,10 @@ int run_flood(FloodOptions o) {
     return 0;
   }
   std::string problem;
-  sockaddr_in to{};
+  Endpoint to{};
   if (!parse_endpoint(o.to, 4000, &to, &problem)) return error_exit("--to: " + problem);
-  const int s = open_socket(htonl(INADDR_ANY), o.from_port, &problem);
-  if (s < 0) return error_exit(problem);
+  const PlatSocket s = open_socket(PLAT_IPV4_ANY, o.from_port, &problem);
+  if (s == PLAT_NO_SOCKET) return error_exit(problem);
   // Each item is one datagram; a second's items go out in 100 even batches.
   constexpr int BATCHES = 100;
   const Clock::time_point start = Clock::now();
@@ -449,7 +441,7 @@ int run_flood(FloodOptions o) {
           start + std::chrono::milliseconds(second * 1000 + (b + 1) * 1000 / BATCHES));
     }
   }
-  ::close(s);
+  plat_udp_close(s);
   std::fprintf(stderr, "qd50-link: flood sent %ld messages, %ld damaged items\n",
                flood.counts().messages, flood.counts().corrupted);
   return 0;
@@ -597,10 +589,10 @@ int run_nmea(const NmeaOptions& o) {
     return 0;
   }
   std::string problem;
-  sockaddr_in to{};
+  Endpoint to{};
   if (!parse_endpoint(o.to, 4002, &to, &problem)) return error_exit("--to: " + problem);
-  const int s = open_socket(htonl(INADDR_ANY), 0, &problem);
-  if (s < 0) return error_exit(problem);
+  const PlatSocket s = open_socket(PLAT_IPV4_ANY, 0, &problem);
+  if (s == PLAT_NO_SOCKET) return error_exit(problem);
   const Clock::time_point start = Clock::now();
   for (long t = 0; o.seconds <= 0 || t < o.seconds; ++t) {
     // Each sentence leaves as one datagram when its last byte would have
@@ -615,7 +607,7 @@ int run_nmea(const NmeaOptions& o) {
     }
     std::this_thread::sleep_until(start + std::chrono::seconds(t + 1));
   }
-  ::close(s);
+  plat_udp_close(s);
   return 0;
 }
 
@@ -629,10 +621,10 @@ struct ListenOptions {
 
 int run_listen(const ListenOptions& o) {
   std::string problem;
-  sockaddr_in at{};
+  Endpoint at{};
   if (!parse_endpoint(o.bind, 4001, &at, &problem)) return error_exit("--bind: " + problem);
-  const int s = open_socket(at.sin_addr.s_addr, ntohs(at.sin_port), &problem);
-  if (s < 0) return error_exit(problem);
+  const PlatSocket s = open_socket(at.ip, at.port, &problem);
+  if (s == PLAT_NO_SOCKET) return error_exit(problem);
   Deframer deframer;
   const Clock::time_point start = Clock::now();
   long printed = 0;
@@ -640,10 +632,13 @@ int run_listen(const ListenOptions& o) {
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     if (o.seconds > 0 && elapsed >= o.seconds) break;
     if (o.count > 0 && printed >= o.count) break;
-    pollfd p{s, POLLIN, 0};
-    if (::poll(&p, 1, 100) > 0) printed += print_incoming(s, deframer, start);
+    const int got = print_incoming(s, deframer, start);
+    printed += got;
+    // Nothing waiting: look again in 10 ms (the instrument sends once a
+    // second, so nothing is printed late that a person would notice).
+    if (got == 0) plat_sleep_until_ns(plat_monotonic_ns() + 10000000);
   }
-  ::close(s);
+  plat_udp_close(s);
   return 0;
 }
 
