@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit and end-to-end tests, the
-# same once more built with AddressSanitizer and UBSan, then a short run of
-# each fuzz harness. Under CI (CI=true) compiler warnings are errors.
+# Builds everything and runs every test, in stages:
+#   main     the build with the processor kernels, every ctest entry (unit and
+#            end-to-end)
+#   sanitize one clang build with AddressSanitizer and UBSan and the plain
+#            drawing loops only (what a board without kernels runs): every
+#            unit test program, then each fuzz harness for 20 s
+#   package  the Debian package of the main build: installed, run, removed
+# Each stage prints its time; the summary at the end lists them. Under CI
+# (CI=true) compiler warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
@@ -9,18 +15,34 @@ tools/deps.sh
 jobs=$(nproc)
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
+
+stage_names=()
+stage_times=()
+stage_start=0
+stage() {
+  stage_names+=("$1")
+  stage_start=$SECONDS
+  echo "== stage $1"
+}
+stage_end() {
+  local took=$((SECONDS - stage_start))
+  stage_times+=("$took")
+  echo "== stage ${stage_names[-1]}: ${took} s"
+}
+
+stage main
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD50_WERROR=$werror >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
+stage_end
 
-# The unit test programs once more, built with AddressSanitizer and UBSan
-# (with the programs some of them run) and without the processor kernels:
-# the plain drawing loops, which a board without them runs, pass every pixel
-# test and are checked for every read and write. The end-to-end cases are
-# left out.
-echo "unit tests under AddressSanitizer and UBSan, plain drawing loops"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD50_SANITIZE=ON -DQD50_KERNELS=OFF \
-  -DQD50_WERROR=$werror >/dev/null
+# The unit test programs once more (with the programs some of them run),
+# and the fuzz harnesses, from one sanitizer build without the processor
+# kernels: the plain drawing loops pass every pixel test and are checked for
+# every read and write. The end-to-end cases ran in the main stage.
+stage sanitize
+CC=clang CXX=clang++ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD50_FUZZ=ON \
+  -DQD50_KERNELS=OFF -DQD50_WERROR=$werror >/dev/null
 targets=(qd50-sim adsb-decode)
 names=()
 for dir in tests/*/; do
@@ -28,26 +50,33 @@ for dir in tests/*/; do
   case "$name" in support|data|e2e) continue ;; esac
   if ls "$dir"*.cpp >/dev/null 2>&1; then targets+=("test_$name"); names+=("$name"); fi
 done
-cmake --build build-asan -j "$jobs" --target "${targets[@]}"
-(cd build-asan && ctest --output-on-failure -j "$jobs" -L "^($(IFS='|'; echo "${names[*]}"))\$" -LE e2e)
+for src in fuzz/*.cpp; do
+  name=$(basename "$src" .cpp)
+  targets+=("fuzz_$name")
+done
+cmake --build build-san -j "$jobs" --target "${targets[@]}"
+(cd build-san && ctest --output-on-failure -j "$jobs" -L "^($(IFS='|'; echo "${names[*]}"))\$" -LE e2e)
 
-if ls fuzz/*.cpp >/dev/null 2>&1; then
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQD50_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build build-fuzz -j "$jobs"
-  # The UI fuzzer's seeds are written from the tests' walks: they must be
-  # what the walks and the harness's input layout give now.
-  python3 fuzz/ui_walks.py --check
-  for harness in build-fuzz/bin/fuzz_*; do
-    name=$(basename "$harness"); name=${name#fuzz_}
-    corpus=$(mktemp -d)
-    seeds=()
-    [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-    echo "fuzz $name: 20 s"
-    "$harness" -max_total_time=20 -print_final_stats=0 "$corpus" "${seeds[@]}" 2>&1 | tail -n 2
-    rm -rf "$corpus"
-  done
-fi
-# The Debian package: installed, run and removed.
+# The UI fuzzer's seeds are written from the tests' walks: they must be
+# what the walks and the harness's input layout give now.
+python3 fuzz/ui_walks.py --check
+for src in fuzz/*.cpp; do
+  name=$(basename "$src" .cpp)
+  corpus=$(mktemp -d)
+  seeds=()
+  [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+  echo "fuzz $name: 20 s"
+  "build-san/bin/fuzz_$name" -max_total_time=20 -print_final_stats=0 "$corpus" "${seeds[@]}" 2>&1 | tail -n 2
+  rm -rf "$corpus"
+done
+stage_end
+
+stage package
 tools/debian.sh test
+stage_end
 
+echo "Stage times:"
+for i in "${!stage_names[@]}"; do
+  printf '  %-10s %5d s\n' "${stage_names[$i]}" "${stage_times[$i]}"
+done
 echo "All tests passed."
