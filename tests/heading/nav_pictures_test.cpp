@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr Color GREY = 0xFF808080;
-
 bool is_green(Color c) { return green(c) > 150 && red(c) < 100 && blue(c) < 100; }
 bool is_magenta(Color c) { return red(c) > 150 && blue(c) > 150 && green(c) < 100; }
 bool is_opaque(Color c) { return alpha(c) > 0; }
