@@ -67,10 +67,19 @@ SECTIONS
   } > RAM AT > CODE
   __data_load = LOADADDR(.data);
 
-  /* The large buffers of the picture (the frame layers, the cached ring
-   * picture, the traffic page's prepared symbols) live in SDRAM: every
-   * zero-initialised object of 64 KiB or more is placed there by the board
-   * build (see CMakeLists.txt), the rest stays in RAM. */
+  /* The pictures live in SDRAM, as on the instrument: the three frame
+   * layers, the output frame (in the instrument's state), the traffic page's
+   * cached ring picture and its state. Everything else stays in RAM. */
+  .sdram_bss (NOLOAD) : {
+    . = ALIGN(8);
+    __sdram_bss_start = .;
+    *(.bss.layer_base .bss.layer_overlay .bss.layer_scratch)
+    *:instrument.cpp.obj(.bss .bss.*)
+    *:traffic_page.cpp.obj(.bss .bss.*)
+    . = ALIGN(8);
+    __sdram_bss_end = .;
+  } > SDRAM
+
   .bss (NOLOAD) : {
     . = ALIGN(8);
     __bss_start = .;
@@ -79,14 +88,6 @@ SECTIONS
     . = ALIGN(8);
     __bss_end = .;
   } > RAM
-
-  .sdram_bss (NOLOAD) : {
-    . = ALIGN(8);
-    __sdram_bss_start = .;
-    *(.sdram_bss .sdram_bss.*)
-    . = ALIGN(8);
-    __sdram_bss_end = .;
-  } > SDRAM
 
   /* The C library's heap: the decoded images and the runner's own files. */
   .heap (NOLOAD) : {

@@ -221,7 +221,7 @@ bool watched(Tick tick) {
   return composed;
 }
 
-std::string board_report(size_t heap_at_start) {
+std::string board_report(size_t heap_at_start, uint32_t allocations_at_start) {
   std::string out;
   char line[160];
   std::snprintf(line, sizeof line, "heap_at_start %u\nheap_at_end %u\nstack_high_water %u of %u\n",
@@ -231,6 +231,9 @@ std::string board_report(size_t heap_at_start) {
   out += line;
   const double per_count = board_instructions_per_count();
   std::snprintf(line, sizeof line, "instructions_per_count %.3f\n", per_count);
+  out += line;
+  std::snprintf(line, sizeof line, "allocations_at_start %u\n",
+                static_cast<unsigned>(allocations_at_start));
   out += line;
   std::snprintf(line, sizeof line, "allocations_in_ticks %u\n",
                 static_cast<unsigned>(g_run.allocations_in_ticks));
@@ -266,6 +269,7 @@ int board_main(int argc, char** argv) {
   instrument_create(start);
   apply_sims(o);
   const size_t heap_at_start = board_heap_used();
+  const uint32_t allocations_at_start = board_allocator_entries();
 
   if (!o.link_input.empty()) {
     std::string error;
@@ -300,6 +304,6 @@ int board_main(int argc, char** argv) {
   if (!o.frame.empty()) g_run.frame(o.frame);
   if (!o.traffic_json.empty()) g_run.traffic(o.traffic_json);
   if (!o.nav_json.empty()) g_run.nav(o.nav_json);
-  if (!o.report.empty()) g_run.text(o.report, board_report(heap_at_start));
+  if (!o.report.empty()) g_run.text(o.report, board_report(heap_at_start, allocations_at_start));
   return g_run.status;
 }
