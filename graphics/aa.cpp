@@ -4,13 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define AA_WIDE_LANES 1
-#endif
+#include "graphics/aa_lanes.h"
+#include "graphics/kernels/kernels.h"
 
 namespace {
 
@@ -23,17 +18,6 @@ constexpr float COORD_LIMIT = 1.0e8f;
 constexpr float MAX_RADIUS = 65536.0f;
 // The longest line walk; far more than any canvas diagonal.
 constexpr int MAX_LINE_STEPS = 1 << 20;
-
-// Four lanes of single-precision floats and of 32-bit integers: each lane
-// computes exactly what the same scalar operation would.
-typedef float F4 __attribute__((vector_size(16)));
-typedef int32_t I4 __attribute__((vector_size(16)));
-
-inline F4 load4(const float* p) {
-  F4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 bool usable(float v) { return v > -COORD_LIMIT && v < COORD_LIMIT; }
 
@@ -50,41 +34,6 @@ inline int cell(float v) {
 // the division as a product with 32897 / 2^23, which is 1/255 closely enough
 // that no quotient changes below 255 x 256 (a test checks every input).
 // Weight 0 gives the pixel back and weight 255 the colour, opaque.
-//
-// Every sum stays below 2^16, so with SSE2 the channels of four pixels are
-// mixed in 16-bit lanes: the same products, bias and quotient per channel.
-#if defined(__SSE2__)
-// Two pixels' channels (B G R A B G R A) at weights w, towards n, from o.
-inline __m128i mix_lanes(__m128i w, __m128i n, __m128i o) {
-  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), w);
-  __m128i sum = _mm_add_epi16(_mm_mullo_epi16(o, keep), _mm_mullo_epi16(n, w));
-  sum = _mm_add_epi16(sum, _mm_and_si128(_mm_cmpgt_epi16(o, n), _mm_set1_epi16(254)));
-  return _mm_srli_epi16(_mm_mulhi_epu16(sum, _mm_set1_epi16(static_cast<short>(32897))), 7);
-}
-
-// Four pixels covered by colour at the weights in the four 32-bit lanes of w.
-inline __m128i mix4(__m128i w, Color color, __m128i pixels) {
-  const __m128i zero = _mm_setzero_si128();
-  // Each weight over its pixel's four channels.
-  __m128i w16 = _mm_packs_epi32(w, w);
-  w16 = _mm_unpacklo_epi16(w16, w16);
-  const __m128i w_lo = _mm_unpacklo_epi32(w16, w16), w_hi = _mm_unpackhi_epi32(w16, w16);
-  // The colour's channels, the weight in place of its alpha.
-  const __m128i rgb =
-      _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color & 0x00FFFFFFu)), zero);
-  const __m128i alpha_lanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-  const __m128i n_lo = _mm_or_si128(rgb, _mm_and_si128(w_lo, alpha_lanes));
-  const __m128i n_hi = _mm_or_si128(rgb, _mm_and_si128(w_hi, alpha_lanes));
-  const __m128i lo = mix_lanes(w_lo, n_lo, _mm_unpacklo_epi8(pixels, zero));
-  const __m128i hi = mix_lanes(w_hi, n_hi, _mm_unpackhi_epi8(pixels, zero));
-  return _mm_packus_epi16(lo, hi);
-}
-
-inline Color mix(int a, Color color, Color pixel) {
-  return static_cast<Color>(_mm_cvtsi128_si32(
-      mix4(_mm_cvtsi32_si128(a), color, _mm_cvtsi32_si128(static_cast<int>(pixel)))));
-}
-#else
 inline int channel(Color c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
 
 inline int toward(int a, int o, int n) {
@@ -97,7 +46,6 @@ inline Color mix(int a, Color color, Color pixel) {
     out |= static_cast<Color>(toward(a, channel(pixel, shift), channel(color, shift))) << shift;
   return out | static_cast<Color>(toward(a, channel(pixel, 24), a)) << 24;
 }
-#endif
 
 // aa_blend_alpha, inlined into the sprite loops: a clear pixel takes the
 // colour at the weight as its alpha.
@@ -127,28 +75,14 @@ void plot(Canvas* canvas, float x, float y, Color color) {
   // (fx + 1, fy + 1), in 16.16.
   const F4 across = {1.0f - dx, dx, 1.0f - dx, dx}, down = {1.0f - dy, 1.0f - dy, dy, dy};
   const I4 coverage = __builtin_convertvector(across * down * 65536.0f, I4);
-#if defined(__SSE2__)
-  // The four pixels are distinct, so away from the edges they are mixed at
-  // once: two from each of the two rows.
+  // The four pixels are distinct; away from the edges a kernel may mix
+  // them at once.
   if (fx >= 0 && fy >= 0 && fx + 1 < canvas->width && fy + 1 < canvas->height) {
-    Color* top = canvas->pixels + fy * canvas->width + fx;
-    Color* bottom = top + canvas->width;
-    // coverage_weight in float lanes: the coverage (0..65536) times the
-    // colour's alpha is below 2^24, so the product and the scaling by 2^-16
-    // are exact and the truncation is the shift.
-    const F4 alpha = F4{} + static_cast<float>(color >> 24);
-    const I4 weight = __builtin_convertvector(
-                          __builtin_convertvector(coverage, F4) * alpha * (1.0f / 65536.0f), I4) &
-                      0xFF;
-    const __m128i pixels =
-        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
-                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)));
-    const __m128i out = mix4(reinterpret_cast<__m128i>(weight), color, pixels);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(top), out);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(bottom), _mm_srli_si128(out, 8));
-    return;
+    int32_t weights[4];
+    std::memcpy(weights, &coverage, sizeof weights);
+    if (kernel_splat_2x2(canvas->pixels + fy * canvas->width + fx, canvas->width, weights, color))
+      return;
   }
-#endif
   splat(canvas, fx, fy, coverage[0], color);
   splat(canvas, fx + 1, fy, coverage[1], color);
   splat(canvas, fx, fy + 1, coverage[2], color);
@@ -292,97 +226,6 @@ void draw_sampled(Canvas* dest, const Canvas* background, const Canvas* sprite, 
 constexpr int BOX_SPARE = 7;
 constexpr int BOX_MAX = AA_SPRITE_MAX * 3 / 2 + 4 + BOX_SPARE;
 
-#if defined(__SSE2__)
-// The bilinear sum of aa_sample_alpha, floor((top (65536 - y) + bottom y)
-// / 2^32) with top = a00 (65536 - x) + a10 x and bottom likewise, for four
-// lanes of neighbours (a00 | a10 << 8 | a01 << 16 | a11 << 24) and 16.16
-// weights, in 32-bit lanes and exactly:
-// - top = a00 2^16 + (a10 - a00) x, bottom likewise, both in [0, 255 x 2^16];
-// - with D = bottom - top split as Dh 2^16 + Dl (0 <= Dl < 2^16), the sum
-//   over 2^32 is floor((top + Dh y + floor(Dl y / 2^16)) / 2^16), since the
-//   part dropped inside is a fraction below one added to an integer;
-// - a small signed d times a weight w below 2^16 is one multiply-add of the
-//   16-bit pairs (d, 2d) and (w - 2^15, 2^14).
-// A weight of exactly 2^16 comes only with a negative whole coordinate,
-// where both neighbours along it lie in the clear border and d is 0.
-inline __m128i bilinear4(__m128i q, __m128i wx, __m128i wy) {
-  const __m128i byte = _mm_set1_epi32(0xFF), low16 = _mm_set1_epi32(0xFFFF);
-  const __m128i a00 = _mm_and_si128(q, byte), a10 = _mm_and_si128(_mm_srli_epi32(q, 8), byte);
-  const __m128i a01 = _mm_and_si128(_mm_srli_epi32(q, 16), byte), a11 = _mm_srli_epi32(q, 24);
-  auto times = [&](__m128i d, __m128i w) {
-    const __m128i pair = _mm_or_si128(_mm_and_si128(d, low16), _mm_slli_epi32(d, 17));
-    const __m128i weight =
-        _mm_or_si128(_mm_xor_si128(w, _mm_set1_epi32(0x8000)), _mm_set1_epi32(0x4000 << 16));
-    return _mm_madd_epi16(pair, weight);
-  };
-  const __m128i top = _mm_add_epi32(_mm_slli_epi32(a00, 16), times(_mm_sub_epi32(a10, a00), wx));
-  const __m128i bottom = _mm_add_epi32(_mm_slli_epi32(a01, 16), times(_mm_sub_epi32(a11, a01), wx));
-  const __m128i d = _mm_sub_epi32(bottom, top);
-  const __m128i high = times(_mm_srai_epi32(d, 16), wy);
-  const __m128i low = _mm_mulhi_epu16(_mm_and_si128(d, low16), _mm_and_si128(wy, low16));
-  return _mm_srai_epi32(_mm_add_epi32(top, _mm_add_epi32(high, low)), 16);
-}
-#endif
-
-// Where the columns i..i+3 of a box row sample a prepared plane: the point
-// (hu[i] - spy, hv[i] + cpy), its cell as an index into the plane and its
-// 16.16 weights, as aa_sample_alpha finds them. Points beyond (-1, size)
-// sample 0 by the rule; clamped to within the plane's clear border they
-// still do, and no read leaves the plane.
-struct Group {
-  I4 at;
-  I4 wx, wy;
-};
-
-// The clamp of the sample points, per plane.
-struct Limits {
-  float low, high_u, high_v;
-};
-
-inline Limits limits(const AaSprite& plane) {
-  return Limits{-2.5f, static_cast<float>(plane.width) + 1.5f,
-                static_cast<float>(plane.height) + 1.5f};
-}
-
-inline F4 clamp4(F4 v, float low, float high) {
-#if defined(__SSE2__)
-  // The points are never NaN, where max and min are the comparisons below.
-  return reinterpret_cast<F4>(
-      _mm_min_ps(_mm_max_ps(reinterpret_cast<__m128>(v), _mm_set1_ps(low)), _mm_set1_ps(high)));
-#else
-  const F4 lo = F4{} + low, hi = F4{} + high;
-  v = v < lo ? lo : v;
-  return v > hi ? hi : v;
-#endif
-}
-
-inline Group locate(const Limits& lim, const float* hu, const float* hv, int i, float spy,
-                    float cpy) {
-  const F4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
-  constexpr int ORIGIN = AA_PLANE_BORDER * AA_PLANE_STRIDE + AA_PLANE_BORDER;
-  const F4 u = clamp4(load4(hu + i) - spy, lim.low, lim.high_u);
-  const F4 v = clamp4(load4(hv + i) + cpy, lim.low, lim.high_v);
-  // The cell below the point: trunc, one less for negative coordinates
-  // (a true comparison is -1 in its lane).
-  const I4 fx = __builtin_convertvector(u, I4) + (u < zero);
-  const I4 fy = __builtin_convertvector(v, I4) + (v < zero);
-  Group g;
-  g.wx = __builtin_convertvector((u - __builtin_convertvector(fx, F4)) * 65536.0f, I4);
-  g.wy = __builtin_convertvector((v - __builtin_convertvector(fy, F4)) * 65536.0f, I4);
-  g.at = fy * AA_PLANE_STRIDE + fx + ORIGIN;
-  return g;
-}
-
-#if defined(__SSE2__)
-// Each lane's four neighbours as one word.
-inline __m128i gather4(const AaSprite& plane, const I4& at) {
-  return _mm_set_epi32(static_cast<int>(plane.cells[at[3]]), static_cast<int>(plane.cells[at[2]]),
-                       static_cast<int>(plane.cells[at[1]]), static_cast<int>(plane.cells[at[0]]));
-}
-
-inline __m128i as_m128i(const I4& v) { return reinterpret_cast<__m128i>(v); }
-#endif
-
 // aa_sample_alpha on a prepared plane for the columns first..last of a box
 // row, four at a time, into alpha[] (which has room for the last group's
 // spare lanes): the same cell, the same 16.16 weights and the same bilinear
@@ -390,12 +233,9 @@ inline __m128i as_m128i(const I4& v) { return reinterpret_cast<__m128i>(v); }
 void sample_row(const AaSprite& plane, const float* hu, const float* hv, float spy, float cpy,
                 int first, int last, int* alpha) {
   const Limits lim = limits(plane);
-  for (int i = first; i <= last; i += 4) {
+  for (int i = kernel_sample_row(plane, hu, hv, spy, cpy, first, last, alpha); i <= last;
+       i += 4) {
     const Group g = locate(lim, hu, hv, i, spy, cpy);
-#if defined(__SSE2__)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(alpha + i),
-                     bilinear4(gather4(plane, g.at), as_m128i(g.wx), as_m128i(g.wy)));
-#else
     const int lanes = last - i + 1 < 4 ? last - i + 1 : 4;
     for (int k = 0; k < lanes; ++k) {
       const uint8_t* p = plane.alpha + g.at[k];
@@ -406,7 +246,6 @@ void sample_row(const AaSprite& plane, const float* hu, const float* hv, float s
       const int64_t bottom = a01 * (65536 - x) + a11 * x;
       alpha[i + k] = static_cast<int>((top * (65536 - y) + bottom * y) >> 32);
     }
-#endif
   }
 }
 
@@ -455,59 +294,15 @@ inline void narrow(double start, const Axis& ax, int cols, int* first, int* last
   if (l < *last) *last = l;
 }
 
-#if defined(__SSE2__)
-// aa_blend_alpha of four pixels at the weights in w.
-inline __m128i blend4(__m128i w, Color color, __m128i pixels) {
-  const __m128i zero = _mm_setzero_si128();
-  // A clear pixel under a non-empty sample takes the colour at the weight.
-  const __m128i clear =
-      _mm_andnot_si128(_mm_cmpeq_epi32(w, zero), _mm_cmpeq_epi32(_mm_srli_epi32(pixels, 24), zero));
-  const __m128i taken =
-      _mm_or_si128(_mm_set1_epi32(static_cast<int>(color & 0x00FFFFFFu)), _mm_slli_epi32(w, 24));
-  return _mm_or_si128(_mm_and_si128(clear, taken), _mm_andnot_si128(clear, mix4(w, color, pixels)));
-}
-#endif
-
 // The columns first..last of a box row of `cols` drawn over themselves:
 // each pixel blended at its sample, an empty sample leaving it as it is.
 void draw_row_in_place(const AaSprite& plane, const float* hu, const float* hv, float spy,
                        float cpy, int first, int last, int cols, Color* row, Color color) {
-#if defined(__SSE2__)
-  const Limits lim = limits(plane);
-  for (int i = first; i <= last; i += 4) {
-    const Group g = locate(lim, hu, hv, i, spy, cpy);
-    const __m128i q = gather4(plane, g.at);
-    // All sixteen neighbours clear: every lane samples 0.
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(q, _mm_setzero_si128())) == 0xFFFF) continue;
-    __m128i w = bilinear4(q, as_m128i(g.wx), as_m128i(g.wy));
-    // Lanes up to the box's edge are the rule's samples (past `last` they
-    // are 0); the lanes beyond are not pixels of the box.
-    Color* p = row + i;
-    const int n = cols - i;
-    if (n >= 4) {
-      __m128i* at = reinterpret_cast<__m128i*>(p);
-      _mm_storeu_si128(at, blend4(w, color, _mm_loadu_si128(at)));
-      continue;
-    }
-    static const int32_t INSIDE[4][4] = {
-        {0, 0, 0, 0}, {-1, 0, 0, 0}, {-1, -1, 0, 0}, {-1, -1, -1, 0}};
-    w = _mm_and_si128(w, _mm_loadu_si128(reinterpret_cast<const __m128i*>(INSIDE[n])));
-    const __m128i first_two = n >= 2 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
-                                     : _mm_cvtsi32_si128(static_cast<int>(p[0]));
-    const __m128i third = _mm_cvtsi32_si128(n == 3 ? static_cast<int>(p[2]) : 0);
-    const __m128i out = blend4(w, color, _mm_unpacklo_epi64(first_two, third));
-    if (n >= 2)
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), out);
-    else
-      p[0] = static_cast<Color>(_mm_cvtsi128_si32(out));
-    if (n == 3) p[2] = static_cast<Color>(_mm_cvtsi128_si32(_mm_srli_si128(out, 8)));
-  }
-#else
-  (void)cols;
+  first = kernel_draw_row_in_place(plane, hu, hv, spy, cpy, first, last, cols, row, color);
+  if (first > last) return;
   int alpha[BOX_MAX];
   sample_row(plane, hu, hv, spy, cpy, first, last, alpha);
   for (int i = first; i <= last; ++i) row[i] = blend_alpha(alpha[i], color, row[i]);
-#endif
 }
 
 // A sprite's box row by row. Down the box only py changes: the column
@@ -560,131 +355,6 @@ struct BoxRows {
   }
 };
 
-#if defined(AA_WIDE_LANES)
-// draw_row_in_place eight columns at a time in AVX2 registers, on processors
-// that have them: the same float operations per lane, the same exact integer
-// arithmetic per lane and per channel. Each 128-bit half of a register
-// holds what the four-lane path holds, so the unpacking and packing (which
-// work within halves) line the weights up with their pixels as there.
-#define AA_WIDE __attribute__((target("avx2")))
-
-AA_WIDE inline __m256i times8(__m256i d, __m256i w) {
-  const __m256i pair =
-      _mm256_or_si256(_mm256_and_si256(d, _mm256_set1_epi32(0xFFFF)), _mm256_slli_epi32(d, 17));
-  const __m256i weight = _mm256_or_si256(_mm256_xor_si256(w, _mm256_set1_epi32(0x8000)),
-                                         _mm256_set1_epi32(0x4000 << 16));
-  return _mm256_madd_epi16(pair, weight);
-}
-
-// bilinear4 of eight lanes.
-AA_WIDE inline __m256i bilinear8(__m256i q, __m256i wx, __m256i wy) {
-  const __m256i byte = _mm256_set1_epi32(0xFF), low16 = _mm256_set1_epi32(0xFFFF);
-  const __m256i a00 = _mm256_and_si256(q, byte);
-  const __m256i a10 = _mm256_and_si256(_mm256_srli_epi32(q, 8), byte);
-  const __m256i a01 = _mm256_and_si256(_mm256_srli_epi32(q, 16), byte);
-  const __m256i a11 = _mm256_srli_epi32(q, 24);
-  const __m256i top =
-      _mm256_add_epi32(_mm256_slli_epi32(a00, 16), times8(_mm256_sub_epi32(a10, a00), wx));
-  const __m256i bottom =
-      _mm256_add_epi32(_mm256_slli_epi32(a01, 16), times8(_mm256_sub_epi32(a11, a01), wx));
-  const __m256i d = _mm256_sub_epi32(bottom, top);
-  const __m256i high = times8(_mm256_srai_epi32(d, 16), wy);
-  const __m256i low = _mm256_mulhi_epu16(_mm256_and_si256(d, low16), _mm256_and_si256(wy, low16));
-  return _mm256_srai_epi32(_mm256_add_epi32(top, _mm256_add_epi32(high, low)), 16);
-}
-
-// mix_lanes of four pixels' channels.
-AA_WIDE inline __m256i mix_lanes8(__m256i w, __m256i n, __m256i o) {
-  const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), w);
-  __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(o, keep), _mm256_mullo_epi16(n, w));
-  sum = _mm256_add_epi16(sum, _mm256_and_si256(_mm256_cmpgt_epi16(o, n), _mm256_set1_epi16(254)));
-  return _mm256_srli_epi16(_mm256_mulhi_epu16(sum, _mm256_set1_epi16(static_cast<short>(32897))),
-                           7);
-}
-
-// blend4 of eight pixels.
-AA_WIDE inline __m256i blend8(__m256i w, Color color, __m256i pixels) {
-  const __m256i zero = _mm256_setzero_si256();
-  __m256i w16 = _mm256_packs_epi32(w, w);
-  w16 = _mm256_unpacklo_epi16(w16, w16);
-  const __m256i w_lo = _mm256_unpacklo_epi32(w16, w16), w_hi = _mm256_unpackhi_epi32(w16, w16);
-  const __m256i rgb32 = _mm256_set1_epi32(static_cast<int>(color & 0x00FFFFFFu));
-  const __m256i rgb = _mm256_unpacklo_epi8(rgb32, zero);
-  const __m256i alpha_lanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
-  const __m256i lo = mix_lanes8(w_lo, _mm256_or_si256(rgb, _mm256_and_si256(w_lo, alpha_lanes)),
-                                _mm256_unpacklo_epi8(pixels, zero));
-  const __m256i hi = mix_lanes8(w_hi, _mm256_or_si256(rgb, _mm256_and_si256(w_hi, alpha_lanes)),
-                                _mm256_unpackhi_epi8(pixels, zero));
-  const __m256i mixed = _mm256_packus_epi16(lo, hi);
-  const __m256i clear = _mm256_andnot_si256(
-      _mm256_cmpeq_epi32(w, zero), _mm256_cmpeq_epi32(_mm256_srli_epi32(pixels, 24), zero));
-  const __m256i taken = _mm256_or_si256(rgb32, _mm256_slli_epi32(w, 24));
-  return _mm256_or_si256(_mm256_and_si256(clear, taken), _mm256_andnot_si256(clear, mixed));
-}
-
-AA_WIDE void draw_box_in_place_wide(const AaSprite& plane, const BoxRows& box, Canvas* dest,
-                                    Color color) {
-  const Limits lim = limits(plane);
-  const __m256 low = _mm256_set1_ps(lim.low), zero = _mm256_setzero_ps();
-  const __m256 high_u = _mm256_set1_ps(lim.high_u), high_v = _mm256_set1_ps(lim.high_v);
-  const __m256i origin = _mm256_set1_epi32(AA_PLANE_BORDER * AA_PLANE_STRIDE + AA_PLANE_BORDER);
-  const __m256i stride = _mm256_set1_epi32(AA_PLANE_STRIDE);
-  const __m256i lane = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-  const int* cells = reinterpret_cast<const int*>(plane.cells);
-  const float* hu = box.hu;
-  const float* hv = box.hv;
-  const int cols = box.b.cols;
-  for (int j = 0; j < box.b.rows; ++j) {
-    float spy, cpy;
-    int first, last;
-    if (!box.span(j, &spy, &cpy, &first, &last)) continue;
-    Color* row = dest->pixels + (box.b.y0 + j) * dest->width + box.b.x0;
-    for (int i = first; i <= last; i += 8) {
-      // locate, lane by lane the same operations.
-      __m256 u = _mm256_sub_ps(_mm256_loadu_ps(hu + i), _mm256_set1_ps(spy));
-      __m256 v = _mm256_add_ps(_mm256_loadu_ps(hv + i), _mm256_set1_ps(cpy));
-      u = _mm256_min_ps(_mm256_max_ps(u, low), high_u);
-      v = _mm256_min_ps(_mm256_max_ps(v, low), high_v);
-      const __m256i fx = _mm256_add_epi32(_mm256_cvttps_epi32(u),
-                                          _mm256_castps_si256(_mm256_cmp_ps(u, zero, _CMP_LT_OQ)));
-      const __m256i fy = _mm256_add_epi32(_mm256_cvttps_epi32(v),
-                                          _mm256_castps_si256(_mm256_cmp_ps(v, zero, _CMP_LT_OQ)));
-      const __m256 scale = _mm256_set1_ps(65536.0f);
-      const __m256i wx =
-          _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(u, _mm256_cvtepi32_ps(fx)), scale));
-      const __m256i wy =
-          _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_sub_ps(v, _mm256_cvtepi32_ps(fy)), scale));
-      const __m256i at =
-          _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(fy, stride), fx), origin);
-      const __m256i q = _mm256_i32gather_epi32(cells, at, 4);
-      if (_mm256_testz_si256(q, q)) continue;
-      __m256i w = bilinear8(q, wx, wy);
-      Color* p = row + i;
-      if (cols - i >= 8) {
-        __m256i* at_p = reinterpret_cast<__m256i*>(p);
-        _mm256_storeu_si256(at_p, blend8(w, color, _mm256_loadu_si256(at_p)));
-        continue;
-      }
-      // The lanes up to the box's edge only: the rest are not its pixels.
-      const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(cols - i), lane);
-      w = _mm256_and_si256(w, inside);
-      int* words = reinterpret_cast<int*>(p);
-      const __m256i out = blend8(w, color, _mm256_maskload_epi32(words, inside));
-      _mm256_maskstore_epi32(words, inside, out);
-    }
-  }
-}
-
-bool g_wide_allowed = true;
-
-bool wide_lanes() {
-  static const bool available = __builtin_cpu_supports("avx2");
-  return available && g_wide_allowed;
-}
-#else
-bool wide_lanes() { return false; }
-#endif
-
 // The cells' neighbour words over the cleared rows and the given columns:
 // every cell a clamped sample point can fall in, whose neighbours all lie in
 // the cleared rows.
@@ -730,12 +400,6 @@ bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSp
   if (!sprite_box(dest, sprite->width, sprite->height, cx, cy, angle_degrees, &b)) return false;
   const BoxRows box(b, dest, *sprite, cx, cy);
   const bool in_place = dest == background;
-#if defined(AA_WIDE_LANES)
-  if (in_place && wide_lanes()) {
-    draw_box_in_place_wide(*sprite, box, dest, color);
-    return true;
-  }
-#endif
   int alpha[BOX_MAX];
   for (int j = 0; j < b.rows; ++j) {
     float spy, cpy;
@@ -766,13 +430,4 @@ bool aa_draw_sprite_rotated(Canvas* dest, const Canvas* background, const Canvas
   if (!sprite_box(dest, sprite->width, sprite->height, cx, cy, angle_degrees, &b)) return false;
   draw_sampled(dest, background, sprite, color, cx, cy, b);
   return true;
-}
-
-bool aa_use_wide_lanes(bool allow) {
-#if defined(AA_WIDE_LANES)
-  g_wide_allowed = allow;
-#else
-  (void)allow;
-#endif
-  return wide_lanes();
 }

@@ -61,8 +61,3 @@ bool aa_sprite_prepare(const Canvas* sprite, AaSprite* plane);
 // pixels, the same answer. An empty plane draws as a sprite of size 0.
 bool aa_draw_prepared_rotated(Canvas* dest, const Canvas* background, const AaSprite* sprite,
                               Color color, float cx, float cy, int angle_degrees);
-// Whether sprites drawn over themselves use the processor's eight-lane
-// registers (AVX2) where it has them, the pixels being the same either way;
-// tests turn it off to check the four-lane path too. Returns whether eight
-// lanes are used from now on.
-bool aa_use_wide_lanes(bool allow);

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "graphics/kernels/kernels.h"
 
 FrameLayer layer_overlay;
 FrameLayer layer_base;
@@ -73,50 +71,17 @@ struct AlphaFractions {
 };
 static const AlphaFractions ALPHA;
 
-// The blend's mix. Its fraction comes from the table, so it is never NaN and
-// the cap can be a plain minimum. With SSE2 the four channels are widened,
-// mixed and narrowed in registers; the operations per lane are the same
-// single-precision products, sum and truncation as above.
-#if defined(__SSE2__)
-static inline Color sse_mix(Color under, Color over, float keep, float t) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i u = _mm_unpacklo_epi16(
-      _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(under)), zero), zero);
-  const __m128i o = _mm_unpacklo_epi16(
-      _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(over)), zero), zero);
-  const __m128 sum = _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(u), _mm_set1_ps(keep)),
-                                _mm_mul_ps(_mm_cvtepi32_ps(o), _mm_set1_ps(t)));
-  const __m128 capped = _mm_max_ps(_mm_min_ps(sum, _mm_set1_ps(255.0f)), _mm_setzero_ps());
-  const __m128i words = _mm_cvttps_epi32(capped);
-  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(words, zero), zero);
-  return static_cast<Color>(_mm_cvtsi128_si32(bytes));
-}
-static inline Color blend_mix(Color under, Color over, Color a) {
-  return sse_mix(under, over, ALPHA.keep[a], ALPHA.t[a]);
-}
-#else
+// The blend's mix. Its fraction comes from the table, so it is never NaN.
 static inline Color blend_mix(Color under, Color over, Color a) {
   return mix_channels(under, over, ALPHA.keep[a], ALPHA.t[a]);
 }
-#endif
 
 // Whether none of the eight pixels from p (and from q, when given) has any
 // alpha: the long clear stretches of an overlay are passed eight at a time.
 static inline bool clear8(const Color* p, const Color* q) {
-#if defined(__SSE2__)
-  const __m128i* a = reinterpret_cast<const __m128i*>(p);
-  __m128i m = _mm_or_si128(_mm_loadu_si128(a), _mm_loadu_si128(a + 1));
-  if (q) {
-    const __m128i* b = reinterpret_cast<const __m128i*>(q);
-    m = _mm_or_si128(m, _mm_or_si128(_mm_loadu_si128(b), _mm_loadu_si128(b + 1)));
-  }
-  const __m128i alpha = _mm_and_si128(m, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-  return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
-#else
   Color m = 0;
   for (int k = 0; k < 8; ++k) m |= p[k] | (q ? q[k] : 0);
   return (m >> 24) == 0;
-#endif
 }
 
 // The first pixel at or after i whose alpha is not 0.
@@ -136,51 +101,6 @@ static inline Color blend_one(Color under, Color over) {
   return blend_mix(under, over, a);
 }
 
-#if defined(__SSE2__)
-// Four pixels blended at once, without shortcuts. Each channel goes through
-// exactly the single-precision arithmetic of the one-pixel mix: the fraction
-// a / 255 (a correctly rounded division, as in the table), 1 - t, the two
-// products, their sum, the cap and the truncation. Alpha 0 and 255 need no
-// special case: t = 0 gives under x 1 + over x 0 = under and t = 1 gives
-// over, exactly.
-template <int K>
-static inline __m128i mix_lane(__m128i under, __m128i over, __m128 keep, __m128 t) {
-  const __m128 k = _mm_shuffle_ps(keep, keep, _MM_SHUFFLE(K, K, K, K));
-  const __m128 f = _mm_shuffle_ps(t, t, _MM_SHUFFLE(K, K, K, K));
-  const __m128 sum =
-      _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(under), k), _mm_mul_ps(_mm_cvtepi32_ps(over), f));
-  return _mm_cvttps_epi32(_mm_max_ps(_mm_min_ps(sum, _mm_set1_ps(255.0f)), _mm_setzero_ps()));
-}
-
-static inline __m128i blend4(__m128i under, __m128i over) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128 t = _mm_div_ps(_mm_cvtepi32_ps(_mm_srli_epi32(over, 24)), _mm_set1_ps(255.0f));
-  const __m128 keep = _mm_sub_ps(_mm_set1_ps(1.0f), t);
-  const __m128i ulo = _mm_unpacklo_epi8(under, zero), uhi = _mm_unpackhi_epi8(under, zero);
-  const __m128i olo = _mm_unpacklo_epi8(over, zero), ohi = _mm_unpackhi_epi8(over, zero);
-  const __m128i p0 =
-      mix_lane<0>(_mm_unpacklo_epi16(ulo, zero), _mm_unpacklo_epi16(olo, zero), keep, t);
-  const __m128i p1 =
-      mix_lane<1>(_mm_unpackhi_epi16(ulo, zero), _mm_unpackhi_epi16(olo, zero), keep, t);
-  const __m128i p2 =
-      mix_lane<2>(_mm_unpacklo_epi16(uhi, zero), _mm_unpacklo_epi16(ohi, zero), keep, t);
-  const __m128i p3 =
-      mix_lane<3>(_mm_unpackhi_epi16(uhi, zero), _mm_unpackhi_epi16(ohi, zero), keep, t);
-  return _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
-}
-
-static inline __m128i load4(const Color* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-static inline void store4(Color* p, __m128i v) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-static inline bool clear4(__m128i v) {
-  const __m128i alpha = _mm_srli_epi32(v, 24);
-  return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
-}
-#endif
-
 void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride, int /*height*/,
                int x, int y, int width, int height_src) {
   for (int j = 0; j < height_src; ++j) {
@@ -188,23 +108,9 @@ void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride,
     const Color* u = underlay + (y + j) * stride + x;
     Color* d = dest + (y + j) * stride + x;
     const bool in_place = d == u;
-    int i = 0;
     // Overlays are mostly clear: a run of clear pixels is the underlay,
     // copied at once, or left as it is when blending in place.
-#if defined(__SSE2__)
-    while (i + 4 <= width) {
-      const __m128i over = load4(s + i);
-      if (clear4(over)) {
-        const int end = clear_run_end(s, i + 4, width);
-        if (!in_place) std::memmove(d + i, u + i, sizeof(Color) * static_cast<size_t>(end - i));
-        i = end;
-        continue;
-      }
-      store4(d + i, blend4(load4(u + i), over));
-      i += 4;
-    }
-#endif
-    for (; i < width; ++i) {
+    for (int i = kernel_blend_row(d, u, s, width); i < width; ++i) {
       if ((s[i] >> 24) == 0) {
         const int end = clear_run_end(s, i + 1, width);
         if (!in_place) std::memmove(d + i, u + i, sizeof(Color) * static_cast<size_t>(end - i));
@@ -219,7 +125,7 @@ void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride,
 void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int passes) {
   if (passes < 0 || !shade) passes = 0;
   if (passes > MERGE_SHADE_PASSES_MAX) passes = MERGE_SHADE_PASSES_MAX;
-  int p = 0;
+  int p = kernel_merge_shaded(base, overlay, shade, passes, SCREEN_PIXELS);
   while (p < SCREEN_PIXELS) {
     // Where neither the overlay nor the shade has alpha, every step leaves
     // the base as it is.
@@ -227,19 +133,6 @@ void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int
       p += 8;
       continue;
     }
-#if defined(__SSE2__)
-    if (p + 4 <= SCREEN_PIXELS) {
-      __m128i over = load4(overlay + p);
-      __m128i b = blend4(load4(base + p), over);
-      if (passes > 0) {
-        const __m128i h = load4(shade + p);
-        for (int k = 0; k < passes; ++k) over = blend4(over, h);
-      }
-      store4(base + p, blend4(b, over));
-      p += 4;
-      continue;
-    }
-#endif
     Color over = overlay[p];
     const Color b = blend_one(base[p], over);
     for (int k = 0; k < passes; ++k) over = blend_one(over, shade[p]);
@@ -258,11 +151,6 @@ Color color_mix(Color under, Color over, float t) {
   if ((under | over) == 0) return 0;
   if (t == 0.0f) return under;
   if (t == 1.0f) return over;
-#if defined(__SSE2__)
-  // Within 0..1 the sum is a finite number, where the register cap is the
-  // same as the lane-wise one; NaN and the like keep the careful path.
-  if (t > 0.0f && t < 1.0f) return sse_mix(under, over, 1.0f - t, t);
-#endif
   return mix_channels(under, over, 1.0f - t, t);
 }
 

@@ -12,6 +12,7 @@
 
 #include "graphics/aa.h"
 #include "graphics/images.h"
+#include "kernel_lanes.h"
 
 namespace {
 
@@ -149,21 +150,10 @@ std::string describe(const std::string& sprite, float cx, float cy, int angle, b
          (in_place ? " in place" : " over another background");
 }
 
-// Every identity check runs with the four-lane rows and, where the
-// processor has them, the eight-lane ones.
-class SpriteIdentity : public ::testing::TestWithParam<bool> {
- protected:
-  void SetUp() override {
-    if (aa_use_wide_lanes(GetParam()) != GetParam())
-      GTEST_SKIP() << "this processor has no eight-lane registers";
-  }
-  void TearDown() override { aa_use_wide_lanes(true); }
-};
-
-INSTANTIATE_TEST_SUITE_P(Lanes, SpriteIdentity, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& lanes) {
-                           return lanes.param ? std::string("Eight") : std::string("Four");
-                         });
+// Every identity check runs with the plain rows and with each set of
+// kernels: four lanes and, where the processor has them, eight.
+class SpriteIdentity : public EachKernel {};
+INSTANTIATE_EACH_KERNEL(SpriteIdentity);
 
 TEST_P(SpriteIdentity, EveryWholeDegreeAtSubPixelCentres) {
   // Centres with fractions from none to just below a whole pixel.
@@ -303,7 +293,10 @@ void plain_plot(Canvas* c, float x, float y, Color color) {
   }
 }
 
-TEST(PlotIdentity, PointsAndCirclesOverEveryGround) {
+class PlotIdentity : public EachKernel {};
+INSTANTIATE_EACH_KERNEL(PlotIdentity);
+
+TEST_P(PlotIdentity, PointsAndCirclesOverEveryGround) {
   // More colours in turn than are kept ready over black, some translucent.
   Noise n{11};
   std::vector<Color> fast = background(W, H, 21), plain = fast;

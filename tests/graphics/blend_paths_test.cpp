@@ -11,6 +11,7 @@
 
 #include "graphics/draw.h"
 #include "graphics/frame.h"
+#include "kernel_lanes.h"
 
 namespace {
 
@@ -57,7 +58,11 @@ std::vector<Color> solid_and_noise(int pixels) {
   return v;
 }
 
-TEST(BlendPaths, EveryPixelFollowsTheRule) {
+// The blends run with the plain loops and with each set of kernels.
+class BlendPaths : public EachKernel {};
+INSTANTIATE_EACH_KERNEL(BlendPaths);
+
+TEST_P(BlendPaths, EveryPixelFollowsTheRule) {
   for (int clear : {0, 50, 90, 99}) {
     g_seed = 77u + static_cast<uint32_t>(clear);
     // Odd sizes put the eight-pixel steps across row ends.
@@ -82,7 +87,7 @@ TEST(BlendPaths, EveryPixelFollowsTheRule) {
 
 // Alternating pairs with the same source alpha, and the same source over
 // changing underlays: a kept result must never stand in for another pair.
-TEST(BlendPaths, RepeatedAlphaWithOtherPairsIsMixedAfresh) {
+TEST_P(BlendPaths, RepeatedAlphaWithOtherPairsIsMixedAfresh) {
   std::vector<Color> src(SCREEN_PIXELS), under(SCREEN_PIXELS), out(SCREEN_PIXELS);
   for (int i = 0; i < SCREEN_PIXELS; ++i) {
     src[i] = (i % 3 == 0) ? 0x80FF0000 : (i % 3 == 1 ? 0x8000FF00 : 0x80FF0000);
@@ -94,7 +99,7 @@ TEST(BlendPaths, RepeatedAlphaWithOtherPairsIsMixedAfresh) {
 }
 
 // The merged sequence against the separate full-screen blends it stands for.
-TEST(BlendPaths, MergedShadeEqualsTheBlendSequence) {
+TEST_P(BlendPaths, MergedShadeEqualsTheBlendSequence) {
   for (int passes = 0; passes <= MERGE_SHADE_PASSES_MAX; ++passes)
     for (int clear : {60, 95}) {
       g_seed = 1000u + static_cast<uint32_t>(passes * 100 + clear);
