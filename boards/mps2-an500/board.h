@@ -34,5 +34,12 @@ size_t board_stack_high_water();
 void board_stack_mark();
 size_t board_stack_size();
 
+// A sampling profiler: timer 1 interrupts every `counts` counts of the
+// board's clock and, while sampling is on, keeps the interrupted program
+// counter (up to about a million samples, in SDRAM).
+void board_sampler_start(uint32_t counts);
+void board_sampling(bool on);
+const uint32_t* board_samples(uint32_t* count);
+
 // The program's entry after start-up: the runner.
 int board_main(int argc, char** argv);

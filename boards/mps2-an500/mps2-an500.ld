@@ -89,6 +89,12 @@ SECTIONS
     __bss_end = .;
   } > RAM
 
+  /* The board's program counter samples (tools/mcu.sh report --profile). */
+  .sdram_samples (NOLOAD) : {
+    . = ALIGN(8);
+    *(.sdram_samples)
+  } > SDRAM
+
   /* The C library's heap: the decoded images and the runner's own files. */
   .heap (NOLOAD) : {
     . = ALIGN(8);

@@ -28,7 +28,8 @@ namespace {
 constexpr const char* USAGE =
     "usage: qd50-fw [--headless] [--realtime] [--seconds S] [--script FILE] [--set NAME=VALUE]...\n"
     "               [--sim NAME=VALUE]... [--link-input FILE] [--no-link] [--frame FILE]\n"
-    "               [--traffic-json FILE] [--nav-json FILE] [--board-report FILE]\n";
+    "               [--traffic-json FILE] [--nav-json FILE] [--board-report FILE]\n"
+    "               [--board-profile FILE]\n";
 
 struct BoardOptions {
   bool realtime = false;
@@ -37,7 +38,7 @@ struct BoardOptions {
   std::vector<std::pair<std::string, int32_t>> settings;
   std::vector<std::pair<std::string, double>> sims;
   std::vector<std::pair<std::string, std::string>> sim_texts;
-  std::string link_input, frame, traffic_json, nav_json, report;
+  std::string link_input, frame, traffic_json, nav_json, report, profile;
 };
 
 // Counts of the board's clock (instructions under QEMU's instruction
@@ -142,7 +143,8 @@ int parse_options(int argc, char** argv, BoardOptions* o) {
     }
     static const char* const WITH_VALUE[] = {"--seconds",  "--script",       "--set",
                                              "--sim",      "--link-input",   "--frame",
-                                             "--traffic-json", "--nav-json", "--board-report"};
+                                             "--traffic-json", "--nav-json", "--board-report",
+                                             "--board-profile"};
     bool known = false;
     for (const char* w : WITH_VALUE) known = known || opt == w;
     if (!known) return fail("unknown option '" + opt + "' (the board runs --help's options)");
@@ -183,8 +185,10 @@ int parse_options(int argc, char** argv, BoardOptions* o) {
       o->traffic_json = value;
     } else if (opt == "--nav-json") {
       o->nav_json = value;
-    } else {
+    } else if (opt == "--board-report") {
       o->report = value;
+    } else {
+      o->profile = value;
     }
   }
   return 0;
@@ -206,10 +210,12 @@ void apply_settings(void* context) {
 template <typename Tick>
 bool watched(Tick tick) {
   const uint32_t entries = board_allocator_entries();
+  board_sampling(true);
   const int mode = static_cast<int>(display_mode_get());
   const uint32_t start = board_cycle_count();
   const bool composed = tick();
   const uint32_t counts = board_cycle_count() - start;
+  board_sampling(false);
   g_run.allocations_in_ticks += board_allocator_entries() - entries;
   if (composed && mode >= 0 && mode < MODES) {
     ModeCost& c = g_run.cost[mode];
@@ -285,6 +291,9 @@ int board_main(int argc, char** argv) {
     while (next < actions.size() && actions[next].tick <= tick && !g_run.quit)
       g_run.perform(actions[next++]);
   };
+  // Program counter samples every 250 counts of the board's clock (10,000
+  // instructions under QEMU's instruction counter), during the ticks only.
+  if (!o.profile.empty()) board_sampler_start(250);
   run_actions(0);
   // The stack figure is the running instrument's (and the runner's outputs),
   // not the start-up's file reading.
@@ -305,5 +314,10 @@ int board_main(int argc, char** argv) {
   if (!o.traffic_json.empty()) g_run.traffic(o.traffic_json);
   if (!o.nav_json.empty()) g_run.nav(o.nav_json);
   if (!o.report.empty()) g_run.text(o.report, board_report(heap_at_start, allocations_at_start));
+  if (!o.profile.empty()) {
+    uint32_t count;
+    const uint32_t* samples = board_samples(&count);
+    g_run.text(o.profile, std::string(reinterpret_cast<const char*>(samples), count * sizeof *samples));
+  }
   return g_run.status;
 }

@@ -32,6 +32,17 @@ constexpr uintptr_t TIMER0_CTRL = 0x40000000, TIMER0_VALUE = 0x40000004,
 
 volatile int g_ticks_pending;
 
+// The program counter sampler (timer 1): samples land in SDRAM while
+// g_sampling is set.
+constexpr uintptr_t TIMER1_CTRL = 0x40001000, TIMER1_VALUE = 0x40001004,
+                    TIMER1_RELOAD = 0x40001008, TIMER1_INTCLEAR = 0x4000100C;
+constexpr uintptr_t NVIC_ISER0 = 0xE000E100;
+constexpr int TIMER1_IRQ = 9;
+constexpr uint32_t MAX_SAMPLES = 1u << 20;
+__attribute__((section(".sdram_samples"))) uint32_t g_samples[MAX_SAMPLES];
+volatile uint32_t g_sample_count;
+volatile bool g_sampling;
+
 void fill(uint32_t* from, uint32_t* to, uint32_t value) {
   for (uint32_t* p = from; p < to; ++p) *p = value;
 }
@@ -39,6 +50,41 @@ void fill(uint32_t* from, uint32_t* to, uint32_t value) {
 }  // namespace
 
 void SysTick_Handler() { g_ticks_pending = g_ticks_pending + 1; }
+
+// The interrupted program counter is the seventh word the processor stacked.
+extern "C" void board_sample(const uint32_t* frame) {
+  reg(TIMER1_INTCLEAR) = 1;
+  const uint32_t n = g_sample_count;
+  if (g_sampling && n < MAX_SAMPLES) {
+    g_samples[n] = frame[6];
+    g_sample_count = n + 1;
+  }
+}
+
+extern "C" __attribute__((naked)) void Timer1_Handler() {
+  asm volatile(
+      "tst lr, #4\n"
+      "ite eq\n"
+      "mrseq r0, msp\n"
+      "mrsne r0, psp\n"
+      "push {r0, lr}\n"
+      "bl board_sample\n"
+      "pop {r0, pc}\n");
+}
+
+void board_sampler_start(uint32_t counts) {
+  reg(TIMER1_RELOAD) = counts;
+  reg(TIMER1_VALUE) = counts;
+  reg(TIMER1_CTRL) = 1 | 8;  // enabled, interrupt
+  reg(NVIC_ISER0) = 1u << TIMER1_IRQ;
+}
+
+void board_sampling(bool on) { g_sampling = on; }
+
+const uint32_t* board_samples(uint32_t* count) {
+  *count = g_sample_count;
+  return g_samples;
+}
 
 // Any fault stops the emulation with a status of its own, rather than
 // hanging, and names where it happened: the program counter and link
@@ -73,7 +119,8 @@ __attribute__((naked)) void board_fault() {
       "b board_fault_report\n");
 }
 
-__attribute__((section(".vectors"), used)) const uintptr_t g_vectors[16] = {
+extern "C" void Timer1_Handler();
+__attribute__((section(".vectors"), used)) const uintptr_t g_vectors[16 + 10] = {
     reinterpret_cast<uintptr_t>(__stack_top),
     reinterpret_cast<uintptr_t>(Reset_Handler),
     reinterpret_cast<uintptr_t>(board_fault),  // NMI
@@ -87,6 +134,9 @@ __attribute__((section(".vectors"), used)) const uintptr_t g_vectors[16] = {
     0,
     reinterpret_cast<uintptr_t>(board_fault),  // PendSV
     reinterpret_cast<uintptr_t>(SysTick_Handler),
+    // The board's interrupts 0..9; only timer 1 (9) is ever enabled.
+    0, 0, 0, 0, 0, 0, 0, 0, 0,
+    reinterpret_cast<uintptr_t>(Timer1_Handler),
 };
 
 int board_ticks_pending() { return g_ticks_pending; }
