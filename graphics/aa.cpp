@@ -6,6 +6,7 @@
 
 #include "graphics/aa_lanes.h"
 #include "graphics/kernels/kernels.h"
+#include "numeric/fmath.h"
 
 namespace {
 
@@ -106,8 +107,8 @@ void aa_circle(Canvas* canvas, Color color, int cx, int cy, float radius) {
   const float step = 1.0f / (2.0f * radius);
   const float fcx = static_cast<float>(cx), fcy = static_cast<float>(cy);
   auto pair = [&](float theta) {
-    const float px = fcx + radius * std::cos(theta);
-    const float s = radius * std::sin(theta);
+    const float px = fcx + radius * num_cosf(theta);
+    const float s = radius * num_sinf(theta);
     plot(canvas, px, fcy + s, color);
     plot(canvas, px, fcy - s, color);
   };
@@ -171,7 +172,7 @@ bool sprite_box(const Canvas* dest, int width, int height, float cx, float cy, i
                 SpriteBox* box) {
   if (!usable(cx) || !usable(cy)) return false;
   const float a = -static_cast<float>(angle_degrees) * PI_F / 180.0f;
-  const float c = std::cos(a), s = std::sin(a);
+  const float c = num_cosf(a), s = num_sinf(a);
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float bw = std::fabs(c * w) + std::fabs(s * h);
   const float bh = std::fabs(s * w) + std::fabs(c * h);
@@ -233,8 +234,7 @@ constexpr int BOX_MAX = AA_SPRITE_MAX * 3 / 2 + 4 + BOX_SPARE;
 void sample_row(const AaSprite& plane, const float* hu, const float* hv, float spy, float cpy,
                 int first, int last, int* alpha) {
   const Limits lim = limits(plane);
-  for (int i = kernel_sample_row(plane, hu, hv, spy, cpy, first, last, alpha); i <= last;
-       i += 4) {
+  for (int i = kernel_sample_row(plane, hu, hv, spy, cpy, first, last, alpha); i <= last; i += 4) {
     const Group g = locate(lim, hu, hv, i, spy, cpy);
     const int lanes = last - i + 1 < 4 ? last - i + 1 : 4;
     for (int k = 0; k < lanes; ++k) {

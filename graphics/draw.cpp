@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "numeric/fmath.h"
+
 namespace {
 
 // A float coordinate that cannot name a pixel (NaN, infinite, or far beyond
@@ -243,7 +245,7 @@ void gfx_draw_coverage_tinted(Color* pixels, int width, int height, const uint8_
 }
 
 void transform_rotate(Transform2D* t, float angle_radians) {
-  const float c = std::cos(angle_radians), s = std::sin(angle_radians);
+  const float c = num_cosf(angle_radians), s = num_sinf(angle_radians);
   const float m00 = t->m00, m01 = t->m01, m10 = t->m10, m11 = t->m11;
   t->m00 = c * m00 - s * m01;
   t->m01 = s * m00 + c * m01;
@@ -306,10 +308,10 @@ void gfx_draw_transformed(Color* dest, int width, int height, const Color* src, 
     // Most of the box lies outside the rotated picture: visit only the
     // columns of this row where (u, v) can fall inside it.
     double lo = -reach, hi = reach;
-    narrow_to_inside(static_cast<double>(q) * t.m11, -static_cast<double>(q) * t.m01 * dy, w,
-                     reach, &lo, &hi);
-    narrow_to_inside(-static_cast<double>(q) * t.m10, static_cast<double>(q) * t.m00 * dy, h,
-                     reach, &lo, &hi);
+    narrow_to_inside(static_cast<double>(q) * t.m11, -static_cast<double>(q) * t.m01 * dy, w, reach,
+                     &lo, &hi);
+    narrow_to_inside(-static_cast<double>(q) * t.m10, static_cast<double>(q) * t.m00 * dy, h, reach,
+                     &lo, &hi);
     if (lo > hi) continue;
     const int first = std::max(col0, static_cast<int>(std::ceil(static_cast<double>(x) + lo)));
     const int last = std::min(col1, static_cast<int>(std::floor(static_cast<double>(x) + hi)) + 1);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "numeric/fmath.h"
 #include "setup/wmm2020_coefficients.h"
 
 namespace {
@@ -45,17 +46,17 @@ WmmField wmm_field(float latitude_deg, float longitude_deg, float height_km, flo
   const float lat = latitude_deg * DEG_TO_RAD;
   const float lon = longitude_deg * DEG_TO_RAD;
   const float e2 = 1.0f - (WGS84_B * WGS84_B) / (WGS84_A * WGS84_A);
-  const float sin_lat = std::sin(lat);
-  const float cos_lat = std::cos(lat);
+  const float sin_lat = num_sinf(lat);
+  const float cos_lat = num_cosf(lat);
   const float rc = WGS84_A / std::sqrt(1.0f - e2 * sin_lat * sin_lat);
   const float xp = (rc + height_km) * cos_lat;
   const float zp = (rc * (1.0f - e2) + height_km) * sin_lat;
   const float r = std::sqrt(xp * xp + zp * zp);
-  const float phig = std::asin(zp / r);  // geocentric latitude, radians
+  const float phig = num_asinf(zp / r);  // geocentric latitude, radians
 
   // Associated Legendre functions of sin(phig) and their derivatives with
   // respect to latitude.
-  const float x = std::sin(phig);
+  const float x = num_sinf(phig);
   const float z = std::sqrt((1.0f - x) * (1.0f + x));
   float p[TERMS];
   float dp[TERMS];
@@ -97,8 +98,8 @@ WmmField wmm_field(float latitude_deg, float longitude_deg, float height_km, flo
   float sin_ml[N + 1];
   cos_ml[0] = 1.0f;
   sin_ml[0] = 0.0f;
-  cos_ml[1] = std::cos(lon);
-  sin_ml[1] = std::sin(lon);
+  cos_ml[1] = num_cosf(lon);
+  sin_ml[1] = num_sinf(lon);
   for (int m = 2; m <= N; ++m) {
     cos_ml[m] = cos_ml[m - 1] * cos_ml[1] - sin_ml[m - 1] * sin_ml[1];
     sin_ml[m] = cos_ml[m - 1] * sin_ml[1] + sin_ml[m - 1] * cos_ml[1];
@@ -127,20 +128,20 @@ WmmField wmm_field(float latitude_deg, float longitude_deg, float height_km, flo
   // By carries a 1 / cos(latitude). In single precision the cosine of a
   // pole's latitude is about 4e-8, never the 1e-10 below which the report
   // switches to its special pole summation, so the plain division serves.
-  by = by / std::cos(phig);
+  by = by / num_cosf(phig);
 
   // Back from the geocentric to the geodetic frame.
   const float psi = phig - lat;
-  const float sin_psi = std::sin(psi);
-  const float cos_psi = std::cos(psi);
+  const float sin_psi = num_sinf(psi);
+  const float cos_psi = num_cosf(psi);
   WmmField out{};
   out.x = bx * cos_psi - bz * sin_psi;
   out.y = by;
   out.z = bx * sin_psi + bz * cos_psi;
   out.h = std::sqrt(out.x * out.x + out.y * out.y);
   out.f = std::sqrt(out.h * out.h + out.z * out.z);
-  out.declination = std::atan2(out.y, out.x) * RAD_TO_DEG;
-  out.inclination = std::atan2(out.z, out.h) * RAD_TO_DEG;
+  out.declination = num_atan2f(out.y, out.x) * RAD_TO_DEG;
+  out.inclination = num_atan2f(out.z, out.h) * RAD_TO_DEG;
   return out;
 }
 

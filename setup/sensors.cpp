@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "hal/hal.h"
+#include "numeric/fmath.h"
 #include "setup/config.h"
 #include "setup/menu.h"
 
@@ -131,7 +132,7 @@ float heading_of(const float raw_in[3], float roll, float pitch) {
   float m[3][3];
   attitude_matrix(roll, pitch, 0.0f, m);
   rotate(m, c, s.level);
-  return -std::atan2(s.level[1], s.level[0]) * RAD_TO_DEG;
+  return -num_atan2f(s.level[1], s.level[0]) * RAD_TO_DEG;
 }
 
 void track_heading(float h) {
@@ -221,8 +222,8 @@ void rose_compute() {
     if (p.sum_mag[0] < min_x) min_x = p.sum_mag[0];
     if (p.sum_mag[0] > max_x) max_x = p.sum_mag[0];
     const float* a = p.sum_accel;
-    const float roll = std::atan2(a[1], a[2]) * RAD_TO_DEG;
-    const float pitch = std::atan(-a[0] / std::sqrt(a[1] * a[1] + a[2] * a[2])) * RAD_TO_DEG;
+    const float roll = num_atan2f(a[1], a[2]) * RAD_TO_DEG;
+    const float pitch = num_atanf(-a[0] / std::sqrt(a[1] * a[1] + a[2] * a[2])) * RAD_TO_DEG;
     s.rose_level[i][0] = s.rose_level[i][1] = s.rose_level[i][2] = 0.0f;
     if (!std::isnan(roll) && !std::isnan(pitch)) {
       float m[3][3];
@@ -352,9 +353,9 @@ void inflight_machine() {
 
 void attitude_matrix(float roll_deg, float pitch_deg, float yaw_deg, float m[3][3]) {
   const float r = roll_deg * DEG_TO_RAD, p = pitch_deg * DEG_TO_RAD, y = yaw_deg * DEG_TO_RAD;
-  const float cr = std::cos(r), sr = std::sin(r);
-  const float cp = std::cos(p), sp = std::sin(p);
-  const float cy = std::cos(y), sy = std::sin(y);
+  const float cr = num_cosf(r), sr = num_sinf(r);
+  const float cp = num_cosf(p), sp = num_sinf(p);
+  const float cy = num_cosf(y), sy = num_sinf(y);
   m[0][0] = cy * cp;
   m[0][1] = cy * sp * sr - sy * cr;
   m[0][2] = cy * sp * cr + sy * sr;
@@ -512,9 +513,9 @@ void mount_compute() {
   Sensors& s = g_sensors;
   const float a[3] = {hal_rate_x(), hal_rate_y(), hal_rate_z()};
   const float roll = static_cast<float>(calib_get_word(REMOTE_MAG_ROLL)) / 10.0f -
-                     std::atan2(a[1], a[2]) * RAD_TO_DEG;
+                     num_atan2f(a[1], a[2]) * RAD_TO_DEG;
   const float pitch = static_cast<float>(calib_get_word(REMOTE_MAG_PITCH)) / 10.0f -
-                      std::atan2(-a[0], std::sqrt(a[1] * a[1] + a[2] * a[2])) * RAD_TO_DEG;
+                      num_atan2f(-a[0], std::sqrt(a[1] * a[1] + a[2] * a[2])) * RAD_TO_DEG;
   // A gravity reading that is not a number leaves the stored mounting as it
   // was instead of converting NaN into the bank.
   if (!std::isfinite(roll) || !std::isfinite(pitch)) return;

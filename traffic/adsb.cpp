@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "numeric/fmath.h"
 #include "traffic/cpr.h"
 
 namespace {
@@ -321,7 +322,7 @@ void airborne_velocity(AircraftState* e, const uint8_t* me) {
       e->speed = static_cast<uint32_t>(std::sqrt(few * few + fns * fns) * 1000.0f);
       e->valid |= AS_SPEED;
     }
-    float deg = std::atan2(few, fns) * (180.0f / 3.14159265f);
+    float deg = num_atan2f(few, fns) * (180.0f / 3.14159265f);
     if (deg < 0.0f) deg += 360.0f;
     uint32_t track = static_cast<uint32_t>(deg * 100.0f);
     if (track >= 36000u) track -= 36000u;  // a hair below 0 rounds up to 360

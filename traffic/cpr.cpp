@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "numeric/fmath.h"
+
 namespace {
 
 constexpr float CPR_SCALE = 131072.0f;  // 2^17, the range of a 17-bit code
@@ -164,13 +166,13 @@ uint32_t cpr_distance_m(float lat1, float lon1, float lat2, float lon2) {
   constexpr float RAD = 6.2831855f / 360.0f;
   const float p1 = lat1 * RAD;
   const float p2 = lat2 * RAD;
-  const float sp = std::sin((p2 - p1) / 2.0f);
-  const float sl = std::sin((lon2 * RAD - lon1 * RAD) / 2.0f);
-  float h = sp * sp + std::cos(p1) * std::cos(p2) * sl * sl;
+  const float sp = num_sinf((p2 - p1) / 2.0f);
+  const float sl = num_sinf((lon2 * RAD - lon1 * RAD) / 2.0f);
+  float h = sp * sp + num_cosf(p1) * num_cosf(p2) * sl * sl;
   // Rounding can carry h past 1 for antipodal points (asin would give NaN);
   // a reference off the globe gives NaN, taken as the farthest distance.
   if (!(h <= 1.0f)) h = 1.0f;
   if (h < 0.0f) h = 0.0f;
-  const float d = std::round(2.0f * EARTH_RADIUS_M * std::asin(std::sqrt(h)));
+  const float d = std::round(2.0f * EARTH_RADIUS_M * num_asinf(std::sqrt(h)));
   return static_cast<uint32_t>(std::fabs(d));
 }

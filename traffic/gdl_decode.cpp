@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "numeric/fmath.h"
 #include "setup/magvar.h"
 #include "traffic/adsb.h"
 #include "traffic/gdl_crc.h"
@@ -176,7 +177,7 @@ void decode_ext_gps(const uint8_t* m, uint16_t n, TrafficTarget* r) {
   const float east = static_cast<float>(le32(m + 19));
   const float mps = std::sqrt(north * north + east * east) / 1000.0f;
   if (track_speed_passes(mps)) {
-    const float deg = std::atan2(east, north) * 57.29578f;
+    const float deg = num_atan2f(east, north) * 57.29578f;
     r->track = static_cast<uint16_t>(std::round(wrap360(deg)));
     r->flags |= TT_TRACK;
   }

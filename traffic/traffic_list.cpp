@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "hal/hal.h"
+#include "numeric/fmath.h"
 
 namespace {
 
@@ -39,14 +40,14 @@ float distance_nm(int32_t lat_a, int32_t lon_a, int32_t lat_b, int32_t lon_b) {
   const float pb = deg_to_rad(lat_b);
   const float dp = pb - pa;
   const float dl = deg_to_rad(lon_b) - deg_to_rad(lon_a);
-  const float sp = std::sin(dp / 2.0f);
-  const float sl = std::sin(dl / 2.0f);
-  float h = sp * sp + std::cos(pa) * std::cos(pb) * sl * sl;
+  const float sp = num_sinf(dp / 2.0f);
+  const float sl = num_sinf(dl / 2.0f);
+  float h = sp * sp + num_cosf(pa) * num_cosf(pb) * sl * sl;
   // Rounding can carry h a hair past 1 for antipodal points; asin would
   // then give NaN instead of half the circumference.
   if (h > 1.0f) h = 1.0f;
   if (h < 0.0f) h = 0.0f;
-  float d = 2.0f * EARTH_RADIUS_M * std::asin(std::sqrt(h));
+  float d = 2.0f * EARTH_RADIUS_M * num_asinf(std::sqrt(h));
   d = std::fabs(std::round(d));
   return d / NM_METRES;
 }

@@ -10,6 +10,7 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
+#include "numeric/fmath.h"
 #include "setup/config.h"
 #include "traffic/traffic_list.h"
 #include "widgets/events.h"
@@ -146,8 +147,8 @@ void target_centre(const TrafficTarget* own, const TrafficTarget* t, float headi
   const float s = traffic_south_nm(t, own);
   const float a = -heading * 3.14159265f / 180.0f;
   const float r = static_cast<float>(range_nm());
-  *x = static_cast<float>(CX) + (e * std::cos(a) - s * std::sin(a)) / r * OUTER_RING_PX;
-  *y = static_cast<float>(CY) + (e * std::sin(a) + s * std::cos(a)) / r * OUTER_RING_PX;
+  *x = static_cast<float>(CX) + (e * num_cosf(a) - s * num_sinf(a)) / r * OUTER_RING_PX;
+  *y = static_cast<float>(CY) + (e * num_sinf(a) + s * num_cosf(a)) / r * OUTER_RING_PX;
 }
 
 bool own_echo(const TrafficTarget* t) {
@@ -219,8 +220,8 @@ bool draw_target(Color* base, const TrafficTarget* own, const TrafficTarget* t, 
     const float theta_deg = tracked ? static_cast<float>(angle) : -heading;
     const float theta = theta_deg * 3.14159265f / 180.0f;
     const float length = 10.0f + static_cast<float>(t->ground_speed) / 6.0f;
-    aa_line(&dest, x + 10.0f * std::sin(theta), y - 10.0f * std::cos(theta),
-            x + length * std::sin(theta), y - length * std::cos(theta), VECTOR_GREEN);
+    aa_line(&dest, x + 10.0f * num_sinf(theta), y - 10.0f * num_cosf(theta),
+            x + length * num_sinf(theta), y - length * num_cosf(theta), VECTOR_GREEN);
   }
 
   const int half_w = g_page.arrow.width / 2, half_h = g_page.arrow.height / 2;

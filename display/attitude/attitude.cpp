@@ -7,6 +7,7 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
+#include "numeric/fmath.h"
 #include "setup/config.h"
 #include "widgets/demo.h"
 #include "widgets/events.h"
@@ -241,8 +242,8 @@ void read_angles() {
   g_att.pitch = std::clamp(reading(pitch), -PITCH_LIMIT, PITCH_LIMIT);
   g_att.fill_pitch = std::clamp(g_att.pitch, FILL_PITCH_MIN, FILL_PITCH_MAX);
   const float radians = g_att.bank * DEG_TO_RAD;
-  g_att.sin_bank = std::sin(radians);
-  g_att.cos_bank = std::cos(radians);
+  g_att.sin_bank = num_sinf(radians);
+  g_att.cos_bank = num_cosf(radians);
 }
 
 // Attitude frame to screen offsets from the attitude centre, for pitch p.
@@ -396,8 +397,8 @@ float fade(float y) { return std::clamp(std::fabs(FADE_ROW - y) / FADE_ROW, 0.0f
 
 void roll_index_draw(Color* fg, const RollIndex& ix) {
   const float theta = (ix.angle + 45.0f) * DEG_TO_RAD;
-  const float cx = ix.x - std::cos(theta) * INDEX_HALF_DIAGONAL / ix.scale;
-  const float cy = ix.y - std::sin(theta) * INDEX_HALF_DIAGONAL / ix.scale;
+  const float cx = ix.x - num_cosf(theta) * INDEX_HALF_DIAGONAL / ix.scale;
+  const float cy = ix.y - num_sinf(theta) * INDEX_HALF_DIAGONAL / ix.scale;
   float X, Y;
   to_screen(cx, cy, 0.0f, &X, &Y);
   if (Y >= FADE_ROW) return;

@@ -10,6 +10,7 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
+#include "numeric/fmath.h"
 #include "setup/config.h"
 #include "setup/sensors.h"
 #include "traffic/traffic_list.h"
@@ -440,13 +441,13 @@ void compass_rose_draw(Color* fg, Color* bg, Color color) {
     float theta = static_cast<float>(l) - n.shown_heading;
     while (theta > 180.0f) theta -= 360.0f;
     const float r = theta * RAD;
-    rose_label_draw(bg, CX + 95.0f * std::sin(r), CY - 95.0f * std::cos(r), theta, l / 10, color);
+    rose_label_draw(bg, CX + 95.0f * num_sinf(r), CY - 95.0f * num_cosf(r), theta, l / 10, color);
   }
   auto tick = [&](float phi_deg, float r0, float r1) {
     float phi = phi_deg;
     while (phi > 180.0f) phi -= 360.0f;
     while (phi < -180.0f) phi += 360.0f;
-    const float s = std::sin(phi * RAD), c = std::cos(phi * RAD);
+    const float s = num_sinf(phi * RAD), c = num_cosf(phi * RAD);
     gfx_line_aa(bg, SCREEN_W, SCREEN_H, CX + r0 * s, CY - r0 * c, CX + r1 * s, CY - r1 * c, color);
   };
   for (int l = 0; l < 360; l += 10) {
@@ -467,7 +468,7 @@ void compass_rose_draw(Color* fg, Color* bg, Color color) {
     transform_rotate(&t, -beta);
     gfx_draw_rotated_centered(fg, SCREEN_W, SCREEN_H, image_pixels(IMG_BEARING_BUG),
                               image_width(IMG_BEARING_BUG), image_height(IMG_BEARING_BUG),
-                              CX + 103.0f * std::sin(beta), CY - 103.0f * std::cos(beta), t, 1.0f);
+                              CX + 103.0f * num_sinf(beta), CY - 103.0f * num_cosf(beta), t, 1.0f);
     gfx_blend(bg, fg, bg, SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
   }
   if (g_heading.hdg_bug_in_use) {
@@ -476,7 +477,7 @@ void compass_rose_draw(Color* fg, Color* bg, Color color) {
     transform_rotate(&t, -gamma);
     gfx_draw_rotated_centered(fg, SCREEN_W, SCREEN_H, image_pixels(IMG_HEADING_BUG),
                               image_width(IMG_HEADING_BUG), image_height(IMG_HEADING_BUG),
-                              CX + 107.0f * std::sin(gamma), CY - 107.0f * std::cos(gamma), t,
+                              CX + 107.0f * num_sinf(gamma), CY - 107.0f * num_cosf(gamma), t,
                               1.0f);
   }
 }

@@ -11,6 +11,7 @@
 #include "graphics/images.h"
 #include "graphics/text.h"
 #include "hal/hal.h"
+#include "numeric/fmath.h"
 #include "setup/config.h"
 #include "widgets/demo.h"
 #include "widgets/events.h"
@@ -154,7 +155,7 @@ void hsi_draw(Color* fg, Color* bg) {
 void cdi_draw(Color* fg, Color* bg) {
   const NavDisplayState& n = nav_display_state();
   const float a = (n.shown_course - n.shown_heading) * RAD;
-  const float s = std::sin(a), c = std::cos(a);
+  const float s = num_sinf(a), c = num_cosf(a);
 
   // Dots across the course, 30 px apart.
   tint_tile(g_tiles.dot, CDI_DOT_SIZE, CDI_DOT_MASK, GREY);
@@ -209,7 +210,7 @@ void heading_arc_draw(Color* layer, Color color, float heading) {
     float theta = static_cast<float>(l) - heading;
     while (theta > 180.0f) theta -= 360.0f;
     const float r = theta * RAD;
-    const float x = AX + 160.0f * std::sin(r), y = AY - 160.0f * std::cos(r);
+    const float x = AX + 160.0f * num_sinf(r), y = AY - 160.0f * num_cosf(r);
     if (y < static_cast<float>(ARC_TOP_ROW))
       rose_label_draw(layer, x, y, theta, l / 10, faded(color, x));
   }
@@ -217,7 +218,7 @@ void heading_arc_draw(Color* layer, Color color, float heading) {
     float phi = phi_deg;
     while (phi > 180.0f) phi -= 360.0f;
     while (phi < -180.0f) phi += 360.0f;
-    const float s = std::sin(phi * RAD), c = std::cos(phi * RAD);
+    const float s = num_sinf(phi * RAD), c = num_cosf(phi * RAD);
     const float x0 = AX + 180.0f * s, y0 = AY - 180.0f * c;
     if (!(y0 < static_cast<float>(ARC_TOP_ROW))) return;
     const float x1 = AX + inner * s, y1 = AY - inner * c;
@@ -238,7 +239,7 @@ void arc_card_draw(Color* fg, Color* bg, Color color) {
   float r = pin_on_arc(fg, wrap360(n.shown_bearing - n.shown_heading), GREEN, 285, 30) * RAD;
   gfx_draw_rotated_centered(fg, SCREEN_W, SCREEN_H, image_pixels(IMG_BEARING_BUG),
                             image_width(IMG_BEARING_BUG), image_height(IMG_BEARING_BUG),
-                            AX + 168.0f * std::sin(r), AY - 168.0f * std::cos(r), turned(-r, 1.1f),
+                            AX + 168.0f * num_sinf(r), AY - 168.0f * num_cosf(r), turned(-r, 1.1f),
                             1.0f);
   merge_overlay(fg, bg);
 
@@ -246,7 +247,7 @@ void arc_card_draw(Color* fg, Color* bg, Color color) {
     r = pin_on_arc(fg, wrap360(hdg_bug_smoothed() - n.shown_heading), MAGENTA, 295, 20) * RAD;
     gfx_draw_rotated_centered(fg, SCREEN_W, SCREEN_H, image_pixels(IMG_HEADING_BUG),
                               image_width(IMG_HEADING_BUG), image_height(IMG_HEADING_BUG),
-                              AX + 172.0f * std::sin(r), AY - 172.0f * std::cos(r), turned(-r),
+                              AX + 172.0f * num_sinf(r), AY - 172.0f * num_cosf(r), turned(-r),
                               1.0f);
   }
 }
@@ -259,13 +260,13 @@ void arc_waypoint_draw(Color* fg, Color* bg) {
   const float scale = n.shown_scale >= 1.0f ? n.shown_scale : 1.0f;
 
   const float d = n.shown_xtk / scale * RANGE_PIXELS;
-  const float fx = AX + d * std::cos(a), fy = AY + d * std::sin(a);
+  const float fx = AX + d * num_cosf(a), fy = AY + d * num_sinf(a);
   const float along =
       std::sqrt(std::fabs(n.shown_distance * n.shown_distance - n.shown_xtk * n.shown_xtk)) /
       scale * RANGE_PIXELS;
-  const float wx = AX + along * std::sin(a), wy = AY - along * std::cos(a);
+  const float wx = AX + along * num_sinf(a), wy = AY - along * num_cosf(a);
   const float c = rel180(n.shown_course - n.shown_heading) * RAD;
-  const float ex = fx - 45.0f * std::sin(c), ey = fy + 45.0f * std::cos(c);
+  const float ex = fx - 45.0f * num_sinf(c), ey = fy + 45.0f * num_cosf(c);
 
   thick_line(fg, wx, wy, ex, ey, n.course_color);
   merge_overlay(fg, bg);

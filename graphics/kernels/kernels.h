@@ -39,8 +39,8 @@ bool kernel_splat_2x2(Color* top, int stride, const int32_t coverage[4], Color c
 // The prepared plane's bilinear samples of box-row columns first..last (in
 // groups of four from first, spare lanes written past last). Returns the
 // first column not done.
-int kernel_sample_row(const AaSprite& plane, const float* hu, const float* hv, float spy,
-                      float cpy, int first, int last, int* alpha);
+int kernel_sample_row(const AaSprite& plane, const float* hu, const float* hv, float spy, float cpy,
+                      int first, int last, int* alpha);
 // A box row drawn over itself: columns first..last of a row of `cols`
 // pixels blended at their samples. Returns the first column not done.
 int kernel_draw_row_in_place(const AaSprite& plane, const float* hu, const float* hv, float spy,

@@ -13,6 +13,7 @@
 #include "graphics/aa.h"
 #include "graphics/images.h"
 #include "kernel_lanes.h"
+#include "numeric/fmath.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ bool plain_draw(Canvas* dest, const Canvas* background, const Canvas* sprite, Co
                 float cy, int angle) {
   if (!(std::fabs(cx) < 1.0e8f) || !(std::fabs(cy) < 1.0e8f)) return false;
   const float a = -static_cast<float>(angle) * 3.1415927f / 180.0f;
-  const float c = std::cos(a), s = std::sin(a);
+  const float c = num_cosf(a), s = num_sinf(a);
   const float w = static_cast<float>(sprite->width), h = static_cast<float>(sprite->height);
   const float bw = std::fabs(c * w) + std::fabs(s * h);
   const float bh = std::fabs(s * w) + std::fabs(c * h);
@@ -315,7 +316,7 @@ TEST_P(PlotIdentity, PointsAndCirclesOverEveryGround) {
   aa_circle(&r, 0xFF404040, 24, 20, 15.0f);
   const float step = 1.0f / 30.0f;
   auto pair = [&](float theta) {
-    const float px = 24.0f + 15.0f * std::cos(theta), s = 15.0f * std::sin(theta);
+    const float px = 24.0f + 15.0f * num_cosf(theta), s = 15.0f * num_sinf(theta);
     plain_plot(&pr, px, 20.0f + s, 0xFF404040);
     plain_plot(&pr, px, 20.0f - s, 0xFF404040);
   };

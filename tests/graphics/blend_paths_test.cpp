@@ -42,7 +42,7 @@ std::vector<Color> sparse_layer(int pixels, int clear_percent) {
       if (clear) continue;
       const uint32_t q = next_random();
       switch (q % 4) {
-        case 0: v[i] = palette[(q >> 8) % 6]; break;        // repeated pairs
+        case 0: v[i] = palette[(q >> 8) % 6]; break;          // repeated pairs
         case 1: v[i] = (q & 0x00FFFFFF) | 0x80000000; break;  // same alpha, other colour
         case 2: v[i] = q | 0xFF000000; break;                 // opaque
         default: v[i] = q; break;                             // anything
@@ -94,8 +94,7 @@ TEST_P(BlendPaths, RepeatedAlphaWithOtherPairsIsMixedAfresh) {
     under[i] = (i % 5 < 2) ? 0xFF000000 : 0xFF000000u | static_cast<Color>(i);
   }
   gfx_blend(out.data(), src.data(), under.data(), SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
-  for (int i = 0; i < SCREEN_PIXELS; ++i)
-    ASSERT_EQ(out[i], rule_blend(under[i], src[i])) << i;
+  for (int i = 0; i < SCREEN_PIXELS; ++i) ASSERT_EQ(out[i], rule_blend(under[i], src[i])) << i;
 }
 
 // The merged sequence against the separate full-screen blends it stands for.
@@ -204,9 +203,9 @@ TEST(TransformedPaths, EveryPixelOfTheBoxFollowsTheRule) {
   struct Shape {
     float angle, inv_scale;
   };
-  const Shape shapes[] = {{0.0f, 1.0f},   {0.3f, 1.0f},   {1.5707964f, 1.0f}, {3.1415927f, 0.7f},
-                          {-2.2f, 1.3f},  {0.001f, 1.0f}, {1.5697964f, 1.0f}, {0.785f, 0.25f},
-                          {5.0f, 3.0f},   {nan, 1.0f},    {0.4f, nan},        {0.0f, 1e-4f},
+  const Shape shapes[] = {{0.0f, 1.0f},  {0.3f, 1.0f},   {1.5707964f, 1.0f}, {3.1415927f, 0.7f},
+                          {-2.2f, 1.3f}, {0.001f, 1.0f}, {1.5697964f, 1.0f}, {0.785f, 0.25f},
+                          {5.0f, 3.0f},  {nan, 1.0f},    {0.4f, nan},        {0.0f, 1e-4f},
                           {2.0f, 40.0f}};
   for (const Shape& shape : shapes)
     for (float x : {-20.0f, 0.0f, 10.5f, 47.25f, 90.9f, 120.0f})

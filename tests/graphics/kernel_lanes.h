@@ -19,18 +19,14 @@ class EachKernel : public ::testing::TestWithParam<KernelLanes> {
 
 inline std::string kernel_name(const ::testing::TestParamInfo<KernelLanes>& info) {
   switch (info.param) {
-    case KernelLanes::PLAIN:
-      return "Plain";
-    case KernelLanes::FOUR:
-      return "Four";
-    case KernelLanes::EIGHT:
-      return "Eight";
+    case KernelLanes::PLAIN: return "Plain";
+    case KernelLanes::FOUR: return "Four";
+    case KernelLanes::EIGHT: return "Eight";
   }
   return "Unknown";
 }
 
-#define INSTANTIATE_EACH_KERNEL(suite)                                                     \
-  INSTANTIATE_TEST_SUITE_P(Kernels, suite,                                                 \
-                           ::testing::Values(KernelLanes::PLAIN, KernelLanes::FOUR,        \
-                                             KernelLanes::EIGHT),                          \
-                           kernel_name)
+#define INSTANTIATE_EACH_KERNEL(suite) \
+  INSTANTIATE_TEST_SUITE_P(            \
+      Kernels, suite,                  \
+      ::testing::Values(KernelLanes::PLAIN, KernelLanes::FOUR, KernelLanes::EIGHT), kernel_name)

@@ -20,6 +20,7 @@
 #include "graphics/text.h"
 #include "hal/hal.h"
 #include "link_fixture.h"
+#include "numeric/fmath.h"
 #include "setup/config.h"
 #include "support/sim_session.h"
 #include "traffic/traffic_page.h"
@@ -302,8 +303,8 @@ void expected_centre(const ReportFields& own_r, const ReportFields& tgt_r, float
   const float e = traffic_east_nm(&own, &t), s = traffic_south_nm(&t, &own);
   const float a = -heading * 3.14159265f / 180.0f;
   const float r = static_cast<float>(range_nm);
-  *x = 160.0f + (e * std::cos(a) - s * std::sin(a)) / r * 150.0f;
-  *y = 160.0f + (e * std::sin(a) + s * std::cos(a)) / r * 150.0f;
+  *x = 160.0f + (e * num_cosf(a) - s * num_sinf(a)) / r * 150.0f;
+  *y = 160.0f + (e * num_sinf(a) + s * num_cosf(a)) / r * 150.0f;
 }
 
 // --- Rings, zoom and labels -------------------------------------------------

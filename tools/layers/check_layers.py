@@ -4,6 +4,7 @@
 Layers, lowest first (a file may include its own layer's headers and any
 layer below, never one above; the firmware never includes host/):
 
+  numeric/                   the instrument's own math (the same bits everywhere)
   hal/                       the hardware interface
   graphics/                  layers, primitives, fonts, images
   setup/config.h, .cpp       the settings table every layer above reads
@@ -25,8 +26,8 @@ import re
 import sys
 import tempfile
 
-FIRMWARE = ["hal", "graphics", "widgets", "display", "traffic", "gps", "setup", "xpdr", "ui", "app"]
-LAYER_NAMES = ["hal", "graphics", "settings", "widgets", "pages", "ui", "app"]
+FIRMWARE = ["numeric", "hal", "graphics", "widgets", "display", "traffic", "gps", "setup", "xpdr", "ui", "app"]
+LAYER_NAMES = ["numeric", "hal", "graphics", "settings", "widgets", "pages", "ui", "app"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 

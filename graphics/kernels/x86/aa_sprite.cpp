@@ -221,8 +221,8 @@ bool kernel_splat_2x2(Color* top, int stride, const int32_t coverage[4], Color c
   return true;
 }
 
-int kernel_sample_row(const AaSprite& plane, const float* hu, const float* hv, float spy,
-                      float cpy, int first, int last, int* alpha) {
+int kernel_sample_row(const AaSprite& plane, const float* hu, const float* hv, float spy, float cpy,
+                      int first, int last, int* alpha) {
   if (kernels_off()) return first;
   const Limits lim = limits(plane);
   int i = first;
@@ -237,12 +237,10 @@ int kernel_sample_row(const AaSprite& plane, const float* hu, const float* hv, f
 int kernel_draw_row_in_place(const AaSprite& plane, const float* hu, const float* hv, float spy,
                              float cpy, int first, int last, int cols, Color* row, Color color) {
   switch (g_x86.lanes) {
-    case KernelLanes::PLAIN:
-      return first;
+    case KernelLanes::PLAIN: return first;
     case KernelLanes::FOUR:
       return draw_row_four(plane, hu, hv, spy, cpy, first, last, cols, row, color);
-    case KernelLanes::EIGHT:
-      break;
+    case KernelLanes::EIGHT: break;
   }
   return draw_row_eight(plane, hu, hv, spy, cpy, first, last, cols, row, color);
 }

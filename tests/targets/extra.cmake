@@ -1,3 +1,0 @@
-# The attitude-page tests start from the framework tests' powered-up instrument.
-target_sources(test_targets PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui/instrument.cpp)
-target_include_directories(test_targets PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui)
