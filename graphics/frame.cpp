@@ -1,5 +1,6 @@
 #include "graphics/frame.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "graphics/kernels/kernels.h"
@@ -71,9 +72,21 @@ struct AlphaFractions {
 };
 static const AlphaFractions ALPHA;
 
-// The blend's mix. Its fraction comes from the table, so it is never NaN.
+// One channel of a mix, with the same two products, sum and truncation as
+// mix_channels, for fractions that are neither NaN nor negative (the blend's
+// table, a colour mix strictly between 0 and 1): the sum is then never
+// negative and passes 255 only by rounding, so the cap is a minimum and the
+// floor test can go.
+static inline Color mix_byte(Color under, Color over, int shift, float keep, float t) {
+  const float sum = static_cast<float>((under >> shift) & 0xFF) * keep +
+                    static_cast<float>((over >> shift) & 0xFF) * t;
+  return static_cast<Color>(std::fmin(sum, 255.0f)) << shift;
+}
+
 static inline Color blend_mix(Color under, Color over, Color a) {
-  return mix_channels(under, over, ALPHA.keep[a], ALPHA.t[a]);
+  const float keep = ALPHA.keep[a], t = ALPHA.t[a];
+  return mix_byte(under, over, 0, keep, t) | mix_byte(under, over, 8, keep, t) |
+         mix_byte(under, over, 16, keep, t) | mix_byte(under, over, 24, keep, t);
 }
 
 // Whether none of the eight pixels from p (and from q, when given) has any
@@ -204,6 +217,14 @@ Color color_mix(Color under, Color over, float t) {
   if ((under | over) == 0) return 0;
   if (t == 0.0f) return under;
   if (t == 1.0f) return over;
+  // Strictly between 0 and 1 both fractions are positive and the sum stays
+  // within what the blend's mix handles; NaN and the like keep the careful
+  // path.
+  if (t > 0.0f && t < 1.0f) {
+    const float keep = 1.0f - t;
+    return mix_byte(under, over, 0, keep, t) | mix_byte(under, over, 8, keep, t) |
+           mix_byte(under, over, 16, keep, t) | mix_byte(under, over, 24, keep, t);
+  }
   return mix_channels(under, over, 1.0f - t, t);
 }
 

@@ -47,6 +47,7 @@ struct ModeCost {
   int frames = 0;
   uint64_t total = 0;
   uint64_t most = 0;
+  int most_frame = 0;  // which frame of this mode (1 = its first)
 };
 constexpr int MODES = 5;
 
@@ -222,7 +223,10 @@ bool watched(Tick tick) {
     const uint64_t spent = counts;
     ++c.frames;
     c.total += spent;
-    if (spent > c.most) c.most = spent;
+    if (spent > c.most) {
+      c.most = spent;
+      c.most_frame = c.frames;
+    }
   }
   return composed;
 }
@@ -247,9 +251,10 @@ std::string board_report(size_t heap_at_start, uint32_t allocations_at_start) {
   for (int mode = 0; mode < MODES; ++mode) {
     const ModeCost& c = g_run.cost[mode];
     if (!c.frames) continue;
-    std::snprintf(line, sizeof line, "mode %d frames %d instructions_mean %.0f instructions_max %.0f\n",
-                  mode, c.frames, per_count * static_cast<double>(c.total) / c.frames,
-                  per_count * static_cast<double>(c.most));
+    std::snprintf(line, sizeof line,
+                  "mode %d frames %d instructions_mean %.0f instructions_max %.0f at_frame %d\n", mode,
+                  c.frames, per_count * static_cast<double>(c.total) / c.frames,
+                  per_count * static_cast<double>(c.most), c.most_frame);
     out += line;
   }
   return out;

@@ -58,10 +58,11 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.report"))):
             stack = max(stack, int(w[1]))
         elif w[0] == "mode":
             mode, frames, mean, most = int(w[1]), int(w[3]), float(w[5]), float(w[7])
-            m = modes.setdefault(mode, [0, 0.0, 0.0])
+            m = modes.setdefault(mode, [0, 0.0, 0.0, ""])
             m[0] += frames
             m[1] += mean * frames
-            m[2] = max(m[2], most)
+            if most > m[2]:
+                m[2], m[3] = most, name
             if name == "flood" and mode == 4:
                 flood = (frames, mean, most)
 print(f"heap at start-up {heap} bytes (the decoded images)")
@@ -70,8 +71,8 @@ names = {0: "attitude", 1: "heading", 4: "traffic"}
 frames = sum(m[0] for m in modes.values())
 total = sum(m[1] for m in modes.values())
 print("instructions per composed frame:")
-for mode, (n, s, most) in sorted(modes.items()):
-    print(f"  mode {mode} {names.get(mode, ''):9s} {n:5d} frames  mean {s / n / 1e6:6.2f} M  max {most / 1e6:6.2f} M")
+for mode, (n, s, most, where) in sorted(modes.items()):
+    print(f"  mode {mode} {names.get(mode, ''):9s} {n:5d} frames  mean {s / n / 1e6:6.2f} M  max {most / 1e6:6.2f} M ({where})")
 if flood:
     print(f"  traffic page, flood of 200 targets: mean {flood[1] / 1e6:.2f} M  max {flood[2] / 1e6:.2f} M")
 print(f"  all {frames} frames: mean {total / frames / 1e6:.2f} M")
