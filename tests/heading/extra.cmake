@@ -1,6 +1,3 @@
-# The heading tests start from the framework's freshly created instrument.
-target_sources(test_heading PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui/instrument.cpp)
-target_include_directories(test_heading PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui)
 # The committed coverage pictures are exactly what the generator draws.
 add_test(NAME heading_masks_reproducible
   COMMAND sh -c "\"$1\" --out \"$2\" && cmp \"$2\" \"$3\""

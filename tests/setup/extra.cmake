@@ -1,7 +1,3 @@
-# The menu tests start from the framework tests' powered-up instrument.
-target_sources(test_setup PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui/instrument.cpp)
-target_include_directories(test_setup PRIVATE ${CMAKE_SOURCE_DIR}/tests/ui)
-
 # The Wi-Fi reset heard on the wire by qd50-link listen.
 find_package(Python3 COMPONENTS Interpreter QUIET)
 if(Python3_FOUND AND TARGET qd50-link AND TARGET qd50-sim)
