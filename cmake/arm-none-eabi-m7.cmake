@@ -14,8 +14,10 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 set(QD50_MCU_CPU_FLAGS "-mcpu=cortex-m7 -mfpu=fpv5-d16 -mfloat-abi=hard -mthumb")
 set(CMAKE_C_FLAGS_INIT "${QD50_MCU_CPU_FLAGS} -ffunction-sections -fdata-sections")
+# -Wno-psabi: GCC's note that passing some iterators changed in GCC 7.1 means
+# nothing here, where everything is built by one compiler.
 set(CMAKE_CXX_FLAGS_INIT
-    "${QD50_MCU_CPU_FLAGS} -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti -fno-threadsafe-statics")
+    "${QD50_MCU_CPU_FLAGS} -ffunction-sections -fdata-sections -fno-exceptions -fno-rtti -fno-threadsafe-statics -Wno-psabi")
 set(CMAKE_ASM_FLAGS_INIT "${QD50_MCU_CPU_FLAGS}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${QD50_MCU_CPU_FLAGS} -Wl,--gc-sections")
 
