@@ -13,6 +13,12 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD50_WERROR=$werror >/de
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 
+# The firmware on the emulated Cortex-M7 board (QEMU mps2-an500): installs the
+# cross toolchain, builds it and compares its frames and dumps with the
+# desktop's byte for byte (tools/mcu/compare.sh).
+echo "firmware on the emulated board"
+QD50_WERROR=$werror tools/mcu.sh test -j "$jobs"
+
 # The unit test programs once more, built with AddressSanitizer and UBSan
 # (with the programs some of them run) and without the processor kernels:
 # the plain drawing loops, which a board without them runs, pass every pixel
