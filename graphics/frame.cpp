@@ -1,5 +1,6 @@
 #include "graphics/frame.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "graphics/kernels/kernels.h"
@@ -71,12 +72,25 @@ struct AlphaFractions {
 };
 static const AlphaFractions ALPHA;
 
+// One channel of a mix, with the same two products, sum and truncation as
+// mix_channels, for fractions that are neither NaN nor negative (the blend's
+// table, a colour mix strictly between 0 and 1): the sum is then never
+// negative and passes 255 only by rounding, so the cap is a minimum and the
+// floor test can go.
+static inline Color mix_byte(Color under, Color over, int shift, float keep, float t) {
+  const float sum = static_cast<float>((under >> shift) & 0xFF) * keep +
+                    static_cast<float>((over >> shift) & 0xFF) * t;
+  return static_cast<Color>(std::fmin(sum, 255.0f)) << shift;
+}
+
 // The blend's mix. Its fraction comes from the table: never NaN, and within
 // 0 .. 1 for the alphas that reach it.
 static inline Color blend_mix(Color under, Color over, Color a) {
+  const float keep = ALPHA.keep[a], t = ALPHA.t[a];
   Color mixed;
-  if (kernel_mix(under, over, ALPHA.keep[a], ALPHA.t[a], &mixed)) return mixed;
-  return mix_channels(under, over, ALPHA.keep[a], ALPHA.t[a]);
+  if (kernel_mix(under, over, keep, t, &mixed)) return mixed;
+  return mix_byte(under, over, 0, keep, t) | mix_byte(under, over, 8, keep, t) |
+         mix_byte(under, over, 16, keep, t) | mix_byte(under, over, 24, keep, t);
 }
 
 // Whether none of the eight pixels from p (and from q, when given) has any
@@ -104,6 +118,45 @@ static inline Color blend_one(Color under, Color over) {
   return blend_mix(under, over, a);
 }
 
+// Recent blends of one pixel over another, `passes` times, each result a
+// function of its inputs alone. The shading ring under the glass and the
+// pictures in it repeat a few hundred pairs of pixels over and over, so a
+// small table keyed by both pixels spares most of the mixing. Every entry
+// starts as 0 over 0, which is 0 for any number of passes; the number of
+// passes is part of the key.
+struct BlendCache {
+  static constexpr int SIZE = 256;
+  Color under[SIZE];
+  Color over[SIZE];
+  Color result[SIZE];
+  int passes[SIZE];
+
+  Color get(Color u, Color o, int n) {
+    const uint32_t h = (u ^ (o * 0x9E3779B1u) ^ (o >> 15) ^ (u >> 13)) * 0x85EBCA6Bu;
+    const int i = static_cast<int>(h >> 24);
+    if (under[i] == u && over[i] == o && passes[i] == n) return result[i];
+    Color r = u;
+    for (int k = 0; k < n; ++k) r = blend_one(r, o);
+    under[i] = u;
+    over[i] = o;
+    passes[i] = n;
+    result[i] = r;
+    return r;
+  }
+};
+// The shading of overlay pixels, and the mix over the base or underlay
+// (4 KiB each).
+static BlendCache SHADED;
+static BlendCache MIXED;
+
+// One pixel of a blend through the cache, where only a mix costs anything.
+static inline Color blend_cached(Color under, Color over) {
+  const Color a = over >> 24;
+  if (a == 0) return under;
+  if (a == 255) return over;
+  return MIXED.get(under, over, 1);
+}
+
 void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride, int /*height*/,
                int x, int y, int width, int height_src) {
   for (int j = 0; j < height_src; ++j) {
@@ -119,7 +172,7 @@ void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride,
         if (!in_place) std::memmove(d + i, u + i, sizeof(Color) * static_cast<size_t>(end - i));
         i = end - 1;
       } else {
-        d[i] = blend_one(u[i], s[i]);
+        d[i] = blend_cached(u[i], s[i]);
       }
     }
   }
@@ -131,16 +184,30 @@ void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int
   int p = kernel_merge_shaded(base, overlay, shade, passes, SCREEN_PIXELS);
   while (p < SCREEN_PIXELS) {
     // Where neither the overlay nor the shade has alpha, every step leaves
-    // the base as it is.
+    // the base as it is: eight such pixels are passed at once, and a group
+    // that is not wholly clear is done pixel by pixel without asking again.
     if (p + 8 <= SCREEN_PIXELS && clear8(overlay + p, shade ? shade + p : nullptr)) {
       p += 8;
       continue;
     }
-    Color over = overlay[p];
-    const Color b = blend_one(base[p], over);
-    for (int k = 0; k < passes; ++k) over = blend_one(over, shade[p]);
-    base[p] = blend_one(b, over);
-    ++p;
+    const int end = p + 8 <= SCREEN_PIXELS ? p + 8 : SCREEN_PIXELS;
+    for (; p < end; ++p) {
+      Color over = overlay[p];
+      const Color shade_pixel = passes > 0 ? shade[p] : 0;
+      if ((shade_pixel >> 24) == 0) {
+        // No shade here: the passes leave the overlay pixel as it is, so a
+        // clear one leaves the base and an opaque one replaces it.
+        const Color a = over >> 24;
+        if (a == 0) continue;
+        if (a == 255) {
+          base[p] = over;
+          continue;
+        }
+      }
+      const Color b = blend_one(base[p], over);
+      if (passes > 0) over = SHADED.get(over, shade_pixel, passes);
+      base[p] = blend_cached(b, over);
+    }
   }
 }
 
@@ -154,10 +221,16 @@ Color color_mix(Color under, Color over, float t) {
   if ((under | over) == 0) return 0;
   if (t == 0.0f) return under;
   if (t == 1.0f) return over;
-  // Within 0..1 the sum is a finite number, where a kernel's register cap is
-  // the same as the lane-wise one; NaN and the like keep the careful path.
-  Color mixed;
-  if (t > 0.0f && t < 1.0f && kernel_mix(under, over, 1.0f - t, t, &mixed)) return mixed;
+  // Strictly between 0 and 1 both fractions are positive and the sum stays
+  // within what the blend's mix handles (a kernel's register cap is then the
+  // same as the lane-wise one); NaN and the like keep the careful path.
+  if (t > 0.0f && t < 1.0f) {
+    const float keep = 1.0f - t;
+    Color mixed;
+    if (kernel_mix(under, over, keep, t, &mixed)) return mixed;
+    return mix_byte(under, over, 0, keep, t) | mix_byte(under, over, 8, keep, t) |
+           mix_byte(under, over, 16, keep, t) | mix_byte(under, over, 24, keep, t);
+  }
   return mix_channels(under, over, 1.0f - t, t);
 }
 

@@ -2,6 +2,9 @@
 # Builds everything and runs every test, in stages:
 #   main     the build with the processor kernels, every ctest entry (unit and
 #            end-to-end)
+#   board    the firmware cross-built for the emulated Cortex-M7 board (QEMU
+#            mps2-an500): its frames and dumps against the desktop's, byte
+#            for byte
 #   sanitize one clang build with AddressSanitizer and UBSan and the plain
 #            drawing loops only (what a board without kernels runs): every
 #            unit test program, then each fuzz harness for 20 s
@@ -34,6 +37,12 @@ stage main
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD50_WERROR=$werror >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
+stage_end
+
+# Installs the cross toolchain and QEMU, builds the firmware for the board
+# and compares its frames and dumps with the desktop's (tools/mcu/compare.sh).
+stage board
+QD50_WERROR=$werror tools/mcu.sh test -j "$jobs"
 stage_end
 
 # The unit test programs once more (with the programs some of them run),

@@ -137,7 +137,7 @@ struct VSpeeds {
   int vso, vs1, vfe, vno, vne, vmc, vyse;
 };
 
-int speed_setting(int index) { return std::clamp(settings_get_word(index), -IAS_LIMIT, IAS_LIMIT); }
+int speed_setting(int index) { return std::clamp<int32_t>(settings_get_word(index), -IAS_LIMIT, IAS_LIMIT); }
 
 VSpeeds v_speeds() {
   VSpeeds s{speed_setting(IAS_VSO), speed_setting(IAS_VS1), speed_setting(IAS_VFE),

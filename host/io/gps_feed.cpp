@@ -24,6 +24,9 @@ struct Feed {
   int bound_port = 0;
   std::vector<uint8_t> pending;  // bytes not yet read
   std::size_t position = 0;      // next unread byte of pending
+  // Room for one whole datagram, taken when the port opens: a board without
+  // a network, and a run fed from a file, keep none.
+  std::vector<uint8_t> datagram;
   // Bytes the line has carried but the firmware not yet read, in fiftieths of
   // a byte so that 480 bytes a second is exactly 9.6 a tick.
   long budget = 0;
@@ -80,6 +83,7 @@ bool gps_feed_open_port(const std::string& address, int port, std::string* error
   plat_udp_close(g_feed.socket);
   g_feed.socket = udp_bind_local(address, port, error, &g_feed.bound_port);
   if (g_feed.socket == PLAT_NO_SOCKET) return false;
+  g_feed.datagram.resize(DATAGRAM_MAX);
   g_feed.active = true;
   return true;
 }
@@ -101,10 +105,10 @@ void gps_feed_tick(int bytes_per_second) {
   if (g_feed.budget > TICKS_PER_SECOND) g_feed.budget = TICKS_PER_SECOND;
   g_feed.budget += bytes_per_second;
   if (g_feed.socket != PLAT_NO_SOCKET) {
-    static uint8_t datagram[DATAGRAM_MAX];
+    uint8_t* const datagram = g_feed.datagram.data();
     const std::size_t limit = 2 * static_cast<std::size_t>(bytes_per_second);
     for (;;) {
-      const int n = plat_udp_receive(g_feed.socket, datagram, sizeof datagram, nullptr, nullptr);
+      const int n = plat_udp_receive(g_feed.socket, datagram, DATAGRAM_MAX, nullptr, nullptr);
       if (n <= 0) break;
       if (waiting() + static_cast<std::size_t>(n) > limit) {
         ++g_feed.dropped;

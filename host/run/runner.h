@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/output/listings.h"
 #include "host/run/options.h"
 
 // What a window adds to a run. A headless run has none.
@@ -27,12 +28,3 @@ class Frontend {
 // 1 an output could not be written, 2 a bad input file).
 int run_instrument(const Options& options, Frontend* window);
 
-// Every named setting as "index name value min..max" lines.
-std::string settings_listing();
-// The layout bank, one entry a line: "entry mode layout position type \"name\""
-// (the name is empty for a code without one).
-std::string layout_listing();
-// Every simulated value as "name value" lines ("(set)" after overrides).
-std::string sims_listing();
-// "12.34": a frame tick as instrument seconds, as scripts write times.
-std::string tick_time(int64_t tick);

@@ -2,10 +2,9 @@
 // calibration, the pitot zero, the vibration monitor, the warm-up, the
 // measured altitude for the altimeter trim, operating hours and the
 // firmware check.
-#include <cstdlib>
-
 #include "hal/hal.h"
 #include "host/sim/sim.h"
+#include "host/sim/sim_random.h"
 
 namespace {
 
@@ -17,11 +16,13 @@ struct Calibration {
   int zero_countdown = 10;
   int vibration_enabled = 0;
   int accel_level = 0, accel_peak = 0, gyro_level = 0, gyro_peak = 0;
+  // The vibration walk's steps; a reset starts the same sequence again.
+  SimRandom steps;
 };
 Calibration g_cal;
 
 int vibration_walk(int& level, int& peak, int* peak_out) {
-  level = level + (std::rand() % 20) - 10;
+  level = level + static_cast<int>(g_cal.steps.next() % 20) - 10;
   if (level < 0) level = 0;
   if (level > 100) level = 100;
   if (level > peak) peak = level;
@@ -33,9 +34,6 @@ int vibration_walk(int& level, int& peak, int* peak_out) {
 
 void sim_calibration_reset() {
   g_cal = Calibration{};
-  // The vibration walk draws from the standard generator: every run starts
-  // it from the same seed, so runs repeat exactly.
-  std::srand(1);
 }
 
 void hal_gyro_cal_start() { g_cal.gyro_state = GYRO_CAL_STABILISE; }

@@ -131,6 +131,38 @@ TEST_P(BlendPaths, MergedShadeEqualsTheBlendSequence) {
     }
 }
 
+// Recent mixes are looked up by both pixels: a few hundred translucent
+// colours over a few hundred underlays, in an order that makes them meet
+// again and again and crowd each other out, must still come out by the rule,
+// and a merge with one shading pass must not be answered by a two-pass one
+// on the same pixels (or the other way round).
+TEST_P(BlendPaths, RepeatedPairsAmongManyFollowTheRule) {
+  g_seed = 4242u;
+  std::vector<Color> colours(300), underlays(300);
+  for (Color& c : colours) c = (next_random() & 0x7FFFFFFF) | 0x01000000;  // alpha 1..127
+  for (Color& c : underlays) c = next_random() | 0xFF000000;
+  std::vector<Color> src(SCREEN_PIXELS), under(SCREEN_PIXELS), out(SCREEN_PIXELS);
+  for (int i = 0; i < SCREEN_PIXELS; ++i) {
+    src[i] = colours[next_random() % colours.size()];
+    under[i] = underlays[next_random() % underlays.size()];
+  }
+  gfx_blend(out.data(), src.data(), under.data(), SCREEN_W, SCREEN_H, 0, 0, SCREEN_W, SCREEN_H);
+  for (int i = 0; i < SCREEN_PIXELS; ++i) ASSERT_EQ(out[i], rule_blend(under[i], src[i])) << i;
+
+  std::vector<Color> shade(SCREEN_PIXELS);
+  for (int i = 0; i < SCREEN_PIXELS; ++i) shade[i] = colours[(i * 7) % colours.size()];
+  for (int passes : {1, 2, 1, 2}) {
+    std::vector<Color> got = under;
+    gfx_merge_shaded(got.data(), src.data(), shade.data(), passes);
+    for (int i = 0; i < SCREEN_PIXELS; ++i) {
+      Color over = src[i];
+      const Color b = rule_blend(under[i], over);
+      for (int k = 0; k < passes; ++k) over = rule_blend(over, shade[i]);
+      ASSERT_EQ(got[i], rule_blend(b, over)) << "passes " << passes << " at " << i;
+    }
+  }
+}
+
 // The transformed drawing as its definition reads: every pixel of the box
 // about the origin is tested, none skipped.
 void reference_transformed(Color* dest, int width, int height, const Color* src, int sw, int sh,

@@ -96,6 +96,24 @@ TEST_P(ColorMixPaths, MixMatchesTheChannelArithmeticForEveryAlpha) {
   }
 }
 
+// Fractions that are no alpha's (the coverage of a line's edge, a sample
+// between pixels), down to the smallest and up to the largest below 1.
+TEST(ColorArithmetic, MixMatchesTheChannelArithmeticForAnyFraction) {
+  uint32_t state = 777;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state;
+  };
+  std::vector<float> fractions = {std::numeric_limits<float>::denorm_min(),
+                                  std::numeric_limits<float>::min(), 0.99999994f};
+  for (int n = 0; n < 2000; ++n) fractions.push_back(static_cast<float>(next() >> 8) / 16777216.0f);
+  for (float t : fractions)
+    for (int n = 0; n < 20; ++n) {
+      const Color u = next(), o = next();
+      ASSERT_EQ(color_mix(u, o, t), reference_mix(u, o, t)) << std::hex << u << " " << o << " " << t;
+    }
+}
+
 // Clear runs at the start, middle and end of a row take the underlay,
 // whether the blend writes into another layer or into the underlay itself.
 TEST(Blend, ClearRunsTakeTheUnderlay) {

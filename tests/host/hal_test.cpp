@@ -9,6 +9,7 @@
 
 #include "hal/hal.h"
 #include "host/sim/sim_overrides.h"
+#include "host/sim/sim_random.h"
 #include "settings/settings.h"
 
 namespace {
@@ -264,6 +265,19 @@ TEST_F(HalSim, VibrationRepeatsAfterReset) {
   sim_reset();
   for (int& v : second) v = hal_vibration_gyro(nullptr);
   EXPECT_TRUE(std::equal(std::begin(first), std::end(first), std::begin(second)));
+}
+
+// The walk's steps come from the devices' own generator, not the C library's,
+// so every platform shows the same readings: the first ones after a start,
+// worked out by hand from the generator's recurrence (x = x * 1664525 +
+// 1013904223 from 1, step = (x >> 16) % 20 - 10, level kept in 0..100).
+TEST_F(HalSim, VibrationReadingsAreTheSameOnEveryPlatform) {
+  SimRandom generator;
+  const uint32_t draws[] = {15496, 24200, 33046, 46195};
+  for (uint32_t d : draws) EXPECT_EQ(generator.next(), d);
+
+  const int expected[] = {6, 0, 0, 5, 7, 13, 17, 17};
+  for (int level : expected) EXPECT_EQ(hal_vibration_accel(nullptr), level);
 }
 
 TEST_F(HalSim, ZeroCalibrationCountsDown) {
