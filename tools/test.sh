@@ -9,6 +9,8 @@
 #            drawing loops only (what a board without kernels runs): every
 #            unit test program, then each fuzz harness for 20 s
 #   package  the Debian package of the main build: installed, run, removed
+#   windows  the Windows build (mingw-w64): its test programs under Wine, and
+#            its programs end to end against the Linux build of the main stage
 # Each stage prints its time; the summary at the end lists them. Under CI
 # (CI=true) compiler warnings are errors.
 set -euo pipefail
@@ -48,12 +50,15 @@ stage_end
 # The unit test programs once more (with the programs some of them run),
 # and the fuzz harnesses, from one sanitizer build without the processor
 # kernels: the plain drawing loops pass every pixel test and are checked for
-# every read and write. The end-to-end cases ran in the main stage.
+# every read and write. Each program runs its cases in one process (one
+# ctest entry a program): the cases are those of the main stage, and a
+# sanitized process start costs as much as many cases. The end-to-end cases
+# ran in the main stage.
 stage sanitize
 # Warnings are gcc's to judge, in the main stage: clang's own set would
 # fail this build on what gcc accepts.
 CC=clang CXX=clang++ cmake -S . -B build-san -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQD50_FUZZ=ON \
-  -DQD50_KERNELS=OFF -DQD50_WERROR=OFF >/dev/null
+  -DQD50_KERNELS=OFF -DQD50_WERROR=OFF -DQD50_TEST_PER_PROGRAM=ON >/dev/null
 targets=(qd50-sim adsb-decode)
 names=()
 for dir in tests/*/; do
@@ -84,6 +89,13 @@ stage_end
 
 stage package
 tools/debian.sh test
+stage_end
+
+# Installs mingw-w64 and Wine, cross-builds SDL2, libpng and zlib from
+# Debian's sources once (kept in ~/.cache/qd50-windows), then the Windows
+# programs and test programs, and tests them under Wine in a private Xvfb.
+stage windows
+tools/windows.sh test
 stage_end
 
 echo "Stage times:"

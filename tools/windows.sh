@@ -22,7 +22,7 @@ triple=x86_64-w64-mingw32
 jobs=$(nproc)
 cache=${QD50_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/qd50-windows}
 # Bump when the way the libraries are built changes: a new prefix is built.
-recipe=1
+recipe=3
 prefix=$cache/prefix-$recipe
 build=$root/build-win
 
@@ -110,8 +110,15 @@ if [ ! -f "$prefix/.complete" ]; then
     -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_ROOT="$prefix" >/dev/null
   cmake --build "$work/png-build" -j "$jobs" --target install >/dev/null
 
+  # Only what the simulator uses: a window with a software surface, its
+  # events, message boxes, threads and timers. No sound, game controllers,
+  # sensors or GPU renderers: a third of the build time, and nothing the
+  # instrument would ever open.
   cmake -S "$sdl" -B "$work/sdl-build" "${cross[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
-    -DSDL_TEST=OFF >/dev/null
+    -DSDL_TEST=OFF -DSDL_AUDIO=OFF -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF \
+    -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF \
+    -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_DIRECTX=OFF \
+    -DSDL_RENDER_D3D=OFF -DSDL_WASAPI=OFF >/dev/null
   cmake --build "$work/sdl-build" -j "$jobs" --target install >/dev/null
 
   cmake -S /usr/src/googletest -B "$work/gtest-build" "${cross[@]}" \

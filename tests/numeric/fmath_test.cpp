@@ -109,6 +109,12 @@ TEST_P(AgainstTheLibrary, DenseSampleWithinTheBound) {
   const Pair& p = GetParam();
   // The first argument out of bound, if any.
   auto worst = [&](float x) {
+#ifdef _WIN32
+    // The Windows runtime's sine and cosine reduce their argument with the
+    // x87's 66-bit pi, a few ulps off for large arguments near a zero of
+    // the function: no reference there. Ours are pinned to the bit below.
+    if ((p.ours == num_sinf || p.ours == num_cosf) && !(std::fabs(x) < 65536.0f)) return false;
+#endif
     const float got = p.ours(x), want = p.library(x);
     const float rounded = static_cast<float>(p.library_double(x));
     if (ulps(got, want) <= BOUND_ULPS && ulps(got, rounded) == 0) return false;
@@ -217,6 +223,9 @@ TEST(Determinism, PinnedBitPatterns) {
       {"cos 3e38", num_cosf(3.0e38f), 0xBEF7F57Cu},
       {"sin 0.1", num_sinf(0.1f), 0x3DCC7577u},
       {"cos 1e8", num_cosf(1.0e8f), 0xBEBA0D9Cu},
+      // Near a zero of a large argument, where the Windows runtime is off.
+      {"sin 254279680", num_sinf(254279680.0f), 0xBA8FD3D8u},
+      {"cos 777519104", num_cosf(777519104.0f), 0xB8F46A28u},
       {"asin 0.3", num_asinf(0.3f), 0x3E9C00ADu},
       {"asin 0.99999994", num_asinf(0.99999994f), 0x3FC9048Au},
       {"atan 7", num_atanf(7.0f), 0x3FB6E62Cu},

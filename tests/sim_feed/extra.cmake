@@ -3,7 +3,7 @@
 # lines fed over loopback UDP; and the sender script's demonstration flight
 # (turns that follow the bank, every pair one that --sim takes).
 find_package(Python3 COMPONENTS Interpreter QUIET)
-if(Python3_FOUND AND TARGET qd50-sim)
+if(Python3_FOUND AND TARGET qd50-sim AND NOT CMAKE_CROSSCOMPILING)
   add_test(NAME sim_feed.flightgear_protocol
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/flightgear_test.py
             $<TARGET_FILE:qd50-sim> ${CMAKE_SOURCE_DIR}/tools/sim-feed/qd50.xml)

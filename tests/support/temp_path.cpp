@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
+#include <system_error>
 
 namespace {
 
@@ -24,14 +24,21 @@ TempFolder g_folder;
 
 const std::string& folder() {
   if (g_folder.path.empty()) {
-    std::string pattern = testing::TempDir() + "qd50_" + std::to_string(getpid()) + "_XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data())) {
-      ADD_FAILURE() << "cannot make a temporary folder from " << pattern;
+    // A folder no other process has: the process number makes it unlikely,
+    // create_directory's "already there" answer makes it certain (a number
+    // left behind by an earlier process that ended uncleanly is skipped).
+    // std::filesystem rather than mkdtemp, which the Windows runtime lacks.
+    const std::string base = testing::TempDir() + "qd50_" + std::to_string(getpid()) + "_";
+    for (int n = 0; n < 1000 && g_folder.path.empty(); ++n) {
+      std::error_code error;
+      const std::string candidate = base + std::to_string(n);
+      if (std::filesystem::create_directory(candidate, error)) g_folder.path = candidate + "/";
+      else if (error) break;
+    }
+    if (g_folder.path.empty()) {
+      ADD_FAILURE() << "cannot make a temporary folder from " << base;
       std::abort();
     }
-    g_folder.path = std::string(name.data()) + "/";
     g_folder.owner = getpid();
   }
   return g_folder.path;

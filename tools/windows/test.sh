@@ -5,7 +5,7 @@
 # `tools/windows.sh test` with the Windows build folder and the library prefix.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:?build folder}
+build=$(cd "${1:?build folder}" && pwd)  # Wine wants an absolute prefix
 jobs=$(nproc)
 triple=x86_64-w64-mingw32
 
