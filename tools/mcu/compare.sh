@@ -80,7 +80,7 @@ done | xargs -0 -n 3 -P "$jobs" bash -c 'run_case "$@"' _
 same_file() {  # reference board-file
   cmp -s "$1" "$2" && return 0
   case "$1" in
-    *.png) python3 "$root/tools/mcu/png_pixels.py" diff "$1" "$2" | sed 's/^/    /' || true ;;
+    *.png) python3 "$root/tools/lib/png_pixels.py" diff "$1" "$2" | sed 's/^/    /' || true ;;
   esac
   return 1
 }
@@ -113,7 +113,7 @@ done
 [ $status -eq 0 ] || exit 1
 
 # The comparison must notice a single changed pixel in a desktop frame.
-python3 "$root/tools/mcu/png_pixels.py" poke "$work/desktop/m0s1l0/f.png" "$work/poked.png" 160 120
+python3 "$root/tools/lib/png_pixels.py" poke "$work/desktop/m0s1l0/f.png" "$work/poked.png" 160 120
 if same_file "$work/poked.png" "$work/board/m0s1l0/f.png" >/dev/null; then
   echo "mcu compare: a desktop frame with one pixel changed was taken for the board's" >&2
   exit 1
