@@ -27,11 +27,8 @@ void ActionRun::report(const std::string& error) {
 }
 
 void ActionRun::write_text(const std::string& path, const std::string& body) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return report("cannot write " + path);
-  const bool written = std::fwrite(body.data(), 1, body.size(), f) == body.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) report("cannot write " + path);
+  // The reason is left out: the run's message names the file only.
+  if (!text_file_write(path.c_str(), body, nullptr)) report("cannot write " + path);
 }
 
 void ActionRun::write_screenshot(const std::string& path) {

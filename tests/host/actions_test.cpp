@@ -1,13 +1,16 @@
 // A script's actions as every runner performs them (host/run/actions.h),
 // here as the board's runner uses them: its own name before each message
-// and no bezel picture. The desktop's runner is exercised whole in
-// runner_test.cpp.
+// and no bezel picture; and the text files they and the JSON dumps write.
+// The desktop's runner is exercised whole in runner_test.cpp.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "hal/hal.h"
+#include "host/output/listings.h"
 #include "host/run/actions.h"
 #include "settings/settings.h"
 #include "support/instrument.h"
@@ -92,6 +95,25 @@ TEST(Actions, CommandLineAssignmentsAppendInOrder) {
   EXPECT_EQ(error, "--set: bad value '256' for UI_STYLE (an integer 0..255)");
   EXPECT_EQ(settings.size(), 2u);
   EXPECT_EQ(texts.size(), 1u);
+}
+
+TEST(TextFile, WritesTheWholeTextOverAnOldFile) {
+  const std::string path = temp_path("actions_text.txt");
+  std::string error;
+  ASSERT_TRUE(text_file_write(path.c_str(), "an older, longer file\n", &error)) << error;
+  const std::string text("a\0b\n", 4);  // every byte, a NUL included
+  ASSERT_TRUE(text_file_write(path.c_str(), text, &error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(back, text);
+}
+
+TEST(TextFile, NamesTheFileAndTheReasonWhenItCannotBeMade) {
+  std::string error;
+  EXPECT_FALSE(text_file_write("/nonexistent-dir/t.txt", "x", &error));
+  EXPECT_EQ(error.rfind("cannot write /nonexistent-dir/t.txt: ", 0), 0u) << error;
+  EXPECT_GT(error.size(), std::string("cannot write /nonexistent-dir/t.txt: ").size());
+  EXPECT_FALSE(text_file_write("/nonexistent-dir/t.txt", "x", nullptr));  // no message asked
 }
 
 }  // namespace
