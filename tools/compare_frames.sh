@@ -32,6 +32,8 @@ for b in "$BEFORE" "$AFTER"; do
   [ -x "$b" ] || { echo "$0: not an executable: $b" >&2; exit 2; }
 done
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/lib/compare.sh
+. "$ROOT/tools/lib/compare.sh"
 CAPS="$ROOT/tests/data/gdl90"
 LINK="${QD50_LINK:-$(dirname "$BEFORE")/qd50-link}"
 [ -x "$LINK" ] || { echo "$0: no qd50-link at $LINK (set QD50_LINK)" >&2; exit 2; }
@@ -94,14 +96,7 @@ EOF
 
 # name|arguments (run in the case folder; @IN@ is the input folder, @CAPS@ the
 # captures in tests/data/gdl90)
-CASES=()
-for mode in 0 1 4; do
-  for style in 0 1 2; do
-    for layout in 0 1 2 3; do
-      CASES+=("m${mode}s${style}l${layout}|--set UNIT_FUNCTION=$mode --set UI_STYLE=$style --set FIELD_LAYOUT=$layout --seconds 12 --frame f.png --screenshot s.png")
-    done
-  done
-done
+mapfile -t CASES < <(display_mode_cases "--seconds 12 --frame f.png --screenshot s.png")
 CASES+=(
   "sensors|--set DEMO_MODE=0 --set FIELD_LAYOUT=2 --sim ias_kt=165 --sim baro_alt_ft=12340 --sim palt_valid=1 --sim roll_deg=-20 --sim pitch_deg=5 --seconds 10 --frame f.png --screenshot s.png --script @IN@/dumps.txt"
   "gload|--set DEMO_MODE=0 --set G_ALERT=1 --sim g_load=2.1 --seconds 6 --frame f.png"
@@ -145,22 +140,10 @@ for side in before after; do
 done
 
 status=0
-count=0
-while IFS= read -r -d '' f; do
-  rel=${f#"$WORK/before/"}
-  count=$((count + 1))
-  if [ ! -e "$WORK/after/$rel" ]; then
-    echo "missing after: $rel"; status=1
-  elif ! cmp -s "$f" "$WORK/after/$rel"; then
-    echo "differs: $rel"; status=1
-  fi
-done < <(find "$WORK/before" -type f -print0 | sort -z)
-while IFS= read -r -d '' f; do
-  rel=${f#"$WORK/after/"}
-  [ -e "$WORK/before/$rel" ] || { echo "only after: $rel"; status=1; }
-done < <(find "$WORK/after" -type f -print0 | sort -z)
+compare_trees "$WORK/before" "$WORK/after" same_bytes 'missing after: %s' 'differs: %s' \
+  'only after: %s' || status=1
 
 if [ $status -eq 0 ]; then
-  echo "identical: $count files from ${#CASES[@]} cases"
+  echo "identical: $compared_files files from ${#CASES[@]} cases"
 fi
 exit $status

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "board.h"
-#include "host/platform/platform.h"
+#include "host/platform/common.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct Clock {
 Clock g_clock;
 
 void not_available(PlatError* error, const std::string& what) {
-  if (error) *error = PlatError{ENOSYS, PlatStep::Open, what + ": not available on this board"};
+  plat_fail(error, PlatStep::Open, ENOSYS, what, "not available on this board");
 }
 
 }  // namespace
@@ -37,25 +37,6 @@ int64_t plat_monotonic_ns() {
 void plat_sleep_until_ns(int64_t deadline) {
   while (plat_monotonic_ns() < deadline) {
   }
-}
-
-bool plat_ipv4_parse(const char* text, uint32_t* address) {
-  if (!text) return false;
-  uint32_t value = 0;
-  const char* c = text;
-  for (int part = 0; part < 4; ++part) {
-    if (part > 0 && *c++ != '.') return false;
-    if (*c < '0' || *c > '9') return false;
-    int byte = 0, digits = 0;
-    while (*c >= '0' && *c <= '9') {
-      byte = byte * 10 + (*c++ - '0');
-      if (++digits > 3 || byte > 255) return false;
-    }
-    value = (value << 8) | static_cast<uint32_t>(byte);
-  }
-  if (*c != '\0') return false;
-  *address = value;
-  return true;
 }
 
 bool plat_ipv4_resolve(const char* host, uint32_t* address, PlatError* error) {

@@ -11,16 +11,12 @@
 
 #include "app/instrument.h"
 #include "board.h"
-#include "host/output/capture.h"
-#include "host/sim/controls.h"
-#include "host/output/listings.h"
-#include "host/output/nav_json.h"
-#include "host/output/png_write.h"
-#include "host/core/present.h"
 #include "host/io/gps_feed.h"
+#include "host/output/capture.h"
+#include "host/run/actions.h"
 #include "host/run/script.h"
+#include "host/sim/controls.h"
 #include "host/sim/sim_overrides.h"
-#include "host/output/traffic_json.h"
 #include "settings/settings.h"
 #include "widgets/display_mode.h"
 
@@ -53,79 +49,12 @@ struct ModeCost {
 };
 constexpr int MODES = 5;
 
-struct Run {
-  int status = 0;
-  bool quit = false;
-  bool counting = false;           // inside an instrument tick
+// The ticks' footing: allocator entries and costs by display mode.
+struct Watch {
   uint32_t allocations_in_ticks = 0;
   ModeCost cost[MODES];
-
-  void report(const std::string& error) {
-    std::fprintf(stderr, "qd50-fw: %s\n", error.c_str());
-    status = 1;
-  }
-  void text(const std::string& path, const std::string& body) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    const bool ok = f && std::fwrite(body.data(), 1, body.size(), f) == body.size();
-    if (f && std::fclose(f) != 0) return report("cannot write " + path);
-    if (!ok) report("cannot write " + path);
-  }
-  void frame(const std::string& path) {
-    std::string error;
-    if (!png_write(path.c_str(), instrument_output_frame(), SCREEN_W, SCREEN_H, false, &error))
-      report(error);
-  }
-  void traffic(const std::string& path) {
-    std::string error;
-    if (!traffic_json_write(path.c_str(), &error)) report(error);
-  }
-  void nav(const std::string& path) {
-    std::string error;
-    if (!nav_json_write(path.c_str(), &error)) report(error);
-  }
-  void mouse(bool down, int x, int y) {
-    // As the desktop's bezel: every rectangle is tested, they do not overlap.
-    if (control_hit(CTRL_KNOB, x, y)) controls_set_knob(down ? 1 : 0);
-    if (control_hit(CTRL_CCW, x, y) && down) controls_set_rotation(-1);
-    if (control_hit(CTRL_CW, x, y) && down) controls_set_rotation(+1);
-    if (control_hit(CTRL_LEFT, x, y)) controls_set_left(down ? 1 : 0);
-    if (control_hit(CTRL_RIGHT, x, y)) controls_set_right(down ? 1 : 0);
-  }
-
-  void perform(const ScriptAction& a) {
-    switch (a.kind) {
-      case ActionKind::MouseDown: mouse(true, a.x, a.y); break;
-      case ActionKind::MouseUp: mouse(false, a.x, a.y); break;
-      case ActionKind::Set:
-        if (const SettingInfo* info = setting_by_name(a.name.c_str()))
-          setting_write(*info, a.setting);
-        break;
-      case ActionKind::Sim:
-        if (a.is_text)
-          sim_set_text(a.name.c_str(), a.text.c_str());
-        else
-          sim_set(a.name.c_str(), a.value);
-        break;
-      case ActionKind::Screenshot: break;  // refused when the options were read
-      case ActionKind::Frame: frame(a.path); break;
-      case ActionKind::Settings: text(a.path, settings_listing()); break;
-      case ActionKind::Sims: text(a.path, sims_listing()); break;
-      case ActionKind::Traffic: traffic(a.path); break;
-      case ActionKind::Layout: text(a.path, layout_listing()); break;
-      case ActionKind::Nav: nav(a.path); break;
-      case ActionKind::Quit: quit = true; break;
-    }
-  }
 };
-Run g_run;
-
-bool split_assignment(const std::string& s, std::string* name, std::string* value) {
-  const size_t eq = s.find('=');
-  if (eq == std::string::npos || eq == 0) return false;
-  *name = s.substr(0, eq);
-  *value = s.substr(eq + 1);
-  return true;
-}
+Watch g_watch;
 
 // Returns 0 to run, 2 for a bad option (message on stderr), 1 for --help.
 int parse_options(int argc, char** argv, BoardOptions* o) {
@@ -153,7 +82,7 @@ int parse_options(int argc, char** argv, BoardOptions* o) {
     if (!known) return fail("unknown option '" + opt + "' (the board runs --help's options)");
     if (i + 1 >= argc) return fail(opt + ": a value is missing");
     const std::string value = argv[++i];
-    std::string name, v, problem;
+    std::string problem;
     if (opt == "--seconds") {
       if (!parse_seconds(value, &o->ticks))
         return fail("--seconds: '" + value + "' is not a number of seconds (e.g. 2 or 2.5)");
@@ -164,22 +93,9 @@ int parse_options(int argc, char** argv, BoardOptions* o) {
           return fail(value + ": line " + std::to_string(a.line) +
                       ": screenshot: the board has no bezel picture (use frame)");
     } else if (opt == "--set") {
-      int32_t setting;
-      if (!split_assignment(value, &name, &v))
-        return fail("--set: expected NAME=VALUE, got '" + value + "'");
-      if (!parse_setting(name, v, &setting, &problem)) return fail("--set: " + problem);
-      o->settings.emplace_back(name, setting);
+      if (!parse_set_option(value, &o->settings, &problem)) return fail(problem);
     } else if (opt == "--sim") {
-      if (!split_assignment(value, &name, &v))
-        return fail("--sim: expected NAME=VALUE, got '" + value + "'");
-      if (sim_is_text(name.c_str())) {
-        if (!parse_sim_text(name, v, &problem)) return fail("--sim: " + problem);
-        o->sim_texts.emplace_back(name, v);
-        continue;
-      }
-      double number;
-      if (!parse_sim(name, v, &number, &problem)) return fail("--sim: " + problem);
-      o->sims.emplace_back(name, number);
+      if (!parse_sim_option(value, &o->sims, &o->sim_texts, &problem)) return fail(problem);
     } else if (opt == "--link-input") {
       o->link_input = value;
     } else if (opt == "--gps-input") {
@@ -221,9 +137,9 @@ bool watched(Tick tick) {
   const bool composed = tick();
   const uint32_t counts = board_cycle_count() - start;
   board_sampling(false);
-  g_run.allocations_in_ticks += board_allocator_entries() - entries;
+  g_watch.allocations_in_ticks += board_allocator_entries() - entries;
   if (composed && mode >= 0 && mode < MODES) {
-    ModeCost& c = g_run.cost[mode];
+    ModeCost& c = g_watch.cost[mode];
     const uint64_t spent = counts;
     ++c.frames;
     c.total += spent;
@@ -250,10 +166,10 @@ std::string board_report(size_t heap_at_start, uint32_t allocations_at_start) {
                 static_cast<unsigned>(allocations_at_start));
   out += line;
   std::snprintf(line, sizeof line, "allocations_in_ticks %u\n",
-                static_cast<unsigned>(g_run.allocations_in_ticks));
+                static_cast<unsigned>(g_watch.allocations_in_ticks));
   out += line;
   for (int mode = 0; mode < MODES; ++mode) {
-    const ModeCost& c = g_run.cost[mode];
+    const ModeCost& c = g_watch.cost[mode];
     if (!c.frames) continue;
     std::snprintf(line, sizeof line,
                   "mode %d frames %d instructions_mean %.0f instructions_max %.0f at_frame %d\n", mode,
@@ -305,20 +221,16 @@ int board_main(int argc, char** argv) {
     }
   }
 
-  const std::vector<ScriptAction>& actions = o.script.actions;
-  size_t next = 0;
-  auto run_actions = [&](int64_t tick) {
-    while (next < actions.size() && actions[next].tick <= tick && !g_run.quit)
-      g_run.perform(actions[next++]);
-  };
+  // No bezel picture on the board: screenshot actions were refused above.
+  ActionRun run("qd50-fw", nullptr, o.script.actions);
   // Program counter samples every 250 counts of the board's clock (10,000
   // instructions under QEMU's instruction counter), during the ticks only.
   if (!o.profile.empty()) board_sampler_start(250);
-  run_actions(0);
+  run.run_due(0);
   // The stack figure is the running instrument's (and the runner's outputs),
   // not the start-up's file reading.
   board_stack_mark();
-  for (int64_t tick = 1; !g_run.quit && (o.ticks < 0 || tick <= o.ticks); ++tick) {
+  for (int64_t tick = 1; !run.quit && (o.ticks < 0 || tick <= o.ticks); ++tick) {
     if (o.realtime) board_take_tick();
     watched(instrument_frame_tick);
     if (tick % FRAME_TICKS_PER_SECOND == 0) {
@@ -328,16 +240,14 @@ int board_main(int argc, char** argv) {
       });
       capture_second(false);
     }
-    run_actions(tick);
+    run.run_due(tick);
   }
-  if (!o.frame.empty()) g_run.frame(o.frame);
-  if (!o.traffic_json.empty()) g_run.traffic(o.traffic_json);
-  if (!o.nav_json.empty()) g_run.nav(o.nav_json);
-  if (!o.report.empty()) g_run.text(o.report, board_report(heap_at_start, allocations_at_start));
+  run.write_end_files("", o.frame, o.traffic_json, o.nav_json);
+  if (!o.report.empty()) run.write_text(o.report, board_report(heap_at_start, allocations_at_start));
   if (!o.profile.empty()) {
     uint32_t count;
     const uint32_t* samples = board_samples(&count);
-    g_run.text(o.profile, std::string(reinterpret_cast<const char*>(samples), count * sizeof *samples));
+    run.write_text(o.profile, std::string(reinterpret_cast<const char*>(samples), count * sizeof *samples));
   }
-  return g_run.status;
+  return run.status;
 }

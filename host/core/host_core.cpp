@@ -94,14 +94,7 @@ void host_on_frame_tick() {
 void host_on_second_tick() { instrument_second_tick(); }
 
 void host_on_mouse(MouseKind kind, int x, int y) {
-  const bool down = kind == MouseKind::Down;
-  // Every rectangle is tested; they do not overlap. A button-up outside a
-  // control leaves that control held, as on the instrument's simulator.
-  if (control_hit(CTRL_KNOB, x, y)) controls_set_knob(down ? 1 : 0);
-  if (control_hit(CTRL_CCW, x, y) && down) controls_set_rotation(-1);
-  if (control_hit(CTRL_CW, x, y) && down) controls_set_rotation(+1);
-  if (control_hit(CTRL_LEFT, x, y)) controls_set_left(down ? 1 : 0);
-  if (control_hit(CTRL_RIGHT, x, y)) controls_set_right(down ? 1 : 0);
+  control_mouse(kind == MouseKind::Down, x, y);
 }
 
 bool host_on_paint() {

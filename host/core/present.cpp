@@ -1,6 +1,7 @@
 #include "host/core/present.h"
 
 #include "host/core/host.h"
+#include "host/sim/controls.h"
 
 // Click rectangles of the knob, the two rotation arrows and the two buttons.
 const BezelControl BEZEL_CONTROLS[CTRL_COUNT] = {
@@ -20,6 +21,14 @@ void control_centre(ControlId id, int* x, int* y) {
   const BezelControl& c = BEZEL_CONTROLS[id];
   *x = (c.x0 + c.x1) / 2;
   *y = (c.y0 + c.y1) / 2;
+}
+
+void control_mouse(bool down, int x, int y) {
+  if (control_hit(CTRL_KNOB, x, y)) controls_set_knob(down ? 1 : 0);
+  if (control_hit(CTRL_CCW, x, y) && down) controls_set_rotation(-1);
+  if (control_hit(CTRL_CW, x, y) && down) controls_set_rotation(+1);
+  if (control_hit(CTRL_LEFT, x, y)) controls_set_left(down ? 1 : 0);
+  if (control_hit(CTRL_RIGHT, x, y)) controls_set_right(down ? 1 : 0);
 }
 
 void present_screen(const Color* frame, const Color* mask, const Color* face, Color* client) {

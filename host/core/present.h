@@ -22,6 +22,12 @@ bool control_hit(ControlId id, int x, int y);
 // The centre of the control's click rectangle: where scripts, keys and the
 // wheel "click".
 void control_centre(ControlId id, int* x, int* y);
+// The left button going down (or up) at client (x, y): presses (or
+// releases) the control under it; a rotation arrow steps the knob on the
+// press only. Every rectangle is tested; they do not overlap. A release
+// outside a control leaves that control held, as on the instrument's
+// simulator.
+void control_mouse(bool down, int x, int y);
 
 // frame: 320 x 240 as composed (row 0 at the top); mask: 320 x 240 screen
 // mask; face: 480 x 625 bezel picture; client: 480 x 625 result, 0xFFRRGGBB.

@@ -1,6 +1,8 @@
 #include "host/output/listings.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "display/fields/fields.h"
 #include "hal/hal.h"
@@ -79,3 +81,15 @@ std::string sims_listing() {
   return out;
 }
 
+bool text_file_write(const char* path, const std::string& text, std::string* error) {
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) {
+    if (error) *error = std::string("cannot write ") + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  const bool closed = std::fclose(f) == 0;
+  if (written && closed) return true;
+  if (error) *error = std::string("cannot write ") + path;
+  return false;
+}

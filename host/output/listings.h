@@ -15,3 +15,8 @@ std::string layout_listing();
 std::string sims_listing();
 // "12.34": a frame tick as instrument seconds, as scripts write times.
 std::string tick_time(int64_t tick);
+
+// Writes text to path whole (the dumps and the JSON files). False with
+// *error, when given: "cannot write PATH: REASON" when the file cannot be
+// made, "cannot write PATH" when the write or the close failed.
+bool text_file_write(const char* path, const std::string& text, std::string* error);

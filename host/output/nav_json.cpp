@@ -3,13 +3,13 @@
 // it is not valid.
 #include "host/output/nav_json.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "gps/gps.h"
+#include "host/output/listings.h"
 
 namespace {
 
@@ -56,10 +56,5 @@ bool nav_json_write(const char* path, std::string* error) {
   };
   if (!path || !*path) return fail("no navigation file named");
   const std::string text = nav_json_text();
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return fail(std::string("cannot write ") + path + ": " + std::strerror(errno));
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!ok || !closed) return fail(std::string("cannot write ") + path);
-  return true;
+  return text_file_write(path, text, error);
 }

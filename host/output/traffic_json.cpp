@@ -3,12 +3,11 @@
 // record's own name and null while its validity bit is clear.
 #include "host/output/traffic_json.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "host/output/listings.h"
 #include "traffic/traffic_list.h"
 
 namespace {
@@ -80,11 +79,5 @@ bool traffic_json_write(const char* path, std::string* error) {
     targets.push_back(record_json(*t, true));
   j["targets"] = std::move(targets);
   const std::string text = j.dump(2) + "\n";
-
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return fail(std::string("cannot write ") + path + ": " + std::strerror(errno));
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!ok || !closed) return fail(std::string("cannot write ") + path);
-  return true;
+  return text_file_write(path, text, error);
 }

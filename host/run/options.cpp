@@ -7,7 +7,6 @@
 
 #include "host/io/link.h"
 #include "host/platform/platform.h"
-#include "host/sim/sim_overrides.h"
 #include "host/output/store.h"
 
 #ifndef QD50_VERSION
@@ -42,15 +41,6 @@ bool parse_address_port(const std::string& text, std::string* address, int* port
   if (!plat_ipv4_parse(where.c_str(), &unused) || !parse_port(digits, &p)) return false;
   *address = where;
   *port = p;
-  return true;
-}
-
-// "NAME=VALUE" split at the first "=".
-bool split_assignment(const std::string& text, std::string* name, std::string* value) {
-  const size_t eq = text.find('=');
-  if (eq == std::string::npos || eq == 0) return false;
-  *name = text.substr(0, eq);
-  *value = text.substr(eq + 1);
   return true;
 }
 
@@ -161,27 +151,11 @@ OptionsResult options_parse(int argc, const char* const* argv, Options* out, std
       return fail("--scale: '" + scale + "' is not an integer 1.." + std::to_string(MAX_SCALE));
     o.scale = scale[0] - '0';
   }
-  for (const std::string& s : sets) {
-    std::string name, value, problem;
-    int32_t v;
-    if (!split_assignment(s, &name, &value))
-      return fail("--set: expected NAME=VALUE, got '" + s + "'");
-    if (!parse_setting(name, value, &v, &problem)) return fail("--set: " + problem);
-    o.host.settings.emplace_back(name, v);
-  }
-  for (const std::string& s : sims) {
-    std::string name, value, problem;
-    double v;
-    if (!split_assignment(s, &name, &value))
-      return fail("--sim: expected NAME=VALUE, got '" + s + "'");
-    if (sim_is_text(name.c_str())) {
-      if (!parse_sim_text(name, value, &problem)) return fail("--sim: " + problem);
-      o.host.sim_texts.emplace_back(name, value);
-      continue;
-    }
-    if (!parse_sim(name, value, &v, &problem)) return fail("--sim: " + problem);
-    o.host.sims.emplace_back(name, v);
-  }
+  std::string refused;
+  for (const std::string& s : sets)
+    if (!parse_set_option(s, &o.host.settings, &refused)) return fail(refused);
+  for (const std::string& s : sims)
+    if (!parse_sim_option(s, &o.host.sims, &o.host.sim_texts, &refused)) return fail(refused);
   o.host.link_enabled = !no_link;
   if (!link_peer.empty()) {
     const size_t colon = link_peer.rfind(':');

@@ -10,15 +10,13 @@
 #include "hal/hal.h"
 #include "host/output/capture.h"
 #include "host/output/contact_sheet.h"
+#include "host/run/actions.h"
 #include "host/io/gps_feed.h"
-#include "host/output/nav_json.h"
 #include "host/platform/platform.h"
-#include "host/output/png_write.h"
 #include "host/io/sim_feed.h"
-#include "host/sim/sim_overrides.h"
 #include "host/output/soak.h"
 #include "host/output/store.h"
-#include "host/output/traffic_json.h"
+#include "host/sim/sim_overrides.h"
 #include "settings/settings.h"
 #include "traffic/gdl_decode.h"
 #include "traffic/traffic_list.h"
@@ -46,90 +44,10 @@ struct StopOnSignals {
   ~StopOnSignals() { plat_set_interrupt_hook(nullptr); }
 };
 
-bool write_text(const std::string& path, const std::string& text, std::string* error) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  if (written && closed) return true;
-  *error = "cannot write " + path;
-  return false;
-}
-
-// What a run's script and end-of-run outputs do, and how they went.
-struct Run {
-  int status = 0;
-  bool quit = false;
-
-  void report(const std::string& error) {
-    std::fprintf(stderr, "qd50-sim: %s\n", error.c_str());
-    status = 1;
-  }
-  void screenshot(const std::string& path) {
-    std::string error;
-    if (!png_write(path.c_str(), host_client_picture(), CLIENT_W, CLIENT_H, false, &error))
-      report(error);
-  }
-  void frame(const std::string& path) {
-    std::string error;
-    if (!png_write(path.c_str(), host_output_frame(), SCREEN_W, SCREEN_H, false, &error))
-      report(error);
-  }
-  void traffic(const std::string& path) {
-    std::string error;
-    if (!traffic_json_write(path.c_str(), &error)) report(error);
-  }
-
-  void nav(const std::string& path) {
-    std::string error;
-    if (!nav_json_write(path.c_str(), &error)) report(error);
-  }
-
-  void perform(const ScriptAction& a) {
-    switch (a.kind) {
-      case ActionKind::MouseDown: host_on_mouse(MouseKind::Down, a.x, a.y); break;
-      case ActionKind::MouseUp: host_on_mouse(MouseKind::Up, a.x, a.y); break;
-      case ActionKind::Set:
-        if (const SettingInfo* info = setting_by_name(a.name.c_str()))
-          setting_write(*info, a.setting);
-        break;
-      case ActionKind::Sim:
-        if (a.is_text)
-          sim_set_text(a.name.c_str(), a.text.c_str());
-        else
-          sim_set(a.name.c_str(), a.value);
-        break;
-      case ActionKind::Screenshot: screenshot(a.path); break;
-      case ActionKind::Frame: frame(a.path); break;
-      case ActionKind::Settings: {
-        std::string error;
-        if (!write_text(a.path, settings_listing(), &error)) report(error);
-        break;
-      }
-      case ActionKind::Sims: {
-        std::string error;
-        if (!write_text(a.path, sims_listing(), &error)) report(error);
-        break;
-      }
-      case ActionKind::Traffic: traffic(a.path); break;
-      case ActionKind::Layout: {
-        std::string error;
-        if (!write_text(a.path, layout_listing(), &error)) report(error);
-        break;
-      }
-      case ActionKind::Nav: nav(a.path); break;
-      case ActionKind::Quit: quit = true; break;
-    }
-  }
-};
-
 }  // namespace
 
 int run_instrument(const Options& o, Frontend* window) {
-  Run run;
+  ActionRun run("qd50-sim", host_client_picture, o.script.actions);
   std::optional<StopOnSignals> signals(std::in_place);
   const bool paced = window || o.realtime;
   // On the virtual clock the calibration simulation's waits take no time.
@@ -232,13 +150,7 @@ int run_instrument(const Options& o, Frontend* window) {
     }
   };
 
-  const std::vector<ScriptAction>& actions = o.script.actions;
-  size_t next = 0;
-  auto run_actions = [&](int64_t tick) {
-    while (next < actions.size() && actions[next].tick <= tick && !run.quit)
-      run.perform(actions[next++]);
-  };
-  run_actions(0);
+  run.run_due(0);
 
   PageWatch page_watch;
   const int64_t stats_ticks =
@@ -296,16 +208,13 @@ int run_instrument(const Options& o, Frontend* window) {
       }
     }
     if (stats_ticks && tick % stats_ticks == 0) print_stats(tick);
-    run_actions(tick);
+    run.run_due(tick);
     if (window && host_present_count() != shown) {
       shown = host_present_count();
       window->show(host_client_picture());
     }
   }
-  if (!o.screenshot.empty()) run.screenshot(o.screenshot);
-  if (!o.frame.empty()) run.frame(o.frame);
-  if (!o.traffic_json.empty()) run.traffic(o.traffic_json);
-  if (!o.nav_json.empty()) run.nav(o.nav_json);
+  run.write_end_files(o.screenshot, o.frame, o.traffic_json, o.nav_json);
   sync_store();
   store_end();
   sim_feed_close();

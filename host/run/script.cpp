@@ -224,6 +224,15 @@ std::string parse_line(const std::vector<std::string_view>& w, int line,
   return "unknown action " + quoted(verb);
 }
 
+// "NAME=VALUE" split at the first "="; the name not empty.
+bool split_assignment(std::string_view text, std::string_view* name, std::string_view* value) {
+  const size_t eq = text.find('=');
+  if (eq == std::string_view::npos || eq == 0) return false;
+  *name = text.substr(0, eq);
+  *value = text.substr(eq + 1);
+  return true;
+}
+
 }  // namespace
 
 bool parse_seconds(std::string_view text, int64_t* ticks) {
@@ -250,6 +259,48 @@ bool parse_seconds(std::string_view text, int64_t* ticks) {
   if (!digits) return false;
   const int64_t ns_per_tick = 1000000000 / FRAME_TICKS_PER_SECOND;
   *ticks = whole * FRAME_TICKS_PER_SECOND + (frac_ns + ns_per_tick - 1) / ns_per_tick;
+  return true;
+}
+
+bool parse_set_option(std::string_view text, std::vector<std::pair<std::string, int32_t>>* settings,
+                      std::string* error) {
+  std::string_view name, value;
+  std::string problem;
+  int32_t v;
+  if (!split_assignment(text, &name, &value)) {
+    *error = "--set: expected NAME=VALUE, got '" + std::string(text) + "'";
+    return false;
+  }
+  if (!parse_setting(name, value, &v, &problem)) {
+    *error = "--set: " + problem;
+    return false;
+  }
+  settings->emplace_back(name, v);
+  return true;
+}
+
+bool parse_sim_option(std::string_view text, std::vector<std::pair<std::string, double>>* sims,
+                      std::vector<std::pair<std::string, std::string>>* texts, std::string* error) {
+  std::string_view name, value;
+  std::string problem;
+  if (!split_assignment(text, &name, &value)) {
+    *error = "--sim: expected NAME=VALUE, got '" + std::string(text) + "'";
+    return false;
+  }
+  if (sim_is_text(std::string(name).c_str())) {
+    if (!parse_sim_text(name, value, &problem)) {
+      *error = "--sim: " + problem;
+      return false;
+    }
+    texts->emplace_back(name, value);
+    return true;
+  }
+  double v;
+  if (!parse_sim(name, value, &v, &problem)) {
+    *error = "--sim: " + problem;
+    return false;
+  }
+  sims->emplace_back(name, v);
   return true;
 }
 

@@ -21,10 +21,11 @@
 //   T nav FILE                        the GPS navigation state as JSON
 //   T quit                            ends the run
 //
-// Parsing only: the runner (runner.h) performs the actions.
+// Parsing only: actions.h performs the actions.
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 constexpr int FRAME_TICKS_PER_SECOND = 50;
@@ -79,3 +80,13 @@ bool parse_sim(std::string_view name, std::string_view value, double* out, std::
 // A transponder text by name (xpdr_flight_id, xpdr_registration): at most
 // eight printable characters.
 bool parse_sim_text(std::string_view name, std::string_view text, std::string* error);
+
+// The command line's "--set NAME=VALUE": appended to *settings when the name
+// and value are good; false with *error the whole message ("--set: expected
+// NAME=VALUE, got 'x'", "--set: unknown setting ...").
+bool parse_set_option(std::string_view text, std::vector<std::pair<std::string, int32_t>>* settings,
+                      std::string* error);
+// The command line's "--sim NAME=VALUE": a number appended to *sims, or a
+// transponder text to *texts; false with *error the whole message.
+bool parse_sim_option(std::string_view text, std::vector<std::pair<std::string, double>>* sims,
+                      std::vector<std::pair<std::string, std::string>>* texts, std::string* error);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/platform/platform.h"
+#include "host/platform/common.h"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +93,14 @@ TEST(PlatformAddress, ParsesDottedIpv4Only) {
       {"256.0.0.1", false, 0},           {"127.0.0", false, 0},
       {"127.0.0.1 ", false, 0},          {"::1", false, 0},
       {"localhost", false, 0},           {"", false, 0},
+      // The forms other systems' parsers read in ways of their own: a
+      // leading zero (octal to some), a short or padded part, a sign.
+      {"01.2.3.4", false, 0},            {"1.2.3.04", false, 0},
+      {"0.0.0.00", false, 0},            {"1.2.3.0255", false, 0},
+      {"1..2.3", false, 0},              {"1.2.3.4.5", false, 0},
+      {".1.2.3", false, 0},              {"1.2.3.", false, 0},
+      {"+1.2.3.4", false, 0},            {"0x7f.0.0.1", false, 0},
+      {"192.168.100.200", true, 0xC0A864C8u},
   };
   for (const Case& c : cases) {
     uint32_t got = 0xDEADBEEFu;
@@ -101,6 +109,23 @@ TEST(PlatformAddress, ParsesDottedIpv4Only) {
   }
   uint32_t got = 0;
   EXPECT_FALSE(plat_ipv4_parse(nullptr, &got));
+}
+
+TEST(PlatformAddress, WritesTheDottedTextThatParsesBack) {
+  const struct {
+    uint32_t address;
+    const char* text;
+  } cases[] = {{0, "0.0.0.0"},
+               {PLAT_IPV4_LOOPBACK, "127.0.0.1"},
+               {0x0A000102u, "10.0.1.2"},
+               {0xC0A864C8u, "192.168.100.200"},
+               {~0u, "255.255.255.255"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(plat_ipv4_text(c.address), c.text);
+    uint32_t back = 0xDEADBEEFu;
+    EXPECT_TRUE(plat_ipv4_parse(c.text, &back)) << c.text;
+    EXPECT_EQ(back, c.address) << c.text;
+  }
 }
 
 TEST(PlatformAddress, ResolvesADottedAddressWithoutAskingANameServer) {
@@ -168,6 +193,9 @@ TEST(PlatformUdp, APortInUseFailsAtTheBindWithTheSystemsReason) {
   EXPECT_FALSE(plat_udp_send(PLAT_NO_SOCKET, PLAT_IPV4_LOOPBACK, a.port, &byte, 1));
   EXPECT_EQ(plat_udp_open(PLAT_IPV4_LOOPBACK, 70000, &error, nullptr), PLAT_NO_SOCKET);
   EXPECT_EQ(error.step, PlatStep::Argument);
+  EXPECT_EQ(error.text, "port 70000 is not 0..65535");
+  EXPECT_EQ(plat_udp_open(PLAT_IPV4_LOOPBACK, -1, &error, nullptr), PLAT_NO_SOCKET);
+  EXPECT_EQ(error.text, "port -1 is not 0..65535");
 }
 
 TEST_F(PlatformFiles, WritesANewFileAndReplacesAnOldOneWhole) {

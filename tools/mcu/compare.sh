@@ -14,6 +14,8 @@
 # firmware with tools/mcu.sh build. Exit status 0 when all is identical.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=tools/lib/compare.sh
+. "$root/tools/lib/compare.sh"
 jobs=$(nproc)
 keep=""
 while [ $# -gt 0 ]; do
@@ -48,13 +50,7 @@ while IFS= read -r line; do
   case "$line" in '#'*|'') continue ;; esac
   cases+=("$line")
 done < "$root/tests/mcu/cases.txt"
-for mode in 0 1 4; do
-  for style in 0 1 2; do
-    for layout in 0 1 2 3; do
-      cases+=("m${mode}s${style}l${layout}|--set UNIT_FUNCTION=$mode --set UI_STYLE=$style --set FIELD_LAYOUT=$layout --seconds 12 --frame f.png")
-    done
-  done
-done
+mapfile -t -O "${#cases[@]}" cases < <(display_mode_cases "--seconds 12 --frame f.png")
 
 run_case() {  # side name options
   local side=$1 name=$2 args=$3 dir="$work/$1/$2"
@@ -84,26 +80,15 @@ done | xargs -0 -n 3 -P "$jobs" bash -c 'run_case "$@"' _
 same_file() {  # reference board-file
   cmp -s "$1" "$2" && return 0
   case "$1" in
-    *.png) python3 "$root/tools/mcu/png_pixels.py" diff "$1" "$2" | sed 's/^/    /' || true ;;
+    *.png) python3 "$root/tools/lib/png_pixels.py" diff "$1" "$2" | sed 's/^/    /' || true ;;
   esac
   return 1
 }
 
 status=0
-files=0
-while IFS= read -r -d '' f; do
-  rel=${f#"$work/desktop/"}
-  files=$((files + 1))
-  if [ ! -e "$work/board/$rel" ]; then
-    echo "mcu compare: the board did not write $rel"; status=1
-  elif ! same_file "$f" "$work/board/$rel"; then
-    echo "mcu compare: $rel differs"; status=1
-  fi
-done < <(find "$work/desktop" -type f -print0 | sort -z)
-while IFS= read -r -d '' f; do
-  rel=${f#"$work/board/"}
-  [ -e "$work/desktop/$rel" ] || { echo "mcu compare: only the board wrote $rel"; status=1; }
-done < <(find "$work/board" -type f -print0 | sort -z)
+compare_trees "$work/desktop" "$work/board" same_file 'mcu compare: the board did not write %s' \
+  'mcu compare: %s differs' 'mcu compare: only the board wrote %s' || status=1
+files=$compared_files
 if [ $status -ne 0 ]; then
   for out in "$work"/board.*.out; do
     [ -s "$out" ] && { echo "--- $(basename "$out")"; head -n 5 "$out"; }
@@ -128,7 +113,7 @@ done
 [ $status -eq 0 ] || exit 1
 
 # The comparison must notice a single changed pixel in a desktop frame.
-python3 "$root/tools/mcu/png_pixels.py" poke "$work/desktop/m0s1l0/f.png" "$work/poked.png" 160 120
+python3 "$root/tools/lib/png_pixels.py" poke "$work/desktop/m0s1l0/f.png" "$work/poked.png" 160 120
 if same_file "$work/poked.png" "$work/board/m0s1l0/f.png" >/dev/null; then
   echo "mcu compare: a desktop frame with one pixel changed was taken for the board's" >&2
   exit 1

@@ -11,6 +11,8 @@
 #   tools/mcu.sh report [-j N]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=tools/lib/compare.sh
+. "$root/tools/lib/compare.sh"
 jobs=$(nproc)
 [ "${1:-}" = -j ] && jobs=$2
 link=${QD50_LINK:-$root/build/bin/qd50-link}
@@ -23,14 +25,7 @@ trap 'rm -rf "$work"' EXIT
 "$link" flood --rate 400 --corrupt 5 --seconds 30 --seed 7 --out "$work/flood.bin" >/dev/null 2>&1
 printf '0.5 click left\n' > "$work/leave.txt"
 
-runs=()
-for mode in 0 1 4; do
-  for style in 0 1 2; do
-    for layout in 0 1 2 3; do
-      runs+=("m${mode}s${style}l${layout}|--set UNIT_FUNCTION=$mode --set UI_STYLE=$style --set FIELD_LAYOUT=$layout --seconds 12 --script $work/leave.txt")
-    done
-  done
-done
+mapfile -t runs < <(display_mode_cases "--seconds 12 --script $work/leave.txt")
 runs+=(
   "menus|--script $root/tests/mcu/menus.txt"
   "flight|--set UNIT_FUNCTION=4 --set DEMO_MODE=0 --link-input $root/tests/data/gdl90/replayed-flight-log.bin --seconds 60 --script $work/leave.txt"

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/platform/platform.h"
+#include "host/platform/common.h"
 
 namespace {
 
@@ -20,26 +20,11 @@ sockaddr_in socket_address(uint32_t address, int port) {
   return a;
 }
 
-std::string dotted(uint32_t address) {
-  return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
-         std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
-}
-
 void fail(PlatError* error, PlatStep step, int code, const std::string& what) {
-  if (!error) return;
-  error->code = code;
-  error->step = step;
-  error->text = what + ": " + std::strerror(code);
+  plat_fail(error, step, code, what, std::strerror(code));
 }
 
 }  // namespace
-
-bool plat_ipv4_parse(const char* text, uint32_t* address) {
-  in_addr a{};
-  if (!text || ::inet_pton(AF_INET, text, &a) != 1) return false;
-  *address = ntohl(a.s_addr);
-  return true;
-}
 
 bool plat_ipv4_resolve(const char* host, uint32_t* address, PlatError* error) {
   if (plat_ipv4_parse(host, address)) return true;
@@ -49,12 +34,8 @@ bool plat_ipv4_resolve(const char* host, uint32_t* address, PlatError* error) {
   addrinfo* found = nullptr;
   const int rc = host ? ::getaddrinfo(host, nullptr, &hints, &found) : EAI_NONAME;
   if (rc != 0 || !found) {
-    if (error) {
-      error->code = rc;
-      error->step = PlatStep::Open;
-      error->text = std::string("cannot resolve ") + (host ? host : "") + ": " +
-                    (rc != 0 ? ::gai_strerror(rc) : "no address");
-    }
+    plat_fail(error, PlatStep::Open, rc, std::string("cannot resolve ") + (host ? host : ""),
+              rc != 0 ? ::gai_strerror(rc) : "no address");
     if (found) ::freeaddrinfo(found);
     return false;
   }
@@ -64,10 +45,7 @@ bool plat_ipv4_resolve(const char* host, uint32_t* address, PlatError* error) {
 }
 
 PlatSocket plat_udp_open(uint32_t address, int port, PlatError* error, int* bound_port) {
-  if (port < 0 || port > 65535) {
-    if (error) *error = PlatError{EINVAL, PlatStep::Argument, "port " + std::to_string(port) + " is not 0..65535"};
-    return PLAT_NO_SOCKET;
-  }
+  if (!plat_port_in_range(port, EINVAL, error)) return PLAT_NO_SOCKET;
   const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (s < 0) {
     fail(error, PlatStep::Open, errno, "cannot open a UDP socket");
@@ -75,7 +53,7 @@ PlatSocket plat_udp_open(uint32_t address, int port, PlatError* error, int* boun
   }
   sockaddr_in local = socket_address(address, port);
   if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-    fail(error, PlatStep::Bind, errno, "cannot bind " + dotted(address) + ":" + std::to_string(port));
+    fail(error, PlatStep::Bind, errno, "cannot bind " + plat_ipv4_text(address) + ":" + std::to_string(port));
     ::close(s);
     return PLAT_NO_SOCKET;
   }

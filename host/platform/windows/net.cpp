@@ -5,7 +5,7 @@
 
 #include <mstcpip.h>
 
-#include "host/platform/platform.h"
+#include "host/platform/common.h"
 #include "host/platform/windows/win_text.h"
 
 #ifndef SIO_UDP_CONNRESET
@@ -31,48 +31,11 @@ sockaddr_in socket_address(uint32_t address, int port) {
   return a;
 }
 
-std::string dotted(uint32_t address) {
-  return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 0xFF) + "." +
-         std::to_string((address >> 8) & 0xFF) + "." + std::to_string(address & 0xFF);
-}
-
 void fail(PlatError* error, PlatStep step, int code, const std::string& what) {
-  if (!error) return;
-  error->code = code;
-  error->step = step;
-  error->text = what + ": " + win_error_text(static_cast<unsigned long>(code));
+  plat_fail(error, step, code, what, win_error_text(static_cast<unsigned long>(code)));
 }
 
 }  // namespace
-
-bool plat_ipv4_parse(const char* text, uint32_t* address) {
-  // Strictly four dotted decimal numbers, as inet_pton takes them on Linux
-  // (Winsock's own parser would also take "1.2.3" or hexadecimal parts).
-  if (!text) return false;
-  uint32_t value = 0;
-  int parts = 0;
-  const char* p = text;
-  while (parts < 4) {
-    if (*p < '0' || *p > '9') return false;
-    unsigned part = 0;
-    int digits = 0;
-    while (*p >= '0' && *p <= '9') {
-      if (digits == 1 && part == 0) return false;  // no leading zeros
-      part = part * 10 + static_cast<unsigned>(*p - '0');
-      if (++digits > 3 || part > 255) return false;
-      ++p;
-    }
-    value = (value << 8) | part;
-    ++parts;
-    if (parts < 4) {
-      if (*p != '.') return false;
-      ++p;
-    }
-  }
-  if (*p != '\0') return false;
-  *address = value;
-  return true;
-}
 
 bool plat_ipv4_resolve(const char* host, uint32_t* address, PlatError* error) {
   if (plat_ipv4_parse(host, address)) return true;
@@ -98,12 +61,7 @@ bool plat_ipv4_resolve(const char* host, uint32_t* address, PlatError* error) {
 }
 
 PlatSocket plat_udp_open(uint32_t address, int port, PlatError* error, int* bound_port) {
-  if (port < 0 || port > 65535) {
-    if (error)
-      *error = PlatError{WSAEINVAL, PlatStep::Argument,
-                         "port " + std::to_string(port) + " is not 0..65535"};
-    return PLAT_NO_SOCKET;
-  }
+  if (!plat_port_in_range(port, WSAEINVAL, error)) return PLAT_NO_SOCKET;
   const int started = winsock_start_error();
   if (started != 0) {
     fail(error, PlatStep::Open, started, "cannot start Winsock");
@@ -124,7 +82,7 @@ PlatSocket plat_udp_open(uint32_t address, int port, PlatError* error, int* boun
   sockaddr_in local = socket_address(address, port);
   if (bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
     fail(error, PlatStep::Bind, WSAGetLastError(),
-         "cannot bind " + dotted(address) + ":" + std::to_string(port));
+         "cannot bind " + plat_ipv4_text(address) + ":" + std::to_string(port));
     closesocket(s);
     return PLAT_NO_SOCKET;
   }

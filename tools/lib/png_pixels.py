@@ -8,7 +8,8 @@
                                       inverted, every other pixel the same
 
 The board comparison uses poke to show that a reference with one changed
-pixel fails it, and diff to say where two frames part.
+pixel fails it, and diff to say where two frames part. As a module (read,
+read_rgb, write) it is the PNG reader of the window tests in tests/e2e/.
 """
 import struct
 import sys
@@ -61,6 +62,14 @@ def read(path):
         rows.append(line)
         previous = line
     return width, height, colour, bpp, rows
+
+
+def read_rgb(path):
+    """The picture's colours without alpha: (width, height, rows of (r, g, b)
+    tuples), to compare an RGB and an RGBA picture or a window read back."""
+    width, height, _, bpp, rows = read(path)
+    return width, height, [[tuple(line[x * bpp:x * bpp + 3]) for x in range(width)]
+                           for line in rows]
 
 
 def chunk(kind, body):
