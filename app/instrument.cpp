@@ -169,4 +169,5 @@ void instrument_second_tick() {
 
 const Color* instrument_output_frame() { return g_instrument.output; }
 int instrument_frames_composed() { return g_instrument.composed; }
+int instrument_paints_until_compose() { return g_instrument.compose_gate; }
 int instrument_sensor_task_runs() { return g_instrument.sensor_runs; }

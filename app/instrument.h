@@ -41,5 +41,9 @@ void instrument_second_tick();
 const Color* instrument_output_frame();
 // Frames composed since creation.
 int instrument_frames_composed();
+// Paint steps until the next one that composes (1: the next paint composes).
+// With no paint outside the ticks, the frame tick that composes next is this
+// many ticks away; a host that waits between ticks can sleep until then.
+int instrument_paints_until_compose();
 // Runs of the 200 ms sensor task since creation.
 int instrument_sensor_task_runs();

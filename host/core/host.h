@@ -64,5 +64,9 @@ const Color* host_client_picture();
 const Color* host_output_frame();
 // Frames presented since creation (the picture changes only when this does).
 int host_present_count();
+// Frame ticks from now to the next one that presents a frame (1: the next).
+int host_ticks_until_present();
+// Bytes the link has delivered to the instrument since the host started.
+uint64_t host_link_bytes_received();
 // Runs of the 200 ms sensor task since creation.
 int host_sensor_task_runs();

@@ -106,4 +106,6 @@ bool host_on_paint() {
 const Color* host_client_picture() { return g_host.client; }
 const Color* host_output_frame() { return instrument_output_frame(); }
 int host_present_count() { return g_host.presented; }
+int host_ticks_until_present() { return instrument_paints_until_compose(); }
+uint64_t host_link_bytes_received() { return link_bytes_received(); }
 int host_sensor_task_runs() { return instrument_sensor_task_runs(); }

@@ -1,5 +1,8 @@
 #include "host/core/present.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "host/core/host.h"
 #include "host/sim/controls.h"
 
@@ -29,6 +32,25 @@ void control_mouse(bool down, int x, int y) {
   if (control_hit(CTRL_CW, x, y) && down) controls_set_rotation(+1);
   if (control_hit(CTRL_LEFT, x, y)) controls_set_left(down ? 1 : 0);
   if (control_hit(CTRL_RIGHT, x, y)) controls_set_right(down ? 1 : 0);
+}
+
+bool picture_changes(const Color* now, const Color* was, PixelRect area, PixelRect* changed) {
+  int top = -1, bottom = -1, left = area.x + area.w, right = -1;
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const Color* n = now + static_cast<size_t>(y) * CLIENT_W + area.x;
+    const Color* w = was + static_cast<size_t>(y) * CLIENT_W + area.x;
+    if (std::memcmp(n, w, static_cast<size_t>(area.w) * sizeof(Color)) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int x0 = 0, x1 = area.w - 1;
+    while (n[x0] == w[x0]) ++x0;
+    while (n[x1] == w[x1]) --x1;
+    left = std::min(left, area.x + x0);
+    right = std::max(right, area.x + x1);
+  }
+  if (top < 0) return false;
+  *changed = PixelRect{left, top, right - left + 1, bottom - top + 1};
+  return true;
 }
 
 void present_screen(const Color* frame, const Color* mask, const Color* face, Color* client) {

@@ -10,6 +10,19 @@ constexpr int SCREEN_FIRST_ROW = 1;  // row 0 and rows 235..239 are not shown
 constexpr int SCREEN_SHOWN_ROWS = 234;
 constexpr Color OUTLINE_COLOR = 0xFF808080;
 
+// A rectangle of the client picture, in pixels.
+struct PixelRect {
+  int x, y, w, h;
+};
+// Where the glass lies in the client picture: all that changes after the
+// first presentation.
+constexpr PixelRect SCREEN_CLIENT_RECT{SCREEN_CLIENT_X, SCREEN_CLIENT_Y, SCREEN_W,
+                                       SCREEN_SHOWN_ROWS};
+
+// now, was: 480 x 625 client pictures. The bounding box of the pixels within
+// area that differ between them; false (*changed untouched) when none do.
+bool picture_changes(const Color* now, const Color* was, PixelRect area, PixelRect* changed);
+
 // A control on the bezel: its click rectangle (bounds inclusive) and the
 // outline drawn one pixel outside it.
 struct BezelControl {

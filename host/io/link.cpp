@@ -27,6 +27,7 @@ struct Link {
   size_t injected_next = 0;
 };
 Link g_link;
+uint64_t g_received = 0;  // kept across reopening: a count, never reset
 
 int fail(const char* format, int code) {
   std::snprintf(g_link.error, sizeof g_link.error, format, code);
@@ -101,6 +102,7 @@ uint8_t link_read_byte(int* got) {
                       : plat_udp_receive(g_link.socket, g_link.buffer, sizeof g_link.buffer,
                                          nullptr, nullptr);
     if (n > 0) {
+      g_received += static_cast<uint64_t>(n);
       g_link.length = static_cast<int>(n);
       g_link.position = 0;
     }
@@ -114,6 +116,8 @@ uint8_t link_read_byte(int* got) {
   *got = 1;
   return b;
 }
+
+uint64_t link_bytes_received() { return g_received; }
 
 int link_write(const uint8_t* data, int length) {
   if (g_link.open && data && length > 0 && g_link.serial != PLAT_NO_SERIAL) {

@@ -25,6 +25,9 @@ int link_is_open();
 // Next received byte (*got = 1), or *got = 0 when nothing is waiting. Bytes
 // injected with link_inject() come first, then UDP datagrams.
 uint8_t link_read_byte(int* got);
+// Bytes received from the socket or the serial port since the program
+// started (injected bytes not counted): how a host tells the link is busy.
+uint64_t link_bytes_received();
 // Sends the bytes as one datagram to the peer when the link is open.
 int link_write(const uint8_t* data, int length);
 

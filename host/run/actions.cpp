@@ -1,5 +1,6 @@
 #include "host/run/actions.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "app/instrument.h"
@@ -15,6 +16,10 @@
 ActionRun::ActionRun(const char* program, const Color* (*client_picture)(),
                      const std::vector<ScriptAction>& actions)
     : program_(program), client_picture_(client_picture), actions_(actions) {}
+
+int64_t ActionRun::next_tick() const {
+  return next_ < actions_.size() ? actions_[next_].tick : INT64_MAX;
+}
 
 void ActionRun::run_due(int64_t tick) {
   while (next_ < actions_.size() && actions_[next_].tick <= tick && !quit)

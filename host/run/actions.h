@@ -24,6 +24,8 @@ struct ActionRun {
   // Performs, in order, the actions due at or before tick that have not run
   // yet; stops at a quit.
   void run_due(int64_t tick);
+  // The tick of the next action not yet performed; INT64_MAX when none is left.
+  int64_t next_tick() const;
   void perform(const ScriptAction& action);
   // The end-of-run files, each when its name is not empty, in this order.
   void write_end_files(const std::string& screenshot, const std::string& frame,

@@ -28,6 +28,20 @@ constexpr int64_t FRAME_PERIOD_NS = 20000000;
 // message box) restarts its schedule from now instead of racing through the
 // backlog; every tick still runs, only later.
 constexpr int64_t MAX_LAG_NS = 200000000;
+// Once the link delivers bytes, every tick runs on time for this many ticks:
+// a busy link is drained at the instrument's own 20 ms rate, so a burst of
+// datagrams never waits long enough to overflow the socket's buffer.
+constexpr int64_t BUSY_LINK_TICKS = FRAME_TICKS_PER_SECOND;
+
+// Real time without a window: the platform's clock and its sleep.
+class WallClock final : public PaceClock {
+ public:
+  int64_t now_ns() override { return plat_monotonic_ns(); }
+  Wake wait_until(int64_t deadline_ns) override {
+    plat_sleep_until_ns(deadline_ns);
+    return Wake::Deadline;
+  }
+};
 
 // Set from the platform's interrupt hook (a signal handler, or another
 // thread on some systems): a lock-free atomic is safe from both.
@@ -45,6 +59,8 @@ struct StopOnSignals {
 };
 
 }  // namespace
+
+int64_t Frontend::now_ns() { return plat_monotonic_ns(); }
 
 int run_instrument(const Options& o, Frontend* window) {
   ActionRun run("qd50-sim", host_client_picture, o.script.actions);
@@ -168,26 +184,85 @@ int run_instrument(const Options& o, Frontend* window) {
         static_cast<unsigned long>(st->accepted), traffic_count(), traffic_status());
   };
 
+  // Paced, the loop keeps step with the wall clock, but it sleeps only
+  // until the next tick whose effect shows outside the instrument: one that
+  // presents a frame, the 1 s tick (the link's messages, the store), a
+  // script action or statistics line, the last tick. The ticks in between
+  // change nothing anyone sees before that one, so they run in a burst when
+  // it is due, each in its order with the same inputs: the pictures and
+  // messages are the same as ticking every 20 ms, for a fifth of the
+  // wake-ups. Input that comes earlier wakes the loop; it acts after the
+  // ticks that were due when it came, as it would between ticks run on
+  // time. While the link is busy, every tick runs on time.
+  WallClock wall;
+  PaceClock* clock = window ? static_cast<PaceClock*>(window) : o.realtime ? &wall : nullptr;
+  int64_t start = clock ? clock->now_ns() : 0;
+  auto deadline = [&](int64_t tick) { return start + tick * FRAME_PERIOD_NS; };
+  auto next_on_time = [&](int64_t tick) {
+    // The next present comes host_ticks_until_present ticks after the last
+    // tick run, tick - 1.
+    int64_t due = tick - 1 + host_ticks_until_present();
+    const int64_t second = (tick + FRAME_TICKS_PER_SECOND - 1) / FRAME_TICKS_PER_SECOND *
+                           FRAME_TICKS_PER_SECOND;
+    due = std::min(due, second);
+    if (o.ticks >= 0) due = std::min(due, o.ticks);
+    due = std::min(due, run.next_tick());
+    if (stats_ticks) due = std::min(due, (tick + stats_ticks - 1) / stats_ticks * stats_ticks);
+    return std::max(due, tick);
+  };
+  int64_t busy_until = 0;      // ticks up to this one run on time
+  int64_t behind_until = 0;    // ticks up to this one are left to run in a burst
+  bool input_waiting = false;  // came while ticks were due; acts after them
+  int64_t input_at = 0;
+  // The window was closed or the user interrupted the run: it ends once the
+  // ticks due by then have run, as they would have on time.
+  bool stopping = false;
+  int64_t stop_at = 0;
+  uint64_t link_seen = host_link_bytes_received();
+
   bool closed = false;
-  int64_t start = plat_monotonic_ns();
   int shown = host_present_count();
   for (int64_t tick = 1; !run.quit && (o.ticks < 0 || tick <= o.ticks); ++tick) {
-    int64_t deadline = start + tick * FRAME_PERIOD_NS;
-    if (paced) {
-      if (plat_monotonic_ns() - deadline > MAX_LAG_NS) {
-        start = plat_monotonic_ns() - tick * FRAME_PERIOD_NS;
-        deadline = start + tick * FRAME_PERIOD_NS;
+    if (clock) {
+      if (!stopping && g_stop.load()) {
+        stopping = true;
+        stop_at = clock->now_ns();
       }
-      if (window) {
-        if (!window->wait_until(deadline, tick - 1)) {
+      if (stopping && deadline(tick) > stop_at) break;
+      if (input_waiting && deadline(tick) > input_at) {
+        input_waiting = false;
+        if (!window->take_input(tick - 1)) {
           closed = true;
           break;
         }
-      } else {
-        plat_sleep_until_ns(deadline);
       }
+      // Only a tick the loop meant to run on time can be late.
+      if (tick > behind_until && clock->now_ns() - deadline(tick) > MAX_LAG_NS)
+        start = clock->now_ns() - tick * FRAME_PERIOD_NS;
+      while (!input_waiting && !stopping && clock->now_ns() < deadline(tick)) {
+        const int64_t wake = tick <= busy_until ? tick : next_on_time(tick);
+        behind_until = wake - 1;
+        const Wake why = clock->wait_until(deadline(wake));
+        if (why == Wake::Closed || g_stop.load()) {
+          closed = why == Wake::Closed;
+          stopping = true;
+          stop_at = clock->now_ns();
+        } else if (why == Wake::Input) {
+          const int64_t now = clock->now_ns();
+          if (now >= deadline(tick)) {
+            input_waiting = true;
+            input_at = now;
+          } else if (!window->take_input(tick - 1)) {
+            closed = true;
+            break;
+          }
+        }
+      }
+      if (closed && !stopping) break;
+      if (stopping && deadline(tick) > stop_at) break;
+    } else if (g_stop.load()) {
+      break;
     }
-    if (g_stop.load()) break;
     // Sensor values fed since the last tick act from this frame on.
     sim_feed_poll();
     host_on_frame_tick();
@@ -209,6 +284,10 @@ int run_instrument(const Options& o, Frontend* window) {
     }
     if (stats_ticks && tick % stats_ticks == 0) print_stats(tick);
     run.run_due(tick);
+    if (host_link_bytes_received() != link_seen) {
+      link_seen = host_link_bytes_received();
+      busy_until = tick + BUSY_LINK_TICKS;
+    }
     if (window && host_present_count() != shown) {
       shown = host_present_count();
       window->show(host_client_picture());

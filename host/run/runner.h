@@ -8,14 +8,32 @@
 #include "host/output/listings.h"
 #include "host/run/options.h"
 
-// What a window adds to a run. A headless run has none.
-class Frontend {
+// What ended a wait of a paced run.
+enum class Wake {
+  Deadline,  // the deadline was reached
+  Input,     // input is waiting (left queued for take_input)
+  Closed,    // the user closed the window
+};
+
+// The wall clock a paced run keeps step with. A run in real time without a
+// window sleeps on the platform's clock; a window also wakes for input.
+class PaceClock {
  public:
-  virtual ~Frontend() = default;
-  // Handles window events until the deadline (plat_monotonic_ns); `tick` is
-  // the last frame tick run so far (input arriving now acts after it).
-  // False when the user closed the window.
-  virtual bool wait_until(int64_t deadline_ns, int64_t tick) = 0;
+  virtual ~PaceClock() = default;
+  virtual int64_t now_ns() = 0;
+  // Returns when now_ns() reaches the deadline, or earlier when the window
+  // has input waiting or was closed. Never returns Deadline early.
+  virtual Wake wait_until(int64_t deadline_ns) = 0;
+};
+
+// What a window adds to a run. A headless run has none.
+class Frontend : public PaceClock {
+ public:
+  // plat_monotonic_ns.
+  int64_t now_ns() override;
+  // Handles every input event waiting; `tick` is the last frame tick run so
+  // far (the input acts after it). False when the user closed the window.
+  virtual bool take_input(int64_t tick) = 0;
   // Shows a new 480 x 625 client picture.
   virtual void show(const Color* client) = 0;
   // The link could not be opened: tells the user, modally.

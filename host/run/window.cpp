@@ -24,31 +24,54 @@ class SdlWindow final : public Frontend {
         record_(record),
         shown_(static_cast<size_t>(CLIENT_W) * CLIENT_H) {}
 
-  bool wait_until(int64_t deadline_ns, int64_t tick) override {
-    tick_ = tick;
-    SDL_Event e;
+  // One wait in the display server's event queue per wake-up: the loop asks
+  // for the deadline of the next tick that shows, and the first event ends
+  // the wait early (kept for take_input, so that the ticks already due run
+  // before it acts).
+  Wake wait_until(int64_t deadline_ns) override {
+    if (waiting_) return Wake::Input;
     for (;;) {
-      while (SDL_PollEvent(&e))
-        if (!handle(e)) return false;
       const int64_t now = plat_monotonic_ns();
-      if (now >= deadline_ns) return true;
+      if (now >= deadline_ns) return Wake::Deadline;
       // Whole milliseconds, rounded up: never wakes before the deadline.
       const int64_t wait = (deadline_ns - now + 999999) / 1000000;
-      if (SDL_WaitEventTimeout(&e, static_cast<int>(wait)) && !handle(e)) return false;
+      if (SDL_WaitEventTimeout(&event_, static_cast<int>(wait))) {
+        waiting_ = true;
+        return Wake::Input;
+      }
     }
+  }
+
+  bool take_input(int64_t tick) override {
+    tick_ = tick;
+    if (waiting_) {
+      waiting_ = false;
+      if (!handle(event_)) return false;
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (!handle(e)) return false;
+    return true;
   }
 
   // Puts the picture on the screen. Only the rectangle that differs from
   // what the window already shows is converted and sent to the display
-  // server (the demonstration flight changes the glass, not the bezel), and
-  // an unchanged picture costs one comparison.
+  // server, and once the whole picture has been shown only the glass is
+  // compared (the bezel around it never changes after the first picture).
+  // An unchanged picture costs one comparison of the glass.
   void show(const Color* client) override {
     last_ = client;
     if (!client) return;
-    SDL_Rect changed;
-    if (!changed_rect(client, &changed)) return;
-    if (!put(client, changed)) return;
-    std::copy(client, client + shown_.size(), shown_.begin());
+    PixelRect changed;
+    if (!shown_valid_)
+      changed = PixelRect{0, 0, CLIENT_W, CLIENT_H};
+    else if (!picture_changes(client, shown_.data(), SCREEN_CLIENT_RECT, &changed))
+      return;
+    if (!put(client, SDL_Rect{changed.x, changed.y, changed.w, changed.h})) return;
+    for (int y = changed.y; y < changed.y + changed.h; ++y) {
+      const size_t at = static_cast<size_t>(y) * CLIENT_W + static_cast<size_t>(changed.x);
+      std::copy(client + at, client + at + changed.w, shown_.begin() + static_cast<ptrdiff_t>(at));
+    }
     shown_valid_ = true;
   }
 
@@ -64,6 +87,10 @@ class SdlWindow final : public Frontend {
 
   void hold() override {
     holding_ = true;
+    if (waiting_) {
+      waiting_ = false;
+      if (!handle(event_)) return;
+    }
     SDL_Event e;
     while (SDL_WaitEvent(&e))
       if (!handle(e)) return;
@@ -141,31 +168,6 @@ class SdlWindow final : public Frontend {
                    kind == MouseKind::Down ? "down" : "up", x, y);
   }
 
-  // The bounding box of the pixels that differ from the shown picture;
-  // false when none do.
-  bool changed_rect(const Color* client, SDL_Rect* r) const {
-    if (!shown_valid_) {
-      *r = SDL_Rect{0, 0, CLIENT_W, CLIENT_H};
-      return true;
-    }
-    int top = -1, bottom = -1, left = CLIENT_W, right = -1;
-    for (int y = 0; y < CLIENT_H; ++y) {
-      const Color* now = client + static_cast<size_t>(y) * CLIENT_W;
-      const Color* was = shown_.data() + static_cast<size_t>(y) * CLIENT_W;
-      if (std::memcmp(now, was, CLIENT_W * sizeof(Color)) == 0) continue;
-      if (top < 0) top = y;
-      bottom = y;
-      int x0 = 0, x1 = CLIENT_W - 1;
-      while (now[x0] == was[x0]) ++x0;
-      while (now[x1] == was[x1]) --x1;
-      left = std::min(left, x0);
-      right = std::max(right, x1);
-    }
-    if (top < 0) return false;
-    *r = SDL_Rect{left, top, right - left + 1, bottom - top + 1};
-    return true;
-  }
-
   // Converts one rectangle of the picture into the window and sends it. A
   // window surface of 32-bit xRGB or ARGB takes the rows as they are (with
   // the scale done here); any other format goes through SDL's converter.
@@ -210,6 +212,8 @@ class SdlWindow final : public Frontend {
   std::vector<Color> shown_;  // what the window shows now
   bool shown_valid_ = false;
   int64_t tick_ = 0;
+  SDL_Event event_{};     // taken from the queue by wait_until, not yet handled
+  bool waiting_ = false;  // event_ holds one
   const Color* last_ = nullptr;
   bool holding_ = false;
 };
@@ -236,6 +240,13 @@ int run_window(const Options& options) {
     if (record) std::fclose(record);
     return 1;
   }
+  // Only the events the window acts on: pointer motion and text input would
+  // each wake the loop for nothing.
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_KEYMAPCHANGED,
+                      SDL_CLIPBOARDUPDATE, SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN,
+                      SDL_DROPCOMPLETE})
+    SDL_EventState(type, SDL_IGNORE);
+  SDL_StopTextInput();
   SDL_Window* window =
       SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                        CLIENT_W * options.scale, CLIENT_H * options.scale, SDL_WINDOW_SHOWN);

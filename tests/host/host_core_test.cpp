@@ -262,6 +262,42 @@ TEST(Presentation, ScreenOnlyUpdateEqualsAFullPresentation) {
   EXPECT_EQ(partial.client, full.client);
 }
 
+// What the window sends again after a frame: the bounding box of the pixels
+// that changed inside the area compared, nothing when none did.
+TEST(Presentation, ChangedRectangleBoundsTheChangesInsideTheArea) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> changed;  // client pixels altered
+    bool any;
+    PixelRect expected;
+  };
+  const PixelRect glass = SCREEN_CLIENT_RECT;
+  const Case cases[] = {
+      {"nothing", {}, false, {}},
+      {"top left of the glass", {{69, 92}}, true, {69, 92, 1, 1}},
+      {"bottom right of the glass", {{388, 325}}, true, {388, 325, 1, 1}},
+      {"two apart", {{300, 100}, {100, 300}}, true, {100, 100, 201, 201}},
+      {"one pixel outside the glass", {{68, 92}, {69, 91}, {389, 200}, {200, 326}}, false, {}},
+      {"inside and outside", {{10, 10}, {150, 150}}, true, {150, 150, 1, 1}},
+  };
+  std::vector<Color> was(static_cast<size_t>(CLIENT_W) * CLIENT_H);
+  for (size_t i = 0; i < was.size(); ++i) was[i] = 0xFF000000u | static_cast<Color>(i * 2654435761u);
+  for (const Case& c : cases) {
+    std::vector<Color> now = was;
+    for (auto [x, y] : c.changed) now[static_cast<size_t>(y) * CLIENT_W + x] ^= 0x00010000u;
+    PixelRect r{-1, -1, -1, -1};
+    EXPECT_EQ(picture_changes(now.data(), was.data(), glass, &r), c.any) << c.what;
+    if (!c.any) {
+      EXPECT_EQ(r.x, -1) << c.what << ": left as it was";
+      continue;
+    }
+    EXPECT_EQ(r.x, c.expected.x) << c.what;
+    EXPECT_EQ(r.y, c.expected.y) << c.what;
+    EXPECT_EQ(r.w, c.expected.w) << c.what;
+    EXPECT_EQ(r.h, c.expected.h) << c.what;
+  }
+}
+
 TEST(Presentation, AlphaOfTheFrameHasNoEffect) {
   Pictures opaque, clear;
   opaque.frame[50 * SCREEN_W + 50] = 0xFF336699;
