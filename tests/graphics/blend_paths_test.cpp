@@ -131,35 +131,6 @@ TEST_P(BlendPaths, MergedShadeEqualsTheBlendSequence) {
     }
 }
 
-// Frame after frame over the same shading picture, as the attitude display
-// merges: the shaded empty overlay kept from one frame must be the rule on
-// the next, with another base and overlay, and never stand in once a shade
-// pixel or the number of passes has changed.
-TEST_P(BlendPaths, ShadedMergeAgainAfterTheShadeOrPassesChange) {
-  g_seed = 515u;
-  std::vector<Color> shade = sparse_layer(SCREEN_PIXELS, 30);
-  auto check = [&](int passes, const char* what) {
-    const std::vector<Color> overlay = sparse_layer(SCREEN_PIXELS, 90);
-    const std::vector<Color> base = solid_and_noise(SCREEN_PIXELS);
-    std::vector<Color> got = base;
-    gfx_merge_shaded(got.data(), overlay.data(), shade.data(), passes);
-    for (int i = 0; i < SCREEN_PIXELS; ++i) {
-      Color over = overlay[i];
-      const Color b = rule_blend(base[i], over);
-      for (int k = 0; k < passes; ++k) over = rule_blend(over, shade[i]);
-      ASSERT_EQ(got[i], rule_blend(b, over)) << what << " at " << i;
-    }
-  };
-  check(2, "first frame");
-  check(2, "the same shade again");
-  // One shade pixel in a group, and a group whose alpha alone changes.
-  shade[4001] ^= 0x00000100u;
-  shade[8000] = (shade[8000] & 0x00FFFFFFu) | 0x11000000u;
-  check(2, "two shade pixels changed");
-  check(1, "one pass");
-  check(2, "two passes again");
-}
-
 // Recent mixes are looked up by both pixels: a few hundred translucent
 // colours over a few hundred underlays, in an order that makes them meet
 // again and again and crowd each other out, must still come out by the rule,

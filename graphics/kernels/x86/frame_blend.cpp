@@ -67,27 +67,6 @@ inline int clear_run_end(const Color* s, int i, int width) {
   return i;
 }
 
-inline bool all_zero(__m128i v) {
-  return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xFFFF;
-}
-inline bool same4(__m128i a, __m128i b) {
-  return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF;
-}
-
-// Where four overlay pixels are wholly empty (0), the merge is the base
-// under the shade's own passes over an empty pixel: the base blended with an
-// alpha-0 pixel is the base exactly, and the empty pixel shaded `passes`
-// times is a function of the shade pixel alone. The shading picture is the
-// same on every frame, so that shaded pixel is kept per position together
-// with the shade pixels and the passes it came from, and made again wherever
-// they differ: a kept value is only ever the one the passes would give.
-struct ShadeMemo {
-  Color shade[SCREEN_PIXELS];
-  Color shaded[SCREEN_PIXELS];
-  uint8_t passes[SCREEN_PIXELS / 4];  // per group of four; 0: nothing kept
-};
-ShadeMemo g_memo;
-
 }  // namespace
 
 int kernel_blend_row(Color* d, const Color* u, const Color* s, int width) {
@@ -118,24 +97,6 @@ int kernel_merge_shaded(Color* base, const Color* overlay, const Color* shade, i
       continue;
     }
     __m128i over = load4(overlay + p);
-    // p is a multiple of four: it starts at 0 and steps by 8 or 4.
-    if (passes > 0 && p + 4 <= SCREEN_PIXELS && all_zero(over)) {
-      const __m128i h = load4(shade + p);
-      const int group = p / 4;
-      __m128i shaded;
-      if (g_memo.passes[group] == passes && same4(h, load4(g_memo.shade + p))) {
-        shaded = load4(g_memo.shaded + p);
-      } else {
-        shaded = over;
-        for (int k = 0; k < passes; ++k) shaded = blend4(shaded, h);
-        store4(g_memo.shade + p, h);
-        store4(g_memo.shaded + p, shaded);
-        g_memo.passes[group] = static_cast<uint8_t>(passes);
-      }
-      store4(base + p, blend4(load4(base + p), shaded));
-      p += 4;
-      continue;
-    }
     const __m128i b = blend4(load4(base + p), over);
     if (passes > 0) {
       const __m128i h = load4(shade + p);
