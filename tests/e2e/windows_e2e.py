@@ -104,11 +104,13 @@ def frames(linux, win, work):
 
 def link(win, work):
     """qd50-link.exe demo feeds qd50-sim.exe over loopback UDP; the instrument's
-    traffic list fills and its output comes back to qd50-link."""
+    traffic list fills and its output (attitude and air data every second,
+    with the serial port set for the link module) comes back to qd50-link."""
     sim_port, link_port = free_udp_port(), free_udp_port()
     traffic = os.path.join(work, "traffic.json")
     sim = subprocess.Popen(["wine", os.path.join(win, "qd50-sim.exe"), "--headless", "--realtime",
-                            "--set", "UNIT_FUNCTION=4", "--link-port", str(sim_port),
+                            "--set", "UNIT_FUNCTION=4", "--set", "SERIAL_3=1",
+                            "--link-port", str(sim_port),
                             "--link-peer", "127.0.0.1:%d" % link_port, "--seconds", "12",
                             "--traffic-json", winpath(traffic)],
                            cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -120,10 +122,12 @@ def link(win, work):
     check(sim.returncode == 0, "link: qd50-sim.exe status %d: %s" % (sim.returncode, one_line(err)))
     check(feeder.returncode == 0, "link: qd50-link.exe status %d: %s" %
           (feeder.returncode, one_line(feeder.stderr)))
-    printed = feeder.stdout.decode("utf-8", "replace")
-    # The instrument answers the link module's heartbeat with its device
-    # record (its other messages depend on the settings): the way back works.
-    check("crc ok" in printed, "link: nothing came back from the instrument: %r" % printed[:300])
+    printed = feeder.stdout.decode("utf-8", "replace").replace("\r\n", "\n")
+    # Eight seconds of the link's listening: an attitude and an air data
+    # message each second, whole and with their checks intact.
+    attitude = [line for line in printed.splitlines() if " AHRS " in line and line.endswith("crc ok")]
+    check(len(attitude) >= 5, "link: %d attitude messages came back from the instrument: %r" %
+          (len(attitude), printed[:300]))
     try:
         targets = json.load(open(traffic))
     except (OSError, ValueError) as e:
