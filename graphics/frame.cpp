@@ -178,7 +178,16 @@ void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride,
   }
 }
 
-void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int passes) {
+// Zeroes eight pixels of a layer unless they already are: a clear stretch
+// of the overlay is only read, never written back.
+static inline void clear_group8(Color* p) {
+  Color any = 0;
+  for (int k = 0; k < 8; ++k) any |= p[k];
+  if (any != 0)
+    for (int k = 0; k < 8; ++k) p[k] = 0;
+}
+
+void gfx_merge_shaded(Color* base, Color* overlay, const Color* shade, int passes) {
   if (passes < 0 || !shade) passes = 0;
   if (passes > MERGE_SHADE_PASSES_MAX) passes = MERGE_SHADE_PASSES_MAX;
   int p = kernel_merge_shaded(base, overlay, shade, passes, SCREEN_PIXELS);
@@ -187,12 +196,14 @@ void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int
     // the base as it is: eight such pixels are passed at once, and a group
     // that is not wholly clear is done pixel by pixel without asking again.
     if (p + 8 <= SCREEN_PIXELS && clear8(overlay + p, shade ? shade + p : nullptr)) {
+      clear_group8(overlay + p);
       p += 8;
       continue;
     }
     const int end = p + 8 <= SCREEN_PIXELS ? p + 8 : SCREEN_PIXELS;
     for (; p < end; ++p) {
       Color over = overlay[p];
+      overlay[p] = 0;
       const Color shade_pixel = passes > 0 ? shade[p] : 0;
       if ((shade_pixel >> 24) == 0) {
         // No shade here: the passes leave the overlay pixel as it is, so a

@@ -34,11 +34,14 @@ void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride,
 // overlay is blended over the base; a full-screen shade is blended over the
 // overlay `passes` times (0 to MERGE_SHADE_PASSES_MAX); the shaded overlay is
 // blended over the base again. Pixel for pixel the same as those full-screen
-// gfx_blend calls in that order, except that the overlay itself is left as
-// it was (the composer clears it next). Without a shade (null) the overlay
-// is simply blended over the base twice.
+// gfx_blend calls in that order, except that the overlay is left clear
+// (every pixel 0, as gfx_clear leaves it) instead of shaded: the composer
+// draws the next pictures into a clear overlay, and clearing each group of
+// pixels right after reading it spares a separate pass over the layer (groups
+// that are already 0 are not written at all). Without a shade (null) the
+// overlay is simply blended over the base twice.
 constexpr int MERGE_SHADE_PASSES_MAX = 2;
-void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int passes);
+void gfx_merge_shaded(Color* base, Color* overlay, const Color* shade, int passes);
 // Waits for the previous bulk operation (immediate in software).
 void gfx_wait();
 

@@ -120,6 +120,7 @@ SoftKeyOwners soft_key_owners() {
 void attitude_composition(Color* output, bool t) {
   attitude_draw(layer_overlay, layer_base);
   const bool shaded = g_compose.style == STYLE_LEGACY || g_compose.style == STYLE_VINTAGE;
+  // The one-pass merges leave the overlay clear behind them.
   if (!shaded) {
     // The overlay goes over the base twice, in one pass over the screen.
     gfx_merge_shaded(layer_base, layer_overlay, nullptr, 0);
@@ -133,8 +134,8 @@ void attitude_composition(Color* output, bool t) {
     image_blend(layer_overlay, IMG_SHADING, 0, 0);
     if (t) soft_key_bar();
     merge_layers(layer_base);
+    gfx_clear(layer_overlay);
   }
-  gfx_clear(layer_overlay);
   gfx_wait();
 
   fields_draw(layer_overlay, layer_base);
