@@ -11,12 +11,21 @@ FrameLayer layer_scratch;
 
 void gfx_clear(Color* layer) { std::memset(layer, 0, sizeof(FrameLayer)); }
 
+// Four pixels of one colour, stored at once (GCC and Clang vector
+// extensions: one SSE2 store on the desktop, plain words on the board).
+using Pixels4 = Color __attribute__((vector_size(16)));
+
+void gfx_fill_row(Color* row, int count, Color color) {
+  const Pixels4 four = {color, color, color, color};
+  int i = 0;
+  for (; i + 4 <= count; i += 4) std::memcpy(row + i, &four, sizeof four);
+  for (; i < count; ++i) row[i] = color;
+}
+
 void gfx_fill_rect(Color* layer, int x, int y, int width, int height, Color color) {
   if (width <= 0 || height <= 0) return;
-  for (int j = 0; j < height; ++j) {
-    Color* row = layer + (y + j) * SCREEN_W + x;
-    for (int i = 0; i < width; ++i) row[i] = color;
-  }
+  // The attitude display's sky and ground fill the whole screen every frame.
+  for (int j = 0; j < height; ++j) gfx_fill_row(layer + (y + j) * SCREEN_W + x, width, color);
 }
 
 void gfx_copy(Color* dest, const Color* src, int stride, int /*height*/, int x, int y, int width,

@@ -19,6 +19,8 @@ extern FrameLayer layer_base;     // full-screen backgrounds
 extern FrameLayer layer_scratch;  // pre-rendered pictures of any w x h <= 76800
 
 void gfx_clear(Color* layer);
+// row[0 .. count - 1] = color (nothing for count <= 0).
+void gfx_fill_row(Color* row, int count, Color color);
 // Columns x..x+width-1 of rows y..y+height-1 (stride 320); no clipping.
 void gfx_fill_rect(Color* layer, int x, int y, int width, int height, Color color);
 // Copies a packed width x height image with its top-left at (x, y); no alpha,
