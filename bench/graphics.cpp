@@ -8,6 +8,7 @@
 #include "graphics/aa.h"
 #include "graphics/draw.h"
 #include "graphics/embedded.h"
+#include "graphics/frame.h"
 #include "graphics/images.h"
 #include "graphics/text.h"
 
@@ -116,5 +117,15 @@ void BM_AACircle150(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AACircle150);
+
+// The attitude display's ground: the whole base in one colour, every frame.
+void BM_FillScreen(benchmark::State& state) {
+  std::vector<Color> layer(SCREEN_PIXELS, 0);
+  for (auto _ : state) {
+    gfx_fill_rect(layer.data(), 0, 0, SCREEN_W, SCREEN_H, 0xFF6B4A2A);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FillScreen);
 
 }  // namespace

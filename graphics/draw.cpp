@@ -54,8 +54,7 @@ void gfx_hspan(Color* pixels, int stride, int height, int x0, int x1, int y, Col
   if (x1 > max_x) x1 = max_x;
   if (y < 0) y = 0;
   if (y > max_y) y = max_y;
-  Color* row = pixels + y * stride;
-  for (int x = x0; x <= x1; ++x) row[x] = color;
+  gfx_fill_row(pixels + y * stride + x0, x1 - x0 + 1, color);
 }
 
 void gfx_fill_box(Color* pixels, int width, int height, int x0, int y0, int x1, int y1,

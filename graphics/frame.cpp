@@ -11,12 +11,21 @@ FrameLayer layer_scratch;
 
 void gfx_clear(Color* layer) { std::memset(layer, 0, sizeof(FrameLayer)); }
 
+// Four pixels of one colour, stored at once (GCC and Clang vector
+// extensions: one SSE2 store on the desktop, plain words on the board).
+using Pixels4 = Color __attribute__((vector_size(16)));
+
+void gfx_fill_row(Color* row, int count, Color color) {
+  const Pixels4 four = {color, color, color, color};
+  int i = 0;
+  for (; i + 4 <= count; i += 4) std::memcpy(row + i, &four, sizeof four);
+  for (; i < count; ++i) row[i] = color;
+}
+
 void gfx_fill_rect(Color* layer, int x, int y, int width, int height, Color color) {
   if (width <= 0 || height <= 0) return;
-  for (int j = 0; j < height; ++j) {
-    Color* row = layer + (y + j) * SCREEN_W + x;
-    for (int i = 0; i < width; ++i) row[i] = color;
-  }
+  // The attitude display's sky and ground fill the whole screen every frame.
+  for (int j = 0; j < height; ++j) gfx_fill_row(layer + (y + j) * SCREEN_W + x, width, color);
 }
 
 void gfx_copy(Color* dest, const Color* src, int stride, int /*height*/, int x, int y, int width,
@@ -178,7 +187,16 @@ void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride,
   }
 }
 
-void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int passes) {
+// Zeroes eight pixels of a layer unless they already are: a clear stretch
+// of the overlay is only read, never written back.
+static inline void clear_group8(Color* p) {
+  Color any = 0;
+  for (int k = 0; k < 8; ++k) any |= p[k];
+  if (any != 0)
+    for (int k = 0; k < 8; ++k) p[k] = 0;
+}
+
+void gfx_merge_shaded(Color* base, Color* overlay, const Color* shade, int passes) {
   if (passes < 0 || !shade) passes = 0;
   if (passes > MERGE_SHADE_PASSES_MAX) passes = MERGE_SHADE_PASSES_MAX;
   int p = kernel_merge_shaded(base, overlay, shade, passes, SCREEN_PIXELS);
@@ -187,12 +205,14 @@ void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int
     // the base as it is: eight such pixels are passed at once, and a group
     // that is not wholly clear is done pixel by pixel without asking again.
     if (p + 8 <= SCREEN_PIXELS && clear8(overlay + p, shade ? shade + p : nullptr)) {
+      clear_group8(overlay + p);
       p += 8;
       continue;
     }
     const int end = p + 8 <= SCREEN_PIXELS ? p + 8 : SCREEN_PIXELS;
     for (; p < end; ++p) {
       Color over = overlay[p];
+      overlay[p] = 0;
       const Color shade_pixel = passes > 0 ? shade[p] : 0;
       if ((shade_pixel >> 24) == 0) {
         // No shade here: the passes leave the overlay pixel as it is, so a

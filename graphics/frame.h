@@ -19,6 +19,8 @@ extern FrameLayer layer_base;     // full-screen backgrounds
 extern FrameLayer layer_scratch;  // pre-rendered pictures of any w x h <= 76800
 
 void gfx_clear(Color* layer);
+// row[0 .. count - 1] = color (nothing for count <= 0).
+void gfx_fill_row(Color* row, int count, Color color);
 // Columns x..x+width-1 of rows y..y+height-1 (stride 320); no clipping.
 void gfx_fill_rect(Color* layer, int x, int y, int width, int height, Color color);
 // Copies a packed width x height image with its top-left at (x, y); no alpha,
@@ -34,11 +36,14 @@ void gfx_blend(Color* dest, const Color* src, const Color* underlay, int stride,
 // overlay is blended over the base; a full-screen shade is blended over the
 // overlay `passes` times (0 to MERGE_SHADE_PASSES_MAX); the shaded overlay is
 // blended over the base again. Pixel for pixel the same as those full-screen
-// gfx_blend calls in that order, except that the overlay itself is left as
-// it was (the composer clears it next). Without a shade (null) the overlay
-// is simply blended over the base twice.
+// gfx_blend calls in that order, except that the overlay is left clear
+// (every pixel 0, as gfx_clear leaves it) instead of shaded: the composer
+// draws the next pictures into a clear overlay, and clearing each group of
+// pixels right after reading it spares a separate pass over the layer (groups
+// that are already 0 are not written at all). Without a shade (null) the
+// overlay is simply blended over the base twice.
 constexpr int MERGE_SHADE_PASSES_MAX = 2;
-void gfx_merge_shaded(Color* base, const Color* overlay, const Color* shade, int passes);
+void gfx_merge_shaded(Color* base, Color* overlay, const Color* shade, int passes);
 // Waits for the previous bulk operation (immediate in software).
 void gfx_wait();
 

@@ -120,6 +120,7 @@ SoftKeyOwners soft_key_owners() {
 void attitude_composition(Color* output, bool t) {
   attitude_draw(layer_overlay, layer_base);
   const bool shaded = g_compose.style == STYLE_LEGACY || g_compose.style == STYLE_VINTAGE;
+  // The one-pass merges leave the overlay clear behind them.
   if (!shaded) {
     // The overlay goes over the base twice, in one pass over the screen.
     gfx_merge_shaded(layer_base, layer_overlay, nullptr, 0);
@@ -133,8 +134,8 @@ void attitude_composition(Color* output, bool t) {
     image_blend(layer_overlay, IMG_SHADING, 0, 0);
     if (t) soft_key_bar();
     merge_layers(layer_base);
+    gfx_clear(layer_overlay);
   }
-  gfx_clear(layer_overlay);
   gfx_wait();
 
   fields_draw(layer_overlay, layer_base);
@@ -219,6 +220,19 @@ void traffic_composition(Color* output) {
   closing_steps(output);
 }
 
+// Whether this frame goes to the attitude composition, which starts by
+// filling the whole base: no start-up screen, no diagnostic colour, and the
+// attitude display or the transponder layout of any mode.
+bool attitude_paints_whole_base() {
+  if (startup_active() || hal_debug_value(19) != 0.0f) return false;
+  switch (display_mode_get()) {
+    case DISPLAY_ATTITUDE: return true;
+    case DISPLAY_HEADING:
+    case DISPLAY_TRAFFIC: return transponder_layout_active() != 0;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void compose_init() {
@@ -237,7 +251,10 @@ void compose_frame(Color* output) {
   display_mode_refresh();
   g_compose.style = ui_style_get();
   gfx_clear(layer_overlay);
-  gfx_clear(layer_base);
+  // The attitude display paints every pixel of the base (sky and ground)
+  // before anything else touches it, so clearing it first would only move
+  // another 300 KB through memory five times a second.
+  if (!attitude_paints_whole_base()) gfx_clear(layer_base);
 
   if (startup_active()) {
     startup_draw(layer_base);

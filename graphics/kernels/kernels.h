@@ -35,9 +35,9 @@ KernelLanes kernels_select(KernelLanes widest);
 // not done.
 int kernel_blend_row(Color* d, const Color* u, const Color* s, int width);
 // gfx_merge_shaded's loop over pixels 0 .. count - 1 (passes already
-// limited, shade given when passes > 0). Returns the first pixel not done.
-int kernel_merge_shaded(Color* base, const Color* overlay, const Color* shade, int passes,
-                        int count);
+// limited, shade given when passes > 0), the overlay cleared behind it.
+// Returns the first pixel not done.
+int kernel_merge_shaded(Color* base, Color* overlay, const Color* shade, int passes, int count);
 // The prepared plane's bilinear samples of box-row columns first..last (in
 // groups of four from first, spare lanes written past last). Returns the
 // first column not done.
@@ -52,7 +52,7 @@ int kernel_draw_row_in_place(const AaSprite& plane, const float* hu, const float
 
 inline KernelLanes kernels_select(KernelLanes) { return KernelLanes::PLAIN; }
 inline int kernel_blend_row(Color*, const Color*, const Color*, int) { return 0; }
-inline int kernel_merge_shaded(Color*, const Color*, const Color*, int, int) { return 0; }
+inline int kernel_merge_shaded(Color*, Color*, const Color*, int, int) { return 0; }
 inline bool kernel_mix(Color, Color, float, float, Color*) { return false; }
 inline bool kernel_aa_mix(int, Color, Color, Color*) { return false; }
 inline bool kernel_splat_2x2(Color*, int, const int32_t*, Color) { return false; }

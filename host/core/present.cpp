@@ -53,6 +53,11 @@ bool picture_changes(const Color* now, const Color* was, PixelRect area, PixelRe
   return true;
 }
 
+// Four pixels side by side (GCC and Clang vector extensions: SSE2 on the
+// desktop, plain words where there is no vector unit).
+using Pixels4 = Color __attribute__((vector_size(16)));
+constexpr Pixels4 OPAQUE4 = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+
 void present_screen(const Color* frame, const Color* mask, const Color* face, Color* client) {
   for (int row = SCREEN_FIRST_ROW; row < SCREEN_FIRST_ROW + SCREEN_SHOWN_ROWS; ++row) {
     const int y = row - SCREEN_FIRST_ROW + SCREEN_CLIENT_Y;
@@ -60,7 +65,17 @@ void present_screen(const Color* frame, const Color* mask, const Color* face, Co
     const Color* m = mask + row * SCREEN_W;
     const Color* f = face + y * CLIENT_W + SCREEN_CLIENT_X;
     Color* out = client + y * CLIENT_W + SCREEN_CLIENT_X;
-    for (int x = 0; x < SCREEN_W; ++x) out[x] = (src[x] & m[x]) | f[x] | 0xFF000000u;
+    // Four pixels at a time (the same bitwise steps in each lane); 320 is a
+    // multiple of four.
+    static_assert(SCREEN_W % 4 == 0, "a row is whole groups of four");
+    for (int x = 0; x < SCREEN_W; x += 4) {
+      Pixels4 s4, m4, f4;
+      std::memcpy(&s4, src + x, sizeof s4);
+      std::memcpy(&m4, m + x, sizeof m4);
+      std::memcpy(&f4, f + x, sizeof f4);
+      const Pixels4 o4 = (s4 & m4) | f4 | OPAQUE4;
+      std::memcpy(out + x, &o4, sizeof o4);
+    }
   }
 }
 

@@ -403,3 +403,23 @@ TEST_F(AttitudeTest, LabelsTakeTheNewStylesColour) {
 }
 
 }  // namespace
+
+// The composer does not clear the base before the attitude picture: the sky
+// and ground must cover every pixel of it, at any bank and pitch, so nothing
+// from the previous frame (or another page) can show through.
+TEST_F(AttitudeTest, SkyAndGroundPaintEveryBasePixel) {
+  struct Case {
+    float bank, pitch;
+  };
+  const Case cases[] = {{0.0f, 0.0f},    {30.0f, 10.0f},  {-45.0f, -20.0f}, {89.0f, 0.0f},
+                        {-90.0f, 5.0f},  {135.0f, 40.0f}, {180.0f, -80.0f}, {10.0f, 90.0f},
+                        {-170.0f, -90.0f}};
+  for (const Case& c : cases) {
+    fly(c.bank, c.pitch);
+    draw();
+    const std::vector<Color> want = copy(layer_base);
+    for (int i = 0; i < SCREEN_PIXELS; ++i) layer_base[i] = 0x5A000000u | static_cast<Color>(i);
+    attitude_draw(layer_overlay, layer_base);
+    EXPECT_EQ(copy(layer_base), want) << "bank " << c.bank << " pitch " << c.pitch;
+  }
+}

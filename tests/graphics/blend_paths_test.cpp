@@ -102,7 +102,11 @@ TEST_P(BlendPaths, MergedShadeEqualsTheBlendSequence) {
   for (int passes = 0; passes <= MERGE_SHADE_PASSES_MAX; ++passes)
     for (int clear : {60, 95}) {
       g_seed = 1000u + static_cast<uint32_t>(passes * 100 + clear);
-      const std::vector<Color> overlay = sparse_layer(SCREEN_PIXELS, clear);
+      std::vector<Color> overlay = sparse_layer(SCREEN_PIXELS, clear);
+      // Colour left under a zero alpha (as a faded mark leaves it) shows
+      // nowhere, but the merge must still clear it from the overlay.
+      for (int i = 5; i < SCREEN_PIXELS; i += 97)
+        if ((overlay[i] >> 24) == 0) overlay[i] = 0x00123456u;
       std::vector<Color> shade = sparse_layer(SCREEN_PIXELS, 80);
       // A shade whose colour goes with its alpha, as the picture's does.
       for (Color& c : shade)
@@ -118,15 +122,20 @@ TEST_P(BlendPaths, MergedShadeEqualsTheBlendSequence) {
       gfx_blend(want_base.data(), want_overlay.data(), want_base.data(), SCREEN_W, SCREEN_H, 0, 0,
                 SCREEN_W, SCREEN_H);
 
-      std::vector<Color> got = base;
-      gfx_merge_shaded(got.data(), overlay.data(), shade.data(), passes);
+      // The overlay comes back exactly as gfx_clear leaves a layer.
+      const std::vector<Color> cleared(SCREEN_PIXELS, 0);
+      std::vector<Color> got = base, drawn = overlay;
+      gfx_merge_shaded(got.data(), drawn.data(), shade.data(), passes);
       for (int i = 0; i < SCREEN_PIXELS; ++i)
         ASSERT_EQ(got[i], want_base[i]) << "passes " << passes << " clear " << clear << " at " << i;
+      ASSERT_EQ(drawn, cleared) << "passes " << passes << " clear " << clear;
       if (passes == 0) {
         // Without a shade picture: the overlay over the base twice.
         std::vector<Color> unshaded = base;
-        gfx_merge_shaded(unshaded.data(), overlay.data(), nullptr, 2);
+        drawn = overlay;
+        gfx_merge_shaded(unshaded.data(), drawn.data(), nullptr, 2);
         ASSERT_EQ(unshaded, want_base) << "no shade, clear " << clear;
+        ASSERT_EQ(drawn, cleared) << "no shade, clear " << clear;
       }
     }
 }
@@ -152,8 +161,8 @@ TEST_P(BlendPaths, RepeatedPairsAmongManyFollowTheRule) {
   std::vector<Color> shade(SCREEN_PIXELS);
   for (int i = 0; i < SCREEN_PIXELS; ++i) shade[i] = colours[(i * 7) % colours.size()];
   for (int passes : {1, 2, 1, 2}) {
-    std::vector<Color> got = under;
-    gfx_merge_shaded(got.data(), src.data(), shade.data(), passes);
+    std::vector<Color> got = under, drawn = src;
+    gfx_merge_shaded(got.data(), drawn.data(), shade.data(), passes);
     for (int i = 0; i < SCREEN_PIXELS; ++i) {
       Color over = src[i];
       const Color b = rule_blend(under[i], over);

@@ -186,6 +186,22 @@ TEST(FillRect, ZeroSizeChangesNothing) {
   for (Color c : layer_base) ASSERT_EQ(c, 0u);
 }
 
+// Rows are filled four pixels at a time and the rest one by one: every
+// length and starting column around a group of four must cover exactly its
+// pixels, with the neighbours on both sides untouched.
+TEST(FillRect, RowsOfEveryLengthAroundAGroupOfFour) {
+  for (int x = 0; x < 4; ++x)
+    for (int width = -1; width <= 13; ++width) {
+      std::vector<Color> row(24, 0x11223344u);
+      gfx_fill_row(row.data() + 2 + x, width, 0xFF00FF00u);
+      for (int i = 0; i < static_cast<int>(row.size()); ++i) {
+        const bool inside = i >= 2 + x && i < 2 + x + width;
+        ASSERT_EQ(row[i], inside ? 0xFF00FF00u : 0x11223344u)
+            << "x " << x << " width " << width << " at " << i;
+      }
+    }
+}
+
 TEST(FillRect, CoversExactlyTheRectangle) {
   gfx_clear(layer_base);
   gfx_fill_rect(layer_base, 3, 4, 2, 3, 0xFF00FF00);

@@ -87,16 +87,24 @@ int kernel_blend_row(Color* d, const Color* u, const Color* s, int width) {
   return i;
 }
 
-int kernel_merge_shaded(Color* base, const Color* overlay, const Color* shade, int passes,
-                        int count) {
+int kernel_merge_shaded(Color* base, Color* overlay, const Color* shade, int passes, int count) {
   if (kernels_off()) return 0;
+  const __m128i zero = _mm_setzero_si128();
   int p = 0;
   while (p + 4 <= count) {
     if (p + 8 <= count && clear8(overlay + p, shade ? shade + p : nullptr)) {
+      // Clear as far as the blend goes; written only if some colour is left
+      // under the zero alpha.
+      const __m128i any = _mm_or_si128(load4(overlay + p), load4(overlay + p + 4));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, zero)) != 0xFFFF) {
+        store4(overlay + p, zero);
+        store4(overlay + p + 4, zero);
+      }
       p += 8;
       continue;
     }
     __m128i over = load4(overlay + p);
+    store4(overlay + p, zero);
     const __m128i b = blend4(load4(base + p), over);
     if (passes > 0) {
       const __m128i h = load4(shade + p);
