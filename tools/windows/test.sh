@@ -30,6 +30,10 @@ stage_done
 # --- Wine: a prefix of its own under the build folder, one server for the run ----
 stage "wine start"
 export WINEPREFIX=$build/wine WINEARCH=win64 WINEDEBUG=-all
+# The wineserver's socket folder goes under TMPDIR and stays there after
+# the server ends: kept in the build folder, /tmp is left as it was.
+export TMPDIR=$build/tmp
+mkdir -p "$TMPDIR"
 # No Mono or Gecko installers: the programs need neither.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
