@@ -95,6 +95,7 @@ Color diagnostic_color(float value) {
 }
 
 void diagnostic_composition(Color* output, float value) {
+  gfx_clear(layer_base);
   const int height = brightness_menu_is_open() ? DIAGNOSTIC_HEIGHT_WITH_MENU : SCREEN_H;
   gfx_fill_rect(layer_base, 0, 0, SCREEN_W, height, diagnostic_color(value));
   knob_label_clear();
@@ -117,6 +118,10 @@ SoftKeyOwners soft_key_owners() {
 }
 
 // Display mode 0, and the transponder layout of every mode (t = 1).
+// The attitude display paints every pixel of the base (sky and ground)
+// before anything else touches it, so this composition, unlike the others,
+// does not clear the base first: that would only move another 300 KB through
+// memory five times a second.
 void attitude_composition(Color* output, bool t) {
   attitude_draw(layer_overlay, layer_base);
   const bool shaded = g_compose.style == STYLE_LEGACY || g_compose.style == STYLE_VINTAGE;
@@ -180,6 +185,7 @@ void closing_steps(Color* output) {
 }
 
 void heading_composition(Color* output) {
+  gfx_clear(layer_base);
   main_field_apply();
   heading_display_draw(layer_overlay, layer_base);
   soft_key_bar();
@@ -208,6 +214,7 @@ void heading_composition(Color* output) {
 }
 
 void traffic_composition(Color* output) {
+  gfx_clear(layer_base);
   traffic_page_draw(layer_overlay, layer_base);
   soft_key_bar();
   // Texts of the knob label live for one frame on this page too.
@@ -218,19 +225,6 @@ void traffic_composition(Color* output) {
   knob_label_draw(layer_overlay);
   traffic_softkeys_draw(layer_overlay);
   closing_steps(output);
-}
-
-// Whether this frame goes to the attitude composition, which starts by
-// filling the whole base: no start-up screen, no diagnostic colour, and the
-// attitude display or the transponder layout of any mode.
-bool attitude_paints_whole_base() {
-  if (startup_active() || hal_debug_value(19) != 0.0f) return false;
-  switch (display_mode_get()) {
-    case DISPLAY_ATTITUDE: return true;
-    case DISPLAY_HEADING:
-    case DISPLAY_TRAFFIC: return transponder_layout_active() != 0;
-    default: return false;
-  }
 }
 
 }  // namespace
@@ -251,12 +245,9 @@ void compose_frame(Color* output) {
   display_mode_refresh();
   g_compose.style = ui_style_get();
   gfx_clear(layer_overlay);
-  // The attitude display paints every pixel of the base (sky and ground)
-  // before anything else touches it, so clearing it first would only move
-  // another 300 KB through memory five times a second.
-  if (!attitude_paints_whole_base()) gfx_clear(layer_base);
 
   if (startup_active()) {
+    gfx_clear(layer_base);
     startup_draw(layer_base);
     knob_label_draw(layer_overlay);
     inactivity_restart();
