@@ -214,6 +214,13 @@ def window(linux, win, work):
     try:
         display = os.read(read_fd, 16).decode().strip()
         env = dict(os.environ, DISPLAY=":" + display)
+        # Wine's desktop belongs to the wineserver and takes the display of
+        # the first program the server ran: the headless runs before this
+        # one had none, and a window on that desktop cannot be created.
+        # The server is ended here, so the window's run starts one whose
+        # desktop is on this Xvfb.
+        run(["wineserver", "-k"], work)
+        run(["wineserver", "-w"], work)
         log = open(os.path.join(work, "window.log"), "w")
         sim = subprocess.Popen(["wine", os.path.join(win, "qd50-sim.exe"), "--no-link", "--seconds",
                                 "6", "--hold", "--record", winpath(record), "--screenshot",
