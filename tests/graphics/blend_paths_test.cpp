@@ -111,6 +111,9 @@ TEST_P(BlendPaths, MergedShadeEqualsTheBlendSequence) {
       // A shade whose colour goes with its alpha, as the picture's does.
       for (Color& c : shade)
         if (c >> 24) c = (c & 0xFF000000) | ((c >> 24) * 0x010101u);
+      // Opaque black across the top rows, as in the corners outside the
+      // glass, under drawn and empty overlay alike; it ends mid-group.
+      for (int i = 0; i < 10 * SCREEN_W + 3; ++i) shade[i] = 0xFF000000u;
       const std::vector<Color> base = solid_and_noise(SCREEN_PIXELS);
 
       std::vector<Color> want_base = base, want_overlay = overlay;

@@ -47,6 +47,12 @@ inline bool clear4(__m128i v) {
   return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF;
 }
 
+// Whether all four pixels have alpha 255.
+inline bool opaque4(__m128i v) {
+  const __m128i alpha = _mm_srli_epi32(v, 24);
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF;
+}
+
 // Whether none of the eight pixels from p (and from q, when given) has any
 // alpha.
 inline bool clear8(const Color* p, const Color* q) {
@@ -104,12 +110,23 @@ int kernel_merge_shaded(Color* base, Color* overlay, const Color* shade, int pas
       continue;
     }
     __m128i over = load4(overlay + p);
-    store4(overlay + p, zero);
-    const __m128i b = blend4(load4(base + p), over);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(over, zero)) != 0xFFFF) store4(overlay + p, zero);
+    __m128i h = zero;
     if (passes > 0) {
-      const __m128i h = load4(shade + p);
-      for (int k = 0; k < passes; ++k) over = blend4(over, h);
+      h = load4(shade + p);
+      // Opaque shade (the corners outside the glass): each pass and the last
+      // blend give the shade itself (t = 1 gives the source exactly).
+      if (opaque4(h)) {
+        store4(base + p, h);
+        p += 4;
+        continue;
+      }
     }
+    // Under the shading ring the overlay is mostly empty, and an empty
+    // overlay leaves the base as it is (t = 0 gives the underlay exactly).
+    __m128i b = load4(base + p);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(over, zero)) != 0xFFFF) b = blend4(b, over);
+    for (int k = 0; k < passes; ++k) over = blend4(over, h);
     store4(base + p, blend4(b, over));
     p += 4;
   }
