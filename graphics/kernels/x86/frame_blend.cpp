@@ -110,7 +110,8 @@ int kernel_merge_shaded(Color* base, Color* overlay, const Color* shade, int pas
       continue;
     }
     __m128i over = load4(overlay + p);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(over, zero)) != 0xFFFF) store4(overlay + p, zero);
+    const bool drawn = _mm_movemask_epi8(_mm_cmpeq_epi32(over, zero)) != 0xFFFF;
+    if (drawn) store4(overlay + p, zero);
     __m128i h = zero;
     if (passes > 0) {
       h = load4(shade + p);
@@ -125,7 +126,7 @@ int kernel_merge_shaded(Color* base, Color* overlay, const Color* shade, int pas
     // Under the shading ring the overlay is mostly empty, and an empty
     // overlay leaves the base as it is (t = 0 gives the underlay exactly).
     __m128i b = load4(base + p);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(over, zero)) != 0xFFFF) b = blend4(b, over);
+    if (drawn) b = blend4(b, over);
     for (int k = 0; k < passes; ++k) over = blend4(over, h);
     store4(base + p, blend4(b, over));
     p += 4;
